@@ -24,6 +24,7 @@
 //         that two builds' pictures can be compared byte for byte (cmp).
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -139,7 +140,10 @@ long ResidentKib()
 
 void MeasurePhysics(ztengine::PhysicsEngine& physics, int enemies)
 {
-    std::printf("memory: %2d enemies alive, %ld KiB resident\n", enemies, ResidentKib());
+    // The heap's share tells the game's own allocations from the driver's mappings.
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("memory: %2d enemies alive, %ld KiB resident, %zu KiB of heap in use, %zu KiB mapped by the heap\n",
+                enemies, ResidentKib(), heap.uordblks / 1024 + heap.hblkhd / 1024, (heap.arena + heap.hblkhd) / 1024);
     const float fixedStep = physics.GetFixedTimeStep();
     for (const float dt : {0.1f, 0.25f}) {
         const int wanted = static_cast<int>(std::ceil(dt / fixedStep - 1e-4f));
