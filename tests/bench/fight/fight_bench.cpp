@@ -13,7 +13,8 @@
 // threads, the driver's share); per round the median frame of 10 and 40 enemies over the median
 // of 0 enemies, with effects on and off, as min / median / max over the rounds. Before the crowd
 // is held still the physics world is stepped alone at frames of 0.1 and 0.25 s with 0, 10 and 40
-// enemies in it: the sub-steps a long frame asks for and what they cost.
+// enemies in it: the sub-steps a long frame asks for and what they cost; the process's resident
+// memory is printed with each count of enemies.
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" bench_fight [frames per round] [rounds]
 //         defaults: 6 frames per variant and round, 3 rounds. Starting the game takes a minute.
@@ -23,6 +24,7 @@
 //         that two builds' pictures can be compared byte for byte (cmp).
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -125,8 +127,23 @@ double StepPhysics(ztengine::PhysicsEngine& physics, float dt, int steps)
     return ztbench::Median(times);
 }
 
+long ResidentKib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
 void MeasurePhysics(ztengine::PhysicsEngine& physics, int enemies)
 {
+    // The heap's share tells the game's own allocations from the driver's mappings.
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("memory: %2d enemies alive, %ld KiB resident, %zu KiB of heap in use, %zu KiB mapped by the heap\n",
+                enemies, ResidentKib(), heap.uordblks / 1024 + heap.hblkhd / 1024, (heap.arena + heap.hblkhd) / 1024);
     const float fixedStep = physics.GetFixedTimeStep();
     for (const float dt : {0.1f, 0.25f}) {
         const int wanted = static_cast<int>(std::ceil(dt / fixedStep - 1e-4f));

@@ -51,7 +51,9 @@ void Shrine2System::Init()
         entry->scale = ztmath::Vector2(0.7f, 0.7f);
     m_textManager->SetTextVisible(m_promptText, true);
 
+    m_shownPrompt = PromptShown{PromptKind::Keyboard, m_cost};
     m_goldText = m_textManager->CreateText("gold: " + std::to_string(m_gold->m_gold), m_font);
+    m_shownGold = m_gold->m_gold;
     PlaceGoldText();
     m_textManager->SetTextVisible(m_goldText, true);
     ColourTexts();
@@ -70,6 +72,29 @@ void Shrine2System::PlaceGoldText()
                                      static_cast<float>(m_app->m_windowInfo.windowWidth)));
 }
 
+void Shrine2System::ShowGold()
+{
+    if (m_gold->m_gold == m_shownGold)
+        return;
+    m_shownGold = m_gold->m_gold;
+    m_textManager->SetText(m_goldText, "gold: " + std::to_string(m_shownGold));
+    PlaceGoldText();
+}
+
+void Shrine2System::ShowPrompt(PromptShown prompt)
+{
+    if (prompt == m_shownPrompt)
+        return;
+    m_shownPrompt = prompt;
+    if (prompt.kind == PromptKind::MoreGold) {
+        m_textManager->SetText(m_promptText, "Requires " + std::to_string(prompt.number) + " more gold!");
+        m_textManager->SetTextPosition(m_promptText, kShortPromptPosition);
+    } else {
+        m_textManager->SetText(m_promptText, Prompt(prompt.kind == PromptKind::Pad, prompt.number));
+        m_textManager->SetTextPosition(m_promptText, kPromptPosition);
+    }
+}
+
 void Shrine2System::ColourTexts()
 {
     // Below zero would mean nothing on screen anyway; keep the stored colour meaningful.
@@ -80,8 +105,7 @@ void Shrine2System::ColourTexts()
 
 void Shrine2System::Update(float dt)
 {
-    m_textManager->SetText(m_goldText, "gold: " + std::to_string(m_gold->m_gold));
-    PlaceGoldText();
+    ShowGold();
     ColourTexts();
 
     m_walk.MoveTo(m_graphics->GetCameraPosition());
@@ -100,8 +124,7 @@ void Shrine2System::Update(float dt)
     const bool padPresent = m_input->IsJoystickPresent(0);
     const bool take = m_input->IsKeyReleased(kTakeKey) || m_input->IsJoystickButtonReleased(0, kTakePadButton);
     if (m_gold->m_gold >= m_cost) {
-        m_textManager->SetText(m_promptText, Prompt(padPresent, m_cost));
-        m_textManager->SetTextPosition(m_promptText, kPromptPosition);
+        ShowPrompt(PromptShown{padPresent ? PromptKind::Pad : PromptKind::Keyboard, m_cost});
         if (!take) {
             FadePrompt(dt);
             return;
@@ -126,8 +149,7 @@ void Shrine2System::Update(float dt)
         m_app->m_messagingSystem.SendEventByName(
             notEnough ? "PLAY_DREV_SFX_NOT_ENUFF_GOLD" : "PLAY_DREV_SFX_CANT_DO_THAT", IEvent());
     }
-    m_textManager->SetText(m_promptText, "Requires " + std::to_string(m_cost - m_gold->m_gold) + " more gold!");
-    m_textManager->SetTextPosition(m_promptText, kShortPromptPosition);
+    ShowPrompt(PromptShown{PromptKind::MoreGold, m_cost - m_gold->m_gold});
     FadePrompt(dt);
 }
 

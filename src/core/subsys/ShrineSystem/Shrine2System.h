@@ -50,8 +50,22 @@ public:
     WalkedPath m_walk;
 
 private:
+    // What the prompt says: its wording and the number in it.
+    enum class PromptKind : uint8_t { Keyboard, Pad, MoreGold };
+    struct PromptShown {
+        PromptKind kind = PromptKind::Keyboard;
+        int32_t number = 0;
+        bool operator==(const PromptShown&) const = default;
+    };
+
     void PlaceGoldText();
     void ColourTexts();
+    // The texts are laid out again only when what they say changes.
+    void ShowGold();
+    void ShowPrompt(PromptShown prompt);
+
+    int32_t m_shownGold = 0;
+    PromptShown m_shownPrompt;
 };
 
 }  // namespace ztengine

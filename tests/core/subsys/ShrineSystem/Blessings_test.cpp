@@ -181,4 +181,48 @@ TEST_F(BlessingsTest, LeavingTheStateHidesEverything)
     EXPECT_FLOAT_EQ(world.Text(blessings.m_promptText).color.w, 0.0f);
 }
 
+// The texts are laid out only when what they say changes: every change of the gold, the price or
+// the pad still reaches the screen, in the wording and place of its case, and a shrine leaving
+// reach leaves the last wording alone while it fades.
+TEST_F(BlessingsTest, EveryChangeOfGoldPriceOrPadReachesTheTexts)
+{
+    AddChest(Vector3(0, 0, 0));
+    struct Step {
+        int32_t gold;
+        bool pad;
+        bool inReach;
+        const char* prompt;
+        float x;
+    };
+    const Step steps[] = {
+        {7, false, true, "Press 'E' to accept blessing(5 gold)", 380.0f},
+        {7, true, true, "Press 'X' to accept blessing(5 gold)", 380.0f},
+        {3, true, true, "Requires 2 more gold!", 500.0f},
+        {4, true, true, "Requires 1 more gold!", 500.0f},
+        {4, false, true, "Requires 1 more gold!", 500.0f},
+        {5, false, true, "Press 'E' to accept blessing(5 gold)", 380.0f},
+        {6, false, false, "Press 'E' to accept blessing(5 gold)", 380.0f},
+        {0, false, true, "Requires 5 more gold!", 500.0f},
+        {5, false, true, "Press 'E' to accept blessing(5 gold)", 380.0f},
+    };
+    for (const Step& step : steps) {
+        world.gold->m_gold = step.gold;
+        world.input.SetJoystickPresent(step.pad);
+        world.renderer.SetCameraPosition(Vector3(0.0f, 10.0f, step.inReach ? 5.0f : 500.0f));
+        Frame();
+        Frame();
+        const std::string where = std::to_string(step.gold) + (step.pad ? " gold, pad" : " gold, keys");
+        EXPECT_EQ(Prompt(), step.prompt) << where;
+        EXPECT_FLOAT_EQ(world.Text(blessings.m_promptText).position.x, step.x) << where;
+        EXPECT_EQ(world.Text(blessings.m_goldText).text, "gold: " + std::to_string(step.gold)) << where;
+    }
+    // A blessing raises the price the prompt names once a chest is in reach again.
+    PressE();
+    EXPECT_EQ(world.gold->m_gold, 0);
+    world.blessings->m_shrines[0].m_active = true;
+    Frame();
+    EXPECT_EQ(Prompt(), "Requires 10 more gold!");
+    EXPECT_EQ(world.Text(blessings.m_goldText).text, "gold: 0");
+}
+
 }  // namespace
