@@ -21,6 +21,7 @@
 #include "core/subsys/DungeonGenerator/DungeonMapGenerator.h"
 #include "core/util/Random.h"
 #include "core/subsys/FirstPersonCameraSystem/FirstPersonCameraSystem.h"
+#include "core/subsys/MiniBossSystem/DungeonMiniBossSystem.h"
 #include "core/subsys/ShrineSystem/ShrineUISystem.h"
 #include "core/subsys/sharedData/AISpawner/AISpawner.h"
 #include "core/subsys/sharedData/BossAltarQueues.h"
@@ -101,6 +102,10 @@ void SeedGame(AppFixture& game, uint32_t seed)
         dungeon->MapGenerator().Seed(seed + 3u);
         dungeon->WaveEngine().seed(seed + 4u);
     }
+    // The mini-bosses' order was drawn at start-up, from whatever seed the start had: drawn
+    // again from this one, as a new game would.
+    if (auto* miniBosses = game.FindSystem<ztengine::DungeonMiniBossSystem>())
+        miniBosses->RefillMiniBosses();
 }
 
 int AutopilotFigures::Kills() const
@@ -388,8 +393,10 @@ std::vector<Vector3> Autopilot::FindPath(const Vector3& from, const Vector3& to)
                 const char ch = Cell(nc, nr);
                 if (ch == 'Z')
                     step += 6.0f;  // spikes hurt
-                else if (ch == '~' || ch == '^')
-                    step += 2.0f;  // goo and ice slow and slide
+                else if (ch == '~')
+                    step += 4.0f;  // goo holds the player until it jumps
+                else if (ch == '^')
+                    step += 2.0f;  // ice slides
                 // Keep off the walls where there is room.
                 int walls = 0;
                 for (int wr = -1; wr <= 1; ++wr)
@@ -580,7 +587,8 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
         Progress("");
     }
     const Vector3 d = target - eye;
-    Turn(std::atan2(d.x, d.z) * kDegrees, 0.0f);
+    const float bearing = std::atan2(d.x, d.z) * kDegrees;
+    Turn(bearing, 0.0f);
     if (m_sidestep > 0) {
         --m_sidestep;
         m_wantKeys[m_sidestepKey] = true;
@@ -843,9 +851,11 @@ void Autopilot::DecideDungeon()
             if (m_coinSince < 0.0)
                 m_coinSince = m_time;
             if (m_time - m_coinSince > 12.0) {
-                char where[160];
-                std::snprintf(where, sizeof where, "gives up a coin out of reach at (%.1f, %.1f, %.1f), eye (%.1f, %.1f, %.1f)",
-                              coin.x, coin.y, coin.z, eye.x, eye.y, eye.z);
+                char where[200];
+                std::snprintf(where, sizeof where,
+                              "gives up a coin out of reach at (%.1f, %.1f, %.1f) on '%c', eye (%.1f, %.1f, %.1f) on '%c'%s",
+                              coin.x, coin.y, coin.z, Cell(ColumnOf(coin.x), ColumnOf(coin.z)), eye.x, eye.y, eye.z,
+                              Cell(ColumnOf(eye.x), ColumnOf(eye.z)), FindPath(eye, coin).empty() ? ", no way" : "");
                 Say(where);
                 m_coinsGivenUp.push_back(coin);
                 m_coinsIgnoredUntil = m_time + 1.0;
@@ -950,19 +960,29 @@ void Autopilot::DecideHub()
     for (int price : shop->m_prices)
         cheapest = std::min(cheapest, price);
     if (!m_shopTried && gold >= cheapest) {
-        const Vector3 stand(480.0f, eye.y, 537.0f);
-        // In reach (the shop is the quest giver's collider, 12 around it, seen in front) and a
-        // little off its box: a walk of whole frames cannot stop on a point.
-        const bool inReach = Flat(eye, kQuestGiver) < 14.0f && eye.z < 541.0f;
+        // In reach (the shop is the quest giver's collider, 12 around it, seen in front) and in
+        // front of his box: straight south of him, then on into him until his box stops the
+        // walk, which no length of frame can step over.
+        const Vector3 south(kQuestGiver.x, eye.y, 528.0f);
+        const bool inReach = Flat(eye, kQuestGiver) < 12.0f && eye.z < 542.0f;
         if (!inReach) {
             m_shopFrames = 0;
-            WalkStraight(Flat(eye, Vector3(480.0f, 0.0f, 520.0f)) > 6.0f && eye.z < 520.0f
-                             ? Vector3(480.0f, eye.y, 520.0f)
-                             : stand,
-                         true);
+            if (m_shopWalkSince < 0.0)
+                m_shopWalkSince = m_time;
+            // At long frames a stride is longer than the reach is deep, and every try to stop
+            // in it may step over it: after a while the shop waits for the next visit.
+            if (m_time - m_shopWalkSince > 20.0) {
+                Say("could not stop in the quest giver's reach: no shop this visit");
+                m_shopTried = true;
+                m_shopWalkSince = -1.0;
+                return;
+            }
+            const bool lined = std::fabs(eye.x - kQuestGiver.x) < 3.0f && eye.z < 541.0f && eye.z > 500.0f;
+            WalkStraight(lined ? Vector3(kQuestGiver.x, eye.y, kQuestGiver.z) : south, true);
             Doing("to the quest giver");
             return;
         }
+        m_shopWalkSince = -1.0;
         LookAt(kQuestGiver);
         if (++m_shopFrames == 3) {
             m_game.PressKey(GLFW_KEY_E);
@@ -1064,6 +1084,7 @@ void Autopilot::Decide()
     const auto& level = *app.GetSharedData<ztengine::LevelState>("LevelState");
     if (level.m_level >= 1 && level.m_level <= 3) {
         m_shopTried = false;
+        m_shopWalkSince = -1.0;
         DecideDungeon();
     } else {
         DecideHub();
@@ -1149,6 +1170,17 @@ void Autopilot::Frame()
 {
     const std::string before = State();
     Decide();
+    // Goo holds whoever walks in it; a jump lifts the player out, and in the air the keys carry
+    // it on.
+    if (before == "GAMEPLAY_STATE" && (m_wantKeys[0] || m_wantKeys[1] || m_wantKeys[2] || m_wantKeys[3])) {
+        const auto& level = *m_game.App().GetSharedData<ztengine::LevelState>("LevelState");
+        const Vector3 eye = Eye();
+        if (level.m_level >= 1 && level.m_level <= 3 && Cell(ColumnOf(eye.x), ColumnOf(eye.z)) == '~' &&
+            m_time - m_lastJumpAt > 0.5) {
+            Tap(GLFW_KEY_SPACE);
+            m_lastJumpAt = m_time;
+        }
+    }
     static const int kMoveKeys[4] = {GLFW_KEY_W, GLFW_KEY_A, GLFW_KEY_S, GLFW_KEY_D};
     for (int i = 0; i < 4; ++i)
         Hold(kMoveKeys[i], m_wantKeys[i]);

@@ -186,6 +186,8 @@ private:
     int m_finalFrames = 0;
     int m_strafeFrames = 0;
     int m_strafeKey = 0;
+    double m_lastJumpAt = -1.0;
+    double m_shopWalkSince = -1.0;
     double m_coinSince = -1.0;
     double m_coinsIgnoredUntil = -1.0;
     // Coins it could not reach (lying in a wall's box, say): a player leaves them be.

@@ -20,6 +20,7 @@
 #include "core/MessagingSystem.h"
 #include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/subsys/DungeonGenerator/DungeonGenerator.h"
+#include "core/subsys/MiniBossSystem/DungeonMiniBossSystem.h"
 #include "core/subsys/sharedData/AISpawner/AISpawner.h"
 #include "core/subsys/sharedData/LevelRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
@@ -37,6 +38,7 @@ std::unique_ptr<zttest::AppFixture> StartWindowless(const std::string& tag, doub
     zttest::AppFixtureOptions options;
     options.window = false;
     options.dt = step;
+    options.seed = seed;
     options.workDir = zttest::MakeRuntimeWorkspace(tag);
     // The windowless start skips the window's Init, which reads the resource lists: without
     // them every model is the default cube, and a dungeon's walls and floor get a cube's
@@ -223,8 +225,12 @@ TEST(AutopilotRun, DISABLED_WholeGame)
         StandInTheBossRoom(*game);
     }
     zttest::Autopilot pilot(*game, options);
-    std::printf("autoplay: seed %u, step %.4f s, %s\n", seed, step,
-                invulnerable ? "key 0 (invulnerable)" : "no cheat key");
+    std::string order;
+    if (auto* miniBosses = game->FindSystem<ztengine::DungeonMiniBossSystem>())
+        for (auto it = miniBosses->m_miniBosses.rbegin(); it != miniBosses->m_miniBosses.rend(); ++it)
+            order += (order.empty() ? "" : ", ") + *it;
+    std::printf("autoplay: seed %u, step %.4f s, %s; mini-bosses in turn: %s\n", seed, step,
+                invulnerable ? "key 0 (invulnerable)" : "no cheat key", order.c_str());
     std::string last;
     zttest::CaptureStdout([&] { pilot.Play({}, maxSeconds); });
     std::printf("%s", pilot.Report().c_str());
