@@ -564,10 +564,11 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
             aim = i;
     const Vector3 point = m_path[aim];
     const Vector3 d = point - eye;
-    Turn(std::atan2(d.x, d.z) * kDegrees, 0.0f);
-    // The view turns at the start of the next frame, before the body moves: the keys act along
-    // the new view.
-    m_wantKeys[0] = true;
+    const float bearing = std::atan2(d.x, d.z) * kDegrees;
+    Turn(bearing, 0.0f);
+    // At long frames a stride is several cells long and the body still walks the view it had:
+    // a sharp turn is made standing, before the next stride.
+    m_wantKeys[0] = !LongFrames() || std::fabs(WrapDegrees(bearing - Yaw())) < 20.0f;
     (void)arrive;
     return false;
 }
@@ -589,6 +590,8 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
     const Vector3 d = target - eye;
     const float bearing = std::atan2(d.x, d.z) * kDegrees;
     Turn(bearing, 0.0f);
+    if (LongFrames() && std::fabs(WrapDegrees(bearing - Yaw())) > 20.0f)
+        return;
     if (m_sidestep > 0) {
         --m_sidestep;
         m_wantKeys[m_sidestepKey] = true;
@@ -602,6 +605,11 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
         m_bestAt = m_time;
     }
     m_wantKeys[0] = true;
+}
+
+bool Autopilot::LongFrames() const
+{
+    return m_game.Step() > 1.0 / 30.0;
 }
 
 // ---- deciding ----
@@ -784,6 +792,7 @@ void Autopilot::DecideDungeon()
     if (serial != m_floorSerial) {
         m_floorSerial = serial;
         m_roomsVisited.clear();
+        m_goalRoom = -1;
         m_path.clear();
         m_pathTarget = Vector3(1e9f, 0.0f, 1e9f);
         m_shieldSeen = false;
@@ -903,7 +912,13 @@ void Autopilot::DecideDungeon()
     // The rooms not yet walked, nearest first.
     int goal = -1;
     float goalDistance = 1e30f;
-    for (size_t i = 0; i < layout.m_rooms.size(); ++i) {
+    // A room once chosen stays the goal until it is reached: two rooms nearly as near would
+    // otherwise take turns as the walk goes, and the walk would go nowhere.
+    if (m_goalRoom >= 0 && m_goalRoom < static_cast<int>(layout.m_rooms.size()) &&
+        m_roomsVisited.count(m_goalRoom) == 0)
+        goal = m_goalRoom;
+    const bool kept = goal >= 0;
+    for (size_t i = 0; !kept && i < layout.m_rooms.size(); ++i) {
         if (m_roomsVisited.count(static_cast<int>(i)) != 0)
             continue;
         const auto& box = layout.m_rooms[i];
@@ -929,6 +944,12 @@ void Autopilot::DecideDungeon()
         }
         if (WalkTo(centre, 4.0f))
             m_roomsVisited.insert(goal);
+        else if (m_time - m_bestAt > 40.0) {
+            // The walk there has not got nearer for long (a way the map shows open is not):
+            // the room is left for the others.
+            Say("gives up room " + std::to_string(goal));
+            m_roomsVisited.insert(goal);
+        }
         return;
     }
     // Every room walked: the stairs.

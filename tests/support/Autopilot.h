@@ -119,6 +119,8 @@ private:
     bool WalkPath(const ztmath::Vector3& target, float arrive);
     void WalkStraight(const ztmath::Vector3& target, bool hub);
     void LookAt(const ztmath::Vector3& point);
+    // Frames longer than a thirtieth of a second: one frame's walk is more than a cell.
+    bool LongFrames() const;
     void Turn(float yaw, float pitch);
     void Move(const ztmath::Vector3& worldDirection);
     void Hold(int key, bool down);
