@@ -796,11 +796,13 @@ void Autopilot::DecideDungeon()
         m_path.clear();
         m_pathTarget = Vector3(1e9f, 0.0f, 1e9f);
         m_shieldSeen = false;
+        m_blockedBefore = Heard("MB00_GOT_HIT_INVUL");
         m_townRequested = false;
         m_bossSeenFrames = 0;
         Progress("new floor " + FloorName());
     }
-    if (Heard("MB00_GOT_HIT_INVUL") > 0 && !m_shieldSeen && bossFloor) {
+    // Only this floor's mini-boss: the shielded one of an earlier floor says nothing of it.
+    if (Heard("MB00_GOT_HIT_INVUL") > m_blockedBefore && !m_shieldSeen && bossFloor) {
         m_shieldSeen = true;
         Say("the mini-boss blocks shots from the front: it is hurt from behind");
     }
@@ -1019,11 +1021,26 @@ void Autopilot::DecideHub()
         }
         return;
     }
+    // An orb lying in town is taken on the way.
+    if (auto* altar = m_game.FindSystem<ztengine::AltarSystem>()) {
+        for (int32_t type = 0; type < 3; ++type) {
+            const Vector3 orb = altar->OrbPosition(type);
+            if (altar->m_collected[type] || std::fabs(orb.y - eye.y) > 30.0f || Flat(orb, eye) > 300.0f)
+                continue;
+            if ((orb - eye).Length() < 30.0f)
+                Shot("orb-taken");
+            WalkStraight(Vector3(orb.x, eye.y, orb.z), true);
+            Doing("to the orb");
+            return;
+        }
+    }
     // With three orbs, the altar.
     if (m_orbsTaken >= 3) {
-        WalkStraight(Vector3(kAltar.x + 20.0f, eye.y, kAltar.z - 10.0f), true);
-        if (Flat(eye, Vector3(kAltar.x + 20.0f, 0.0f, kAltar.z - 10.0f)) < 6.0f)
-            WalkStraight(Vector3(kAltar.x, eye.y, kAltar.z), true);
+        // From the south, then on into the altar: the town portal's way back opens just east
+        // of it, at (525, 550), and a walk through it would be a walk back into the dungeon.
+        const Vector3 south(kAltar.x, eye.y, kAltar.z - 25.0f);
+        const bool lined = std::fabs(eye.x - kAltar.x) < 4.0f && eye.z < kAltar.z;
+        WalkStraight(lined ? Vector3(kAltar.x, eye.y, kAltar.z) : south, true);
         Doing("to the altar");
         return;
     }

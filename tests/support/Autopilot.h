@@ -170,6 +170,7 @@ private:
     ztmath::Vector3 m_pathTarget;
     int m_replan = 0;
     bool m_shieldSeen = false;
+    int m_blockedBefore = 0;
     bool m_townRequested = false;
     int m_townWait = 0;
     bool m_fightWasOn = false;

@@ -224,6 +224,14 @@ TEST(AutopilotRun, DISABLED_WholeGame)
         ASSERT_TRUE(GoDownTwoFloors(*game));
         StandInTheBossRoom(*game);
     }
+    // AUTOPLAY_START=altar, for the altar's and the final fight's pictures: in town, the three
+    // orbs laid beside the altar by the developers' key; the autopilot takes them from there.
+    if (const char* start = std::getenv("AUTOPLAY_START"); start != nullptr && std::string(start) == "altar") {
+        zttest::Autopilot toHub(*game, options);
+        zttest::CaptureStdout([&] { toHub.Play([&] { return toHub.State() == "GAMEPLAY_STATE"; }, 120.0); });
+        ASSERT_EQ(toHub.State(), "GAMEPLAY_STATE");
+        game->App().m_messagingSystem.SendEventByName("CHEAT_SPAWN_ORB", ztengine::IEvent());
+    }
     zttest::Autopilot pilot(*game, options);
     std::string order;
     if (auto* miniBosses = game->FindSystem<ztengine::DungeonMiniBossSystem>())
