@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -213,11 +214,19 @@ TEST(AutopilotRun, DISABLED_WholeGame)
         game = windowless.get();
     }
     ASSERT_TRUE(game->Started());
+    // The game's own printing is kept out of the report; a picture takes its own capture of it,
+    // which cannot sit inside another.
+    const auto quietly = [&](const std::function<void()>& play) {
+        if (shots != nullptr)
+            play();
+        else
+            zttest::CaptureStdout(play);
+    };
     // AUTOPLAY_START=boss: the boss floor's set-up of the suite's test, for its pictures.
     if (const char* start = std::getenv("AUTOPLAY_START"); start != nullptr && std::string(start) == "boss") {
         zttest::Autopilot toRed(*game, options);
         auto& level = Shared<ztengine::LevelState>(*game, "LevelState");
-        zttest::CaptureStdout([&] {
+        quietly([&] {
             toRed.Play([&] { return level.m_level == 1 && toRed.State() == "GAMEPLAY_STATE"; }, 120.0);
         });
         ASSERT_EQ(level.m_level, 1);
@@ -228,7 +237,7 @@ TEST(AutopilotRun, DISABLED_WholeGame)
     // orbs laid beside the altar by the developers' key; the autopilot takes them from there.
     if (const char* start = std::getenv("AUTOPLAY_START"); start != nullptr && std::string(start) == "altar") {
         zttest::Autopilot toHub(*game, options);
-        zttest::CaptureStdout([&] { toHub.Play([&] { return toHub.State() == "GAMEPLAY_STATE"; }, 120.0); });
+        quietly([&] { toHub.Play([&] { return toHub.State() == "GAMEPLAY_STATE"; }, 120.0); });
         ASSERT_EQ(toHub.State(), "GAMEPLAY_STATE");
         game->App().m_messagingSystem.SendEventByName("CHEAT_SPAWN_ORB", ztengine::IEvent());
     }
@@ -240,7 +249,7 @@ TEST(AutopilotRun, DISABLED_WholeGame)
     std::printf("autoplay: seed %u, step %.4f s, %s; mini-bosses in turn: %s\n", seed, step,
                 invulnerable ? "key 0 (invulnerable)" : "no cheat key", order.c_str());
     std::string last;
-    zttest::CaptureStdout([&] { pilot.Play({}, maxSeconds); });
+    quietly([&] { pilot.Play({}, maxSeconds); });
     std::printf("%s", pilot.Report().c_str());
 }
 
