@@ -972,8 +972,16 @@ void Autopilot::DecideHub()
     m_nextDungeon = m_orbsTaken + 1;
     m_fire = false;
     if (Heard("FINAL_BOSS_FIGHT_BEGIN") > 0 || m_orbsPlaced >= 3) {
-        if (m_orbsPlaced >= 3)
-            Shot("altar-three-orbs");
+        // The picture of the altar with its three orbs: from a few steps back, looking at it.
+        if (m_orbsPlaced >= 3 && m_options.screenshot && m_shotsTaken.count("altar-three-orbs") == 0 &&
+            Heard("FINAL_BOSS_FIGHT_BEGIN") == 0) {
+            LookAt(kAltar + Vector3(0.0f, 8.0f, 0.0f));
+            if (Flat(eye, kAltar) < 22.0f)
+                Move(eye - kAltar);
+            else
+                Shot("altar-three-orbs");
+            return;
+        }
         DecideFinalFight();
         return;
     }
