@@ -973,12 +973,11 @@ void Autopilot::DecideHub()
     m_fire = false;
     if (Heard("FINAL_BOSS_FIGHT_BEGIN") > 0 || m_orbsPlaced >= 3) {
         // The picture of the altar with its three orbs: from a few steps back, looking at it.
-        if (m_orbsPlaced >= 3 && m_options.screenshot && m_shotsTaken.count("altar-three-orbs") == 0 &&
-            Heard("FINAL_BOSS_FIGHT_BEGIN") == 0) {
+        // The picture of the altar with its three orbs, looked at for a moment as the trap
+        // springs.
+        if (m_orbsPlaced >= 3 && m_options.screenshot && m_shotsTaken.count("altar-three-orbs") == 0) {
             LookAt(kAltar + Vector3(0.0f, 8.0f, 0.0f));
-            if (Flat(eye, kAltar) < 22.0f)
-                Move(eye - kAltar);
-            else
+            if (++m_altarLookFrames > 20)
                 Shot("altar-three-orbs");
             return;
         }

@@ -187,6 +187,7 @@ private:
     bool m_shopTried = false;
     int m_shopFrames = 0;
     int m_finalFrames = 0;
+    int m_altarLookFrames = 0;
     int m_strafeFrames = 0;
     int m_strafeKey = 0;
     double m_lastJumpAt = -1.0;
