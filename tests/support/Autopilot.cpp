@@ -1059,7 +1059,11 @@ void Autopilot::DecideHub()
     };
     const auto& way = kWays[std::clamp(m_nextDungeon, 1, 3) - 1];
     Vector3 target = way[1];
-    if (Flat(eye, way[1]) > Flat(way[0], way[1]) + 5.0f && Flat(eye, way[0]) > 8.0f)
+    // Near enough to the way point to turn for the portal: within 8, or within one frame's
+    // walk at long frames, which would otherwise step to and fro over it.
+    const float stride = app.GetSharedData<ztengine::PlayerStatus>("PlayerStatus")->m_playerMoveSpeed *
+                         static_cast<float>(m_game.Step());
+    if (Flat(eye, way[1]) > Flat(way[0], way[1]) + 5.0f && Flat(eye, way[0]) > std::max(8.0f, stride))
         target = way[0];
     target.y = eye.y;
     WalkStraight(target, true);
