@@ -21,6 +21,7 @@
 #include "core/subsys/DungeonGenerator/DungeonMapGenerator.h"
 #include "core/util/Random.h"
 #include "core/subsys/FirstPersonCameraSystem/FirstPersonCameraSystem.h"
+#include "core/subsys/MiniBossSystem/DungeonMiniBossSystem.h"
 #include "core/subsys/ShrineSystem/ShrineUISystem.h"
 #include "core/subsys/sharedData/AISpawner/AISpawner.h"
 #include "core/subsys/sharedData/BossAltarQueues.h"
@@ -101,6 +102,10 @@ void SeedGame(AppFixture& game, uint32_t seed)
         dungeon->MapGenerator().Seed(seed + 3u);
         dungeon->WaveEngine().seed(seed + 4u);
     }
+    // The mini-bosses' order was drawn at start-up, from whatever seed the start had: drawn
+    // again from this one, as a new game would.
+    if (auto* miniBosses = game.FindSystem<ztengine::DungeonMiniBossSystem>())
+        miniBosses->RefillMiniBosses();
 }
 
 int AutopilotFigures::Kills() const
@@ -388,8 +393,10 @@ std::vector<Vector3> Autopilot::FindPath(const Vector3& from, const Vector3& to)
                 const char ch = Cell(nc, nr);
                 if (ch == 'Z')
                     step += 6.0f;  // spikes hurt
-                else if (ch == '~' || ch == '^')
-                    step += 2.0f;  // goo and ice slow and slide
+                else if (ch == '~')
+                    step += 4.0f;  // goo holds the player until it jumps
+                else if (ch == '^')
+                    step += 2.0f;  // ice slides
                 // Keep off the walls where there is room.
                 int walls = 0;
                 for (int wr = -1; wr <= 1; ++wr)
@@ -557,10 +564,11 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
             aim = i;
     const Vector3 point = m_path[aim];
     const Vector3 d = point - eye;
-    Turn(std::atan2(d.x, d.z) * kDegrees, 0.0f);
-    // The view turns at the start of the next frame, before the body moves: the keys act along
-    // the new view.
-    m_wantKeys[0] = true;
+    const float bearing = std::atan2(d.x, d.z) * kDegrees;
+    Turn(bearing, 0.0f);
+    // At long frames a stride is several cells long and the body still walks the view it had:
+    // a sharp turn is made standing, before the next stride.
+    m_wantKeys[0] = !LongFrames() || std::fabs(WrapDegrees(bearing - Yaw())) < 20.0f;
     (void)arrive;
     return false;
 }
@@ -580,7 +588,10 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
         Progress("");
     }
     const Vector3 d = target - eye;
-    Turn(std::atan2(d.x, d.z) * kDegrees, 0.0f);
+    const float bearing = std::atan2(d.x, d.z) * kDegrees;
+    Turn(bearing, 0.0f);
+    if (LongFrames() && std::fabs(WrapDegrees(bearing - Yaw())) > 20.0f)
+        return;
     if (m_sidestep > 0) {
         --m_sidestep;
         m_wantKeys[m_sidestepKey] = true;
@@ -594,6 +605,11 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
         m_bestAt = m_time;
     }
     m_wantKeys[0] = true;
+}
+
+bool Autopilot::LongFrames() const
+{
+    return m_game.Step() > 1.0 / 30.0;
 }
 
 // ---- deciding ----
@@ -776,14 +792,17 @@ void Autopilot::DecideDungeon()
     if (serial != m_floorSerial) {
         m_floorSerial = serial;
         m_roomsVisited.clear();
+        m_goalRoom = -1;
         m_path.clear();
         m_pathTarget = Vector3(1e9f, 0.0f, 1e9f);
         m_shieldSeen = false;
+        m_blockedBefore = Heard("MB00_GOT_HIT_INVUL");
         m_townRequested = false;
         m_bossSeenFrames = 0;
         Progress("new floor " + FloorName());
     }
-    if (Heard("MB00_GOT_HIT_INVUL") > 0 && !m_shieldSeen && bossFloor) {
+    // Only this floor's mini-boss: the shielded one of an earlier floor says nothing of it.
+    if (Heard("MB00_GOT_HIT_INVUL") > m_blockedBefore && !m_shieldSeen && bossFloor) {
         m_shieldSeen = true;
         Say("the mini-boss blocks shots from the front: it is hurt from behind");
     }
@@ -843,9 +862,11 @@ void Autopilot::DecideDungeon()
             if (m_coinSince < 0.0)
                 m_coinSince = m_time;
             if (m_time - m_coinSince > 12.0) {
-                char where[160];
-                std::snprintf(where, sizeof where, "gives up a coin out of reach at (%.1f, %.1f, %.1f), eye (%.1f, %.1f, %.1f)",
-                              coin.x, coin.y, coin.z, eye.x, eye.y, eye.z);
+                char where[200];
+                std::snprintf(where, sizeof where,
+                              "gives up a coin out of reach at (%.1f, %.1f, %.1f) on '%c', eye (%.1f, %.1f, %.1f) on '%c'%s",
+                              coin.x, coin.y, coin.z, Cell(ColumnOf(coin.x), ColumnOf(coin.z)), eye.x, eye.y, eye.z,
+                              Cell(ColumnOf(eye.x), ColumnOf(eye.z)), FindPath(eye, coin).empty() ? ", no way" : "");
                 Say(where);
                 m_coinsGivenUp.push_back(coin);
                 m_coinsIgnoredUntil = m_time + 1.0;
@@ -893,7 +914,13 @@ void Autopilot::DecideDungeon()
     // The rooms not yet walked, nearest first.
     int goal = -1;
     float goalDistance = 1e30f;
-    for (size_t i = 0; i < layout.m_rooms.size(); ++i) {
+    // A room once chosen stays the goal until it is reached: two rooms nearly as near would
+    // otherwise take turns as the walk goes, and the walk would go nowhere.
+    if (m_goalRoom >= 0 && m_goalRoom < static_cast<int>(layout.m_rooms.size()) &&
+        m_roomsVisited.count(m_goalRoom) == 0)
+        goal = m_goalRoom;
+    const bool kept = goal >= 0;
+    for (size_t i = 0; !kept && i < layout.m_rooms.size(); ++i) {
         if (m_roomsVisited.count(static_cast<int>(i)) != 0)
             continue;
         const auto& box = layout.m_rooms[i];
@@ -919,6 +946,12 @@ void Autopilot::DecideDungeon()
         }
         if (WalkTo(centre, 4.0f))
             m_roomsVisited.insert(goal);
+        else if (m_time - m_bestAt > 40.0) {
+            // The walk there has not got nearer for long (a way the map shows open is not):
+            // the room is left for the others.
+            Say("gives up room " + std::to_string(goal));
+            m_roomsVisited.insert(goal);
+        }
         return;
     }
     // Every room walked: the stairs.
@@ -939,8 +972,15 @@ void Autopilot::DecideHub()
     m_nextDungeon = m_orbsTaken + 1;
     m_fire = false;
     if (Heard("FINAL_BOSS_FIGHT_BEGIN") > 0 || m_orbsPlaced >= 3) {
-        if (m_orbsPlaced >= 3)
-            Shot("altar-three-orbs");
+        // The picture of the altar with its three orbs: from a few steps back, looking at it.
+        // The picture of the altar with its three orbs, looked at for a moment as the trap
+        // springs.
+        if (m_orbsPlaced >= 3 && m_options.screenshot && m_shotsTaken.count("altar-three-orbs") == 0) {
+            LookAt(kAltar + Vector3(0.0f, 8.0f, 0.0f));
+            if (++m_altarLookFrames > 20)
+                Shot("altar-three-orbs");
+            return;
+        }
         DecideFinalFight();
         return;
     }
@@ -950,19 +990,29 @@ void Autopilot::DecideHub()
     for (int price : shop->m_prices)
         cheapest = std::min(cheapest, price);
     if (!m_shopTried && gold >= cheapest) {
-        const Vector3 stand(480.0f, eye.y, 537.0f);
-        // In reach (the shop is the quest giver's collider, 12 around it, seen in front) and a
-        // little off its box: a walk of whole frames cannot stop on a point.
-        const bool inReach = Flat(eye, kQuestGiver) < 14.0f && eye.z < 541.0f;
+        // In reach (the shop is the quest giver's collider, 12 around it, seen in front) and in
+        // front of his box: straight south of him, then on into him until his box stops the
+        // walk, which no length of frame can step over.
+        const Vector3 south(kQuestGiver.x, eye.y, 528.0f);
+        const bool inReach = Flat(eye, kQuestGiver) < 12.0f && eye.z < 542.0f;
         if (!inReach) {
             m_shopFrames = 0;
-            WalkStraight(Flat(eye, Vector3(480.0f, 0.0f, 520.0f)) > 6.0f && eye.z < 520.0f
-                             ? Vector3(480.0f, eye.y, 520.0f)
-                             : stand,
-                         true);
+            if (m_shopWalkSince < 0.0)
+                m_shopWalkSince = m_time;
+            // At long frames a stride is longer than the reach is deep, and every try to stop
+            // in it may step over it: after a while the shop waits for the next visit.
+            if (m_time - m_shopWalkSince > 20.0) {
+                Say("could not stop in the quest giver's reach: no shop this visit");
+                m_shopTried = true;
+                m_shopWalkSince = -1.0;
+                return;
+            }
+            const bool lined = std::fabs(eye.x - kQuestGiver.x) < 3.0f && eye.z < 541.0f && eye.z > 500.0f;
+            WalkStraight(lined ? Vector3(kQuestGiver.x, eye.y, kQuestGiver.z) : south, true);
             Doing("to the quest giver");
             return;
         }
+        m_shopWalkSince = -1.0;
         LookAt(kQuestGiver);
         if (++m_shopFrames == 3) {
             m_game.PressKey(GLFW_KEY_E);
@@ -978,11 +1028,26 @@ void Autopilot::DecideHub()
         }
         return;
     }
+    // An orb lying in town is taken on the way.
+    if (auto* altar = m_game.FindSystem<ztengine::AltarSystem>()) {
+        for (int32_t type = 0; type < 3; ++type) {
+            const Vector3 orb = altar->OrbPosition(type);
+            if (altar->m_collected[type] || std::fabs(orb.y - eye.y) > 30.0f || Flat(orb, eye) > 300.0f)
+                continue;
+            if ((orb - eye).Length() < 30.0f)
+                Shot("orb-taken");
+            WalkStraight(Vector3(orb.x, eye.y, orb.z), true);
+            Doing("to the orb");
+            return;
+        }
+    }
     // With three orbs, the altar.
     if (m_orbsTaken >= 3) {
-        WalkStraight(Vector3(kAltar.x + 20.0f, eye.y, kAltar.z - 10.0f), true);
-        if (Flat(eye, Vector3(kAltar.x + 20.0f, 0.0f, kAltar.z - 10.0f)) < 6.0f)
-            WalkStraight(Vector3(kAltar.x, eye.y, kAltar.z), true);
+        // From the south, then on into the altar: the town portal's way back opens just east
+        // of it, at (525, 550), and a walk through it would be a walk back into the dungeon.
+        const Vector3 south(kAltar.x, eye.y, kAltar.z - 25.0f);
+        const bool lined = std::fabs(eye.x - kAltar.x) < 4.0f && eye.z < kAltar.z;
+        WalkStraight(lined ? Vector3(kAltar.x, eye.y, kAltar.z) : south, true);
         Doing("to the altar");
         return;
     }
@@ -994,7 +1059,11 @@ void Autopilot::DecideHub()
     };
     const auto& way = kWays[std::clamp(m_nextDungeon, 1, 3) - 1];
     Vector3 target = way[1];
-    if (Flat(eye, way[1]) > Flat(way[0], way[1]) + 5.0f && Flat(eye, way[0]) > 8.0f)
+    // Near enough to the way point to turn for the portal: within 8, or within one frame's
+    // walk at long frames, which would otherwise step to and fro over it.
+    const float stride = app.GetSharedData<ztengine::PlayerStatus>("PlayerStatus")->m_playerMoveSpeed *
+                         static_cast<float>(m_game.Step());
+    if (Flat(eye, way[1]) > Flat(way[0], way[1]) + 5.0f && Flat(eye, way[0]) > std::max(8.0f, stride))
         target = way[0];
     target.y = eye.y;
     WalkStraight(target, true);
@@ -1064,6 +1133,7 @@ void Autopilot::Decide()
     const auto& level = *app.GetSharedData<ztengine::LevelState>("LevelState");
     if (level.m_level >= 1 && level.m_level <= 3) {
         m_shopTried = false;
+        m_shopWalkSince = -1.0;
         DecideDungeon();
     } else {
         DecideHub();
@@ -1149,6 +1219,17 @@ void Autopilot::Frame()
 {
     const std::string before = State();
     Decide();
+    // Goo holds whoever walks in it; a jump lifts the player out, and in the air the keys carry
+    // it on.
+    if (before == "GAMEPLAY_STATE" && (m_wantKeys[0] || m_wantKeys[1] || m_wantKeys[2] || m_wantKeys[3])) {
+        const auto& level = *m_game.App().GetSharedData<ztengine::LevelState>("LevelState");
+        const Vector3 eye = Eye();
+        if (level.m_level >= 1 && level.m_level <= 3 && Cell(ColumnOf(eye.x), ColumnOf(eye.z)) == '~' &&
+            m_time - m_lastJumpAt > 0.5) {
+            Tap(GLFW_KEY_SPACE);
+            m_lastJumpAt = m_time;
+        }
+    }
     static const int kMoveKeys[4] = {GLFW_KEY_W, GLFW_KEY_A, GLFW_KEY_S, GLFW_KEY_D};
     for (int i = 0; i < 4; ++i)
         Hold(kMoveKeys[i], m_wantKeys[i]);

@@ -119,6 +119,8 @@ private:
     bool WalkPath(const ztmath::Vector3& target, float arrive);
     void WalkStraight(const ztmath::Vector3& target, bool hub);
     void LookAt(const ztmath::Vector3& point);
+    // Frames longer than a thirtieth of a second: one frame's walk is more than a cell.
+    bool LongFrames() const;
     void Turn(float yaw, float pitch);
     void Move(const ztmath::Vector3& worldDirection);
     void Hold(int key, bool down);
@@ -168,6 +170,7 @@ private:
     ztmath::Vector3 m_pathTarget;
     int m_replan = 0;
     bool m_shieldSeen = false;
+    int m_blockedBefore = 0;
     bool m_townRequested = false;
     int m_townWait = 0;
     bool m_fightWasOn = false;
@@ -184,8 +187,11 @@ private:
     bool m_shopTried = false;
     int m_shopFrames = 0;
     int m_finalFrames = 0;
+    int m_altarLookFrames = 0;
     int m_strafeFrames = 0;
     int m_strafeKey = 0;
+    double m_lastJumpAt = -1.0;
+    double m_shopWalkSince = -1.0;
     double m_coinSince = -1.0;
     double m_coinsIgnoredUntil = -1.0;
     // Coins it could not reach (lying in a wall's box, say): a player leaves them be.

@@ -2,7 +2,10 @@
 // contact dispatch, deferred body removal, ray casts and the debug-draw hooks.
 #include "core/physics-engine/PhysicsEngine.h"
 
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -14,6 +17,15 @@ namespace ztengine {
 namespace {
 
 constexpr uint32_t kReservedEntries = 64;
+
+// Bullet multiplies the two bodies' restitutions. Two coins (8.65 each) that touch would leave
+// the contact 75 times faster than they met it, and coins dropped together from one point start
+// inside one another: they shot through walls and floors. A contact gives back at most the
+// speed it took.
+btScalar CombinedRestitution(const btCollisionObject* body0, const btCollisionObject* body1)
+{
+    return std::min(body0->getRestitution() * body1->getRestitution(), btScalar(1.0));
+}
 
 }  // namespace
 
@@ -38,6 +50,7 @@ PhysicsEngine::PhysicsEngine(float fixedTimeStep)
     // refreshes the bounds of static bodies only while this stays on (its default); switched
     // off, they would keep colliding where they were created.
     m_world->setForceUpdateAllAabbs(true);
+    gCalculateCombinedRestitutionCallback = &CombinedRestitution;
     m_world->setInternalTickCallback(&PhysicsEngine::OnSubStep, this);
 }
 

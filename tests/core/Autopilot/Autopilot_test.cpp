@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "core/MessagingSystem.h"
 #include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/subsys/DungeonGenerator/DungeonGenerator.h"
+#include "core/subsys/MiniBossSystem/DungeonMiniBossSystem.h"
 #include "core/subsys/sharedData/AISpawner/AISpawner.h"
 #include "core/subsys/sharedData/LevelRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
@@ -37,6 +39,7 @@ std::unique_ptr<zttest::AppFixture> StartWindowless(const std::string& tag, doub
     zttest::AppFixtureOptions options;
     options.window = false;
     options.dt = step;
+    options.seed = seed;
     options.workDir = zttest::MakeRuntimeWorkspace(tag);
     // The windowless start skips the window's Init, which reads the resource lists: without
     // them every model is the default cube, and a dungeon's walls and floor get a cube's
@@ -211,22 +214,42 @@ TEST(AutopilotRun, DISABLED_WholeGame)
         game = windowless.get();
     }
     ASSERT_TRUE(game->Started());
+    // The game's own printing is kept out of the report; a picture takes its own capture of it,
+    // which cannot sit inside another.
+    const auto quietly = [&](const std::function<void()>& play) {
+        if (shots != nullptr)
+            play();
+        else
+            zttest::CaptureStdout(play);
+    };
     // AUTOPLAY_START=boss: the boss floor's set-up of the suite's test, for its pictures.
     if (const char* start = std::getenv("AUTOPLAY_START"); start != nullptr && std::string(start) == "boss") {
         zttest::Autopilot toRed(*game, options);
         auto& level = Shared<ztengine::LevelState>(*game, "LevelState");
-        zttest::CaptureStdout([&] {
+        quietly([&] {
             toRed.Play([&] { return level.m_level == 1 && toRed.State() == "GAMEPLAY_STATE"; }, 120.0);
         });
         ASSERT_EQ(level.m_level, 1);
         ASSERT_TRUE(GoDownTwoFloors(*game));
         StandInTheBossRoom(*game);
     }
+    // AUTOPLAY_START=altar, for the altar's and the final fight's pictures: in town, the three
+    // orbs laid beside the altar by the developers' key; the autopilot takes them from there.
+    if (const char* start = std::getenv("AUTOPLAY_START"); start != nullptr && std::string(start) == "altar") {
+        zttest::Autopilot toHub(*game, options);
+        quietly([&] { toHub.Play([&] { return toHub.State() == "GAMEPLAY_STATE"; }, 120.0); });
+        ASSERT_EQ(toHub.State(), "GAMEPLAY_STATE");
+        game->App().m_messagingSystem.SendEventByName("CHEAT_SPAWN_ORB", ztengine::IEvent());
+    }
     zttest::Autopilot pilot(*game, options);
-    std::printf("autoplay: seed %u, step %.4f s, %s\n", seed, step,
-                invulnerable ? "key 0 (invulnerable)" : "no cheat key");
+    std::string order;
+    if (auto* miniBosses = game->FindSystem<ztengine::DungeonMiniBossSystem>())
+        for (auto it = miniBosses->m_miniBosses.rbegin(); it != miniBosses->m_miniBosses.rend(); ++it)
+            order += (order.empty() ? "" : ", ") + *it;
+    std::printf("autoplay: seed %u, step %.4f s, %s; mini-bosses in turn: %s\n", seed, step,
+                invulnerable ? "key 0 (invulnerable)" : "no cheat key", order.c_str());
     std::string last;
-    zttest::CaptureStdout([&] { pilot.Play({}, maxSeconds); });
+    quietly([&] { pilot.Play({}, maxSeconds); });
     std::printf("%s", pilot.Report().c_str());
 }
 

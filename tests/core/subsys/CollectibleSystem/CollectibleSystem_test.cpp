@@ -219,3 +219,55 @@ TEST_F(CollectibleSystemTest, CoinsFlyFallAndAreSweptAway)
 }
 
 }  // namespace
+
+namespace {
+
+// A dungeon corner as the builder makes it: the floor slab's top at height 0 and wall cells of
+// 10 x 68 x 10 standing on it, around an open square of 3 x 3 cells centred on the origin.
+struct WalledRoom {
+    explicit WalledRoom(ztengine::PhysicsEngine& physics)
+    {
+        physics.SetGravity(Vector3(0.0f, -98.0f, 0.0f));
+        const uint32_t slab = physics.CreateBoxCollider(Vector3(400.0f, 2.0f, 400.0f));
+        physics.CreateStaticBody(slab, Vector3(0.0f, -2.0f, 0.0f), ztmath::Quaternion())
+            .SetCollisionCategoryBits(ztengine::kCollisionCategoryScenery);
+        const uint32_t cell = physics.CreateBoxCollider(Vector3(5.005f, 34.0f, 5.004f));
+        for (int c = -2; c <= 2; ++c)
+            for (int r = -2; r <= 2; ++r)
+                if (std::abs(c) == 2 || std::abs(r) == 2)
+                    physics
+                        .CreateStaticBody(cell, Vector3(10.0f * static_cast<float>(c), 0.0f, 10.0f * static_cast<float>(r)),
+                                          ztmath::Quaternion())
+                        .SetCollisionCategoryBits(ztengine::kCollisionCategoryScenery);
+    }
+    // The open floor between the walls' faces, with a coin's radius of slack.
+    static bool Inside(const Vector3& p) { return std::fabs(p.x) < 15.0f + 1.2f && std::fabs(p.z) < 15.0f + 1.2f; }
+};
+
+}  // namespace
+
+TEST_F(CollectibleSystemTest, CoinsDroppedTogetherStayInTheRoomTheyFellIn)
+{
+    // A big enemy drops five coins from one point: they start inside one another, and their
+    // bounciness multiplied together must not shoot any of them through a wall, where no
+    // player can reach it. The player stands far off, so no pull helps them back.
+    world.renderer.SetCameraPosition(Vector3(500.0f, 10.0f, 500.0f));
+    WalledRoom room(world.m_physicsEngine);
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        for (const Vector3& at : {Vector3(0.0f, 5.0f, 0.0f), Vector3(11.0f, 5.0f, -11.0f)}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " at " << at.x << ", " << at.z);
+            ztplatform::Srand(seed);
+            for (int coin = 0; coin < 5; ++coin)
+                Drop(at);
+            for (int f = 0; f < 300; ++f)
+                Frame();
+            for (ztengine::CoinRecord* coin : Live()) {
+                const Vector3 p = coin->m_body.GetPosition();
+                EXPECT_TRUE(WalledRoom::Inside(p) && p.y > -0.5f && p.y < 30.0f)
+                    << "a coin lies at " << p.x << ", " << p.y << ", " << p.z;
+            }
+            coins.ClearCoins();
+            world.m_physicsEngine.Update(kDt);
+        }
+    }
+}
