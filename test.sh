@@ -10,10 +10,11 @@ JOBS="${ZT_JOBS:-$(nproc)}"
 
 "$ROOT/tools/install-deps.sh"
 
-# Debug info keeps its line tables (sanitizer reports and backtraces name file and line), but GCC
-# does not track where each variable lives through the optimised code: that tracking took about a
-# fifth of the compile time, and gdb shows more of them as optimised out.
-DEBUG_FLAGS="-O1 -g -fno-var-tracking-assignments"
+# Debug info is the line tables and the functions (-g1): sanitizer reports and backtraces still
+# name file and line, inlined calls included, but no variable or type is described. The full
+# description made the objects and the executables several times larger, and writing and linking
+# it was a large part of a clean build; gdb then shows the stack without the variables.
+DEBUG_FLAGS="-O1 -g1"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZT_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="$DEBUG_FLAGS" -DCMAKE_C_FLAGS_DEBUG="$DEBUG_FLAGS" >/dev/null
 # The build stays free of warnings: a new one fails the run, as a failing test would.
