@@ -1,6 +1,7 @@
 #include "core/subsys/AI/behaviours/EnemyBehaviour.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/App.h"
@@ -104,7 +105,12 @@ void EnemyBehaviour::Brake(float f, float dt)
 {
     if (m_body == nullptr)
         return;
-    const float factor = f > 0.0f ? std::min(dt / f, 1.0f) : 0.0f;
+    // The brake was tuned at 60 frames a second, where one call keeps (1/60) / f of the speed.
+    // Taken as that share per sixtieth of a second, a long frame brakes as hard as the frames it
+    // stands for would have: dt / f alone let a frame of f or longer keep all of its speed.
+    constexpr float kTunedFrame = 1.0f / 60.0f;
+    const float factor =
+        f > 0.0f ? std::pow(std::min(kTunedFrame / f, 1.0f), dt / kTunedFrame) : 0.0f;
     m_body->m_body.SetLinearVelocity(m_body->m_body.GetLinearVelocity() * factor);
 }
 

@@ -1,5 +1,5 @@
 // The shared frame of the enemy behaviours: turning without overshoot at any frame rate,
-// braking that never speeds up, key reading, and the death that announces itself once and drops
+// braking that stops alike at any frame rate, key reading, and the death that announces itself once and drops
 // the kind's gold where the enemy fell.
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST(TurnTowards, ZeroDirectionKeepsTheFrameAndAFacedTargetTwitchesToTheSideRand
 
 class BehaviourFrame : public zttest::EnemyWorld {};
 
-TEST_F(BehaviourFrame, BrakeNeverSpeedsUpALongFrameAndAWrongTypedKeyKeepsItsDefault)
+TEST_F(BehaviourFrame, BrakeStopsAlikeAtAnyFrameLengthAndAWrongTypedKeyKeepsItsDefault)
 {
     ztengine::Params p;
     p.SetInt("move_speed", 7);  // an Int where a Float belongs
@@ -79,11 +79,21 @@ TEST_F(BehaviourFrame, BrakeNeverSpeedsUpALongFrameAndAWrongTypedKeyKeepsItsDefa
     const uint32_t e = Spawn("lkanga", Vector3());
     auto* lkanga = Get<ztengine::BehaviourLKangaComponent>(e, "lkanga_logic");
     ztengine::PhysicsBody body = Get<ztengine::PhysicsBodyComponent>(e, "physicsBody")->m_body;
+    // At 60 frames a second one call keeps dt / f of the speed; a longer frame brakes as hard as
+    // the sixtieths it stands for (before, a frame of f or longer kept all of it).
     struct Case {
         float f, dt, factor;
     };
-    for (const Case& c : {Case{0.5f, 1.0f / 60.0f, 1.0f / 30.0f}, Case{0.2f, 0.3f, 1.0f},
-                          Case{0.0f, 0.1f, 0.0f}}) {
+    const float tenth = std::pow(1.0f / 30.0f, 6.0f);
+    const Case cases[] = {
+        {0.5f, 1.0f / 60.0f, 1.0f / 30.0f},
+        {0.9f, 1.0f / 60.0f, 1.0f / 54.0f},
+        {0.5f, 0.1f, tenth},
+        {0.2f, 0.3f, 0.0f},
+        {0.5f, 0.5f, 0.0f},
+        {0.0f, 0.1f, 0.0f},
+    };
+    for (const Case& c : cases) {
         body.SetLinearVelocity(Vector3(10.0f, 0.0f, 0.0f));
         lkanga->Brake(c.f, c.dt);
         EXPECT_NEAR(body.GetLinearVelocity().x, 10.0f * c.factor, 1e-4f) << c.f << " " << c.dt;
