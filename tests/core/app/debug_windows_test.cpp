@@ -133,7 +133,7 @@ protected:
     void SetUp() override
     {
         if (!zttest::EnsureDisplay())
-            GTEST_SKIP() << "no display and no Xvfb to make one";
+            FAIL() << "no display and no Xvfb to make one";
         apptest::Log().clear();
         m_previousDir = fs::current_path();
         const fs::path workDir = zttest::MakeRuntimeWorkspace("stats");
@@ -351,7 +351,7 @@ protected:
     {
         const std::string display = zttest::PrivateDisplay(1920, 1080);
         if (display.empty())
-            GTEST_SKIP() << "Xvfb could not be started for a 1920 x 1080 screen";
+            FAIL() << "Xvfb could not be started for a 1920 x 1080 screen";
         m_display = std::make_unique<zttest::ScopedDisplay>(display);
         apptest::Log().clear();
 

@@ -247,7 +247,7 @@ protected:
     {
         const std::string display = zttest::PrivateDisplay(kScreenWidth, kScreenHeight);
         if (display.empty())
-            GTEST_SKIP() << "Xvfb could not be started for a " << kScreenWidth << " x "
+            FAIL() << "Xvfb could not be started for a " << kScreenWidth << " x "
                          << kScreenHeight << " screen";
         m_display = std::make_unique<zttest::ScopedDisplay>(display);
         apptest::Log().clear();
