@@ -16,7 +16,9 @@
 // of 0 enemies, with effects on and off, as min / median / max over the rounds. Before the crowd
 // is held still the physics world is stepped alone at frames of 0.1 and 0.25 s with 0, 10 and 40
 // enemies in it: the sub-steps a long frame asks for and what they cost; the process's resident
-// memory is printed with each count of enemies.
+// memory and the heap in use are printed with each count of enemies, and once the crowd is held
+// still, after frames that draw none of it and after frames that draw all of it (the driver's
+// memory for a frame's work is in use while the frame is drawn and freed once it is done).
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" bench_fight [frames per round] [rounds]
 //         defaults: 6 frames per variant and round, 3 rounds. Starting the game takes a minute.
@@ -182,12 +184,17 @@ long ResidentKib()
     return -1;
 }
 
-void MeasurePhysics(ztengine::PhysicsEngine& physics, int enemies)
+void PrintMemory(const char* what)
 {
     // The heap's share tells the game's own allocations from the driver's mappings.
     const struct mallinfo2 heap = mallinfo2();
-    std::printf("memory: %2d enemies alive, %ld KiB resident, %zu KiB of heap in use, %zu KiB mapped by the heap\n",
-                enemies, ResidentKib(), heap.uordblks / 1024 + heap.hblkhd / 1024, (heap.arena + heap.hblkhd) / 1024);
+    std::printf("memory: %s, %ld KiB resident, %zu KiB of heap in use, %zu KiB mapped by the heap\n", what,
+                ResidentKib(), heap.uordblks / 1024 + heap.hblkhd / 1024, (heap.arena + heap.hblkhd) / 1024);
+}
+
+void MeasurePhysics(ztengine::PhysicsEngine& physics, int enemies)
+{
+    PrintMemory((std::to_string(enemies) + " enemies alive").c_str());
     const float fixedStep = physics.GetFixedTimeStep();
     for (const float dt : {0.1f, 0.25f}) {
         const int wanted = static_cast<int>(std::ceil(dt / fixedStep - 1e-4f));
@@ -432,6 +439,17 @@ int main(int argc, char** argv)
         result = 1;
     }
 
+    // What the enemies hold alive, against what drawing them asks of the driver: the same crowd
+    // drawn in no frame for a while, then in every one.
+    for (const int shown : {0, kCrowd}) {
+        Variant drawn = variants.front();
+        drawn.enemies = shown;
+        for (int frame = 0; frame < 4; ++frame)
+            DrawFrame(*renderer, crowd, path, drawn, frame);
+        glFinish();
+        PrintMemory((std::to_string(kCrowd) + " enemies alive, " + std::to_string(shown) + " drawn").c_str());
+    }
+
     std::vector<std::string> names;
     for (const Variant& variant : variants)
         names.emplace_back(variant.name);
@@ -484,9 +502,11 @@ int main(int argc, char** argv)
     std::printf("frame time over all rounds, ms (min / median / max), CPU of the main thread / all threads:\n");
     for (size_t v = 0; v < variants.size(); ++v) {
         const std::vector<double>& t = allTimes[v];
-        std::printf("  %-26s %8.1f %8.1f %8.1f   main thread %4.1f%% of the process CPU\n", variants[v].name,
-                    *std::min_element(t.begin(), t.end()), ztbench::Median(t), *std::max_element(t.begin(), t.end()),
-                    processCpu[v] > 0.0 ? 100.0 * mainCpu[v] / processCpu[v] : 0.0);
+        const double drawn = static_cast<double>(t.size());
+        std::printf("  %-26s %8.1f %8.1f %8.1f   main thread %4.1f%% of the process CPU (%.1f of %.1f ms a frame)\n",
+                    variants[v].name, *std::min_element(t.begin(), t.end()), ztbench::Median(t),
+                    *std::max_element(t.begin(), t.end()), processCpu[v] > 0.0 ? 100.0 * mainCpu[v] / processCpu[v] : 0.0,
+                    1000.0 * mainCpu[v] / drawn, 1000.0 * processCpu[v] / drawn);
     }
     ratios.Print("median frame against 0 enemies with the same effects");
     if (byPass) {
