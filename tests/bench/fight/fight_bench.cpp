@@ -18,7 +18,9 @@
 // enemies in it: the sub-steps a long frame asks for and what they cost; the process's resident
 // memory and the heap in use are printed with each count of enemies, and once the crowd is held
 // still, after frames that draw none of it and after frames that draw all of it (the driver's
-// memory for a frame's work is in use while the frame is drawn and freed once it is done).
+// memory for a frame's work is in use while the frame is drawn and freed once it is done). Also
+// printed: the crowd's triangles, and the triangles each variant's frame hands the rasteriser
+// over all its passes (a GL primitives query), which shows what the culling leaves out.
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" bench_fight [frames per round] [rounds]
 //         defaults: 6 frames per variant and round, 3 rounds. Starting the game takes a minute.
@@ -263,6 +265,18 @@ public:
 
     int Count() const { return static_cast<int>(m_enemies.size()); }
 
+    // The triangles one frame hands each pass for the first `shown` enemies.
+    uint64_t Triangles(int shown) const
+    {
+        uint64_t triangles = 0;
+        for (int i = 0; i < shown && i < Count(); ++i) {
+            const int32_t mesh = m_renderer.GetModelMesh(static_cast<uint32_t>(m_enemies[static_cast<size_t>(i)].instance.m_modelId));
+            if (mesh >= 0)
+                triangles += m_renderer.GetRawModel(static_cast<uint32_t>(mesh)).m_indexCount / 3;
+        }
+        return triangles;
+    }
+
     // The first `shown` enemies drawn, posed for frame `frame` of the path (or in their rest pose).
     void Pose(int shown, int frame, bool posed)
     {
@@ -430,6 +444,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_fight: %d enemies alive, not %d\n", crowd.Count(), kCrowd);
         return 1;
     }
+    std::printf("bench_fight: the crowd's triangles, per pass that draws them all: %llu for 10, %llu for 40\n",
+                static_cast<unsigned long long>(crowd.Triangles(10)), static_cast<unsigned long long>(crowd.Triangles(kCrowd)));
     const int width = static_cast<int>(app.m_windowInfo.windowWidth);
     const int height = static_cast<int>(app.m_windowInfo.windowHeight);
     GLFWwindow* window = glfwGetCurrentContext();
@@ -449,6 +465,20 @@ int main(int argc, char** argv)
         glFinish();
         PrintMemory((std::to_string(kCrowd) + " enemies alive, " + std::to_string(shown) + " drawn").c_str());
     }
+
+    // The triangles each variant's frame hands the rasteriser (every pass, before clipping).
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    std::printf("triangles handed to the rasteriser per frame (frame 0 of the path):\n");
+    for (const Variant& variant : variants) {
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        DrawFrame(*renderer, crowd, path, variant, 0);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint triangles = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &triangles);
+        std::printf("  %-28s %9u\n", variant.name, triangles);
+    }
+    glDeleteQueries(1, &query);
 
     std::vector<std::string> names;
     for (const Variant& variant : variants)
