@@ -114,7 +114,6 @@ const Variant kPassVariants[] = {
     {"40 unposed, effects on", 40, kAllEffects, false, 12},
 };
 
-
 struct Enemy {
     ztengine::InstanceHandle instance;
     ztengine::InstanceTransform transform;
@@ -188,7 +187,7 @@ long ResidentKib()
 
 void PrintMemory(const char* what)
 {
-    // The heap's share tells the game's own allocations from the driver's mappings.
+    // The heap (the game's and the GL driver's allocations) against all that is resident.
     const struct mallinfo2 heap = mallinfo2();
     std::printf("memory: %s, %ld KiB resident, %zu KiB of heap in use, %zu KiB mapped by the heap\n", what,
                 ResidentKib(), heap.uordblks / 1024 + heap.hblkhd / 1024, (heap.arena + heap.hblkhd) / 1024);
@@ -265,12 +264,13 @@ public:
 
     int Count() const { return static_cast<int>(m_enemies.size()); }
 
-    // The triangles one frame hands each pass for the first `shown` enemies.
+    // The triangles of the first `shown` enemies: what a pass that draws them all is handed.
     uint64_t Triangles(int shown) const
     {
         uint64_t triangles = 0;
         for (int i = 0; i < shown && i < Count(); ++i) {
-            const int32_t mesh = m_renderer.GetModelMesh(static_cast<uint32_t>(m_enemies[static_cast<size_t>(i)].instance.m_modelId));
+            const auto model = static_cast<uint32_t>(m_enemies[static_cast<size_t>(i)].instance.m_modelId);
+            const int32_t mesh = m_renderer.GetModelMesh(model);
             if (mesh >= 0)
                 triangles += m_renderer.GetRawModel(static_cast<uint32_t>(mesh)).m_indexCount / 3;
         }
@@ -367,8 +367,9 @@ int main(int argc, char** argv)
         dumpFolder != nullptr ? std::filesystem::absolute(dumpFolder) : std::filesystem::path();
     const char* passes = std::getenv("BENCH_FIGHT_PASSES");
     const bool byPass = passes != nullptr && std::string(passes) == "1";
-    const std::vector<Variant> variants = byPass ? std::vector<Variant>(std::begin(kPassVariants), std::end(kPassVariants))
-                                                 : std::vector<Variant>(std::begin(kVariants), std::end(kVariants));
+    const std::vector<Variant> variants = byPass
+                                              ? std::vector<Variant>(std::begin(kPassVariants), std::end(kPassVariants))
+                                              : std::vector<Variant>(std::begin(kVariants), std::end(kVariants));
 
     zttest::GameRoad road("bench_fight");
     if (!road.Start()) {
@@ -445,7 +446,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("bench_fight: the crowd's triangles, per pass that draws them all: %llu for 10, %llu for 40\n",
-                static_cast<unsigned long long>(crowd.Triangles(10)), static_cast<unsigned long long>(crowd.Triangles(kCrowd)));
+                static_cast<unsigned long long>(crowd.Triangles(10)),
+                static_cast<unsigned long long>(crowd.Triangles(kCrowd)));
     const int width = static_cast<int>(app.m_windowInfo.windowWidth);
     const int height = static_cast<int>(app.m_windowInfo.windowHeight);
     GLFWwindow* window = glfwGetCurrentContext();
@@ -535,7 +537,8 @@ int main(int argc, char** argv)
         const double drawn = static_cast<double>(t.size());
         std::printf("  %-26s %8.1f %8.1f %8.1f   main thread %4.1f%% of the process CPU (%.1f of %.1f ms a frame)\n",
                     variants[v].name, *std::min_element(t.begin(), t.end()), ztbench::Median(t),
-                    *std::max_element(t.begin(), t.end()), processCpu[v] > 0.0 ? 100.0 * mainCpu[v] / processCpu[v] : 0.0,
+                    *std::max_element(t.begin(), t.end()),
+                    processCpu[v] > 0.0 ? 100.0 * mainCpu[v] / processCpu[v] : 0.0,
                     1000.0 * mainCpu[v] / drawn, 1000.0 * processCpu[v] / drawn);
     }
     ratios.Print("median frame against 0 enemies with the same effects");
@@ -543,6 +546,7 @@ int main(int argc, char** argv)
         // What the enemies add to a pass: their cost with the pass on, less their cost with every
         // effect off (the geometry pass and the rest of the frame, which every variant draws).
         std::printf("what the enemies add per frame, ms (median over rounds; wall / process CPU), and per enemy:\n");
+        // Variant 1 of the pass list: 40 enemies, effects off.
         const double offWall = ztbench::Median(addedWall[1]);
         const double offCpu = ztbench::Median(addedCpu[1]);
         for (size_t v = 0; v < variants.size(); ++v) {
