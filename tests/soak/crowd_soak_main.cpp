@@ -7,6 +7,15 @@
 // the memory after the first batch. Not part of the test suite.
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" soak_crowd [enemies=500] [batch=25] [allowance MB=10]
+//     SOAK_CROWD_EXIT_AT=before|alive|end: leaves at once, freeing nothing, before the first
+//         enemy, with the first batch alive, or after the last has died; a heap profiler's list
+//         of what was never freed is then what the process held at that point (heaptrack).
+//
+// Beside the resident memory each line gives the heap in use (the game's and the GL driver's
+// allocations) and what the heap holds mapped, to tell growth of what is kept alive from
+// memory freed but not given back.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -36,6 +45,13 @@ long ResidentKib()
     return -1;
 }
 
+std::string HeapKib()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return std::to_string((heap.uordblks + heap.hblkhd) / 1024) + " KiB of heap in use, " +
+           std::to_string((heap.arena + heap.hblkhd) / 1024) + " KiB mapped by the heap";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -62,9 +78,12 @@ int main(int argc, char** argv)
     static const char* const kKinds[] = {"rabbitman", "lkanga", "ogre", "flying_skull", "skeleton_magician"};
     std::mt19937 mix(51515);
 
+    const char* exitAt = std::getenv("SOAK_CROWD_EXIT_AT");
+    if (exitAt != nullptr && std::string(exitAt) == "before")
+        std::_Exit(0);
     const long before = ResidentKib();
     long afterFirst = before;
-    std::printf("soak_crowd: %ld KiB resident before the first enemy\n", before);
+    std::printf("soak_crowd: %ld KiB resident before the first enemy, %s\n", before, HeapKib().c_str());
     int spawned = 0;
     int round = 0;
     while (spawned < total) {
@@ -83,6 +102,8 @@ int main(int argc, char** argv)
             return 1;
         }
         road.Run(5);
+        if (exitAt != nullptr && std::string(exitAt) == "alive")
+            std::_Exit(0);
         for (uint32_t e = world.GetEntities().m_head; world.GetEntities().IsValidIndex(e);
              e = world.GetEntities().Next(e)) {
             if (auto* health = world.GetEntities().At(e)->Find<ztengine::HealthComponent>("health"))
@@ -99,9 +120,12 @@ int main(int argc, char** argv)
         const long now = ResidentKib();
         if (round == 1)
             afterFirst = now;
-        std::printf("soak_crowd: %4d enemies spawned and killed, %ld KiB resident\n", spawned, now);
+        std::printf("soak_crowd: %4d enemies spawned and killed, %ld KiB resident, %s\n", spawned, now,
+                    HeapKib().c_str());
         std::fflush(stdout);
     }
+    if (exitAt != nullptr && std::string(exitAt) == "end")
+        std::_Exit(0);
     const long end = ResidentKib();
     const double grownMb = static_cast<double>(end - afterFirst) / 1024.0;
     std::printf("soak_crowd: %ld KiB before, %ld KiB after the first batch, %ld KiB at the end: %+.1f MB since "

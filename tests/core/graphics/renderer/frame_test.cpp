@@ -1,8 +1,9 @@
 // The deferred frame under a real context: a 1280 x 800 picture of the demo scene with its
 // pixels checked (sun shadows, sky, hidden and non-casting instances, debug wireframes) and saved
 // under build/<dir>/test-artefacts/, plus the programs' uniforms, the bloom source, the tint, the
-// light program's inputs under each switch, the motion-blur camera, the sky box's cube maps, the
-// blend-map bake and the debug drawer's GL state.
+// light program's inputs under each switch, which passes draw a posed body in and out of their
+// views, the motion-blur camera, the sky box's cube maps, the blend-map bake and the debug
+// drawer's GL state.
 #include <gtest/gtest.h>
 
 #include <FreeImage.h>
@@ -16,6 +17,7 @@
 
 #include "DemoScene.h"
 #include "RendererTestUtil.h"
+#include "core/animation/Skeleton/SkeletalAnimation.h"
 #include "core/graphics/GLRenderer3D.h"
 #include "support/GLTestContext.h"
 #include "support/TestSupport.h"
@@ -497,6 +499,108 @@ TEST_F(FrameTest, AShadowGoesWithTheLastCasterOutOfTheSunsViewAndComesBackWithIt
     crate.SetHidden(false);
     renderer.RenderFrame(0.016f);
     EXPECT_NEAR(Brightness(shadowSpot), shadowed, 0.02f * lit);
+    EXPECT_EQ(zttest::GLTestContext::TakeErrors(), "");
+}
+
+// A body of kTriangles triangles inside a unit box, every vertex held by its one bone, with two
+// clips: the skinning step poses it as it poses an enemy.
+class PosedBodyBuilder : public ztengine::MeshBuilder {
+public:
+    static constexpr uint32_t kTriangles = 7;
+
+    bool Build(ztengine::MeshCreator& creator) override
+    {
+        const float uv[2] = {0.0f, 0.0f};
+        for (uint32_t t = 0; t < kTriangles; ++t) {
+            const float y = static_cast<float>(t) / static_cast<float>(kTriangles);
+            const Vector3 corners[3] = {{-0.5f, y, 0.0f}, {0.5f, y, 0.0f}, {0.0f, y + 0.1f, 0.5f}};
+            for (const Vector3& corner : corners) {
+                creator.AddVertex(&corner, nullptr, uv, nullptr);
+                creator.AddSkinWeights(ztmath::Vector4(1.0f, 0.0f, 0.0f, 0.0f), std::array<int32_t, 4>{0, 0, 0, 0});
+            }
+            creator.AddTriangle(3 * t, 3 * t + 1, 3 * t + 2);
+        }
+        ztengine::SkeletalAnimationSet& set = creator.GetMutableAnimations();
+        set.m_animations.resize(2);
+        set.m_skeleton.mNodeBuffer.resize(2);
+        set.m_skeleton.mNodeBuffer[0].name = "Root";
+        set.m_skeleton.mNodeBuffer[0].children.push_back(1);
+        set.m_skeleton.mNodeBuffer[1].name = "Body";
+        ztengine::Bone body;
+        body.name = "Body";
+        set.m_skeleton.m_bones.push_back(body);
+        return true;
+    }
+};
+
+// A posed body is drawn by a pass only when it can show in that pass's view: the camera's for the
+// geometry pass, the sun's for the shadow map. Counted as the triangles the frame hands to the
+// rasteriser, against the same frame with the body hidden.
+TEST_F(FrameTest, APosedBodyIsDrawnOnlyInThePassesWhoseViewItIsIn)
+{
+    PosedBodyBuilder builder;
+    ztengine::MeshLoader<> mesh(&builder);
+    mesh.Build();
+    const int32_t meshId = renderer.AddMesh(mesh);
+    ASSERT_TRUE(mesh.HasSkin());
+    const int32_t model = renderer.CreateModel(static_cast<uint32_t>(meshId), 0);
+    const ztengine::InstanceHandle body = renderer.CreateInstance(model, ztengine::InstanceTransform());
+    body.SetAnimated(true);
+
+    // The eye at the origin looking along +z; the sun straight down over it, its map 70 x 70.
+    ztmath::Basis camera;
+    camera.SetForward(Vector3(0.0f, 0.0f, 1.0f));
+    renderer.SetCameraBasis(camera);
+    renderer.SetCameraPosition(Vector3(0.0f, 0.0f, 0.0f));
+    const Vector3 down(0.0f, -1.0f, 0.0f);
+    renderer.GetCurrentEnvironmentRef().m_lightDirection = down;
+    renderer.SetSunPosition(Vector3(0.0f, 60.0f, 0.0f));
+    renderer.SetShadowProjection(ztmath::Vector4(70.0f, 70.0f, 0.5f, 150.0f));
+    renderer.SetEffectsMask(1);
+    renderer.m_ssaoEnabled = false;
+
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    auto trianglesOfAFrame = [&]() {
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        renderer.RenderFrame(0.016f);
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint count = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+        return static_cast<int64_t>(count);
+    };
+
+    struct Case {
+        const char* where;
+        Vector3 position;
+        bool shadows;
+        // In how many passes the body is drawn.
+        int64_t passes;
+    };
+    const Case cases[] = {
+        {"ahead, under the sun", Vector3(0.0f, -1.0f, 10.0f), true, 2},
+        {"ahead, under the sun, shadows off", Vector3(0.0f, -1.0f, 10.0f), false, 1},
+        {"behind the eye, under the sun", Vector3(0.0f, -1.0f, -10.0f), true, 1},
+        {"beside the eye, under the sun", Vector3(-20.0f, -1.0f, 0.0f), true, 1},
+        {"ahead, beyond the sun's map", Vector3(0.0f, -1.0f, 200.0f), true, 1},
+        {"behind the eye, beyond the sun's map", Vector3(0.0f, -1.0f, -200.0f), true, 0},
+        {"beyond the far plane and the sun's map", Vector3(0.0f, -1.0f, 1500.0f), true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        renderer.EnableShadows(c.shadows);
+        body.GetInstance().m_transform.m_position = c.position;
+        body.SetHidden(true);
+        trianglesOfAFrame();
+        const int64_t without = trianglesOfAFrame();
+        body.SetHidden(false);
+        trianglesOfAFrame();
+        const int64_t with = trianglesOfAFrame();
+        EXPECT_EQ(with - without, c.passes * PosedBodyBuilder::kTriangles);
+        // It was posed for the frame.
+        EXPECT_EQ(body.GetInstanceConst().m_boneMatrices.size(), 1u);
+    }
+    glDeleteQueries(1, &query);
     EXPECT_EQ(zttest::GLTestContext::TakeErrors(), "");
 }
 
