@@ -132,9 +132,19 @@ const std::vector<std::pair<uint32_t, uint32_t>>& Graphics2D::BuildDrawList()
         if (m_spriteCont[i].visible)
             m_drawList.emplace_back(static_cast<uint32_t>(i), m_spriteCont[i].layer);
     }
-    std::stable_sort(m_drawList.begin(), m_drawList.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::stable_sort(m_drawList.begin(), m_drawList.end(), [this](const auto& a, const auto& b) {
+        if (a.second != b.second)
+            return a.second < b.second;
+        return m_spriteCont[a.first].raised < m_spriteCont[b.first].raised;
+    });
     return m_drawList;
+}
+
+void Graphics2D::RaiseSprite(const SpriteHandle& sprite)
+{
+    if (!sprite.IsValid() || sprite.GetIndex() >= m_spriteCont.size())
+        return;
+    m_spriteCont[sprite.GetIndex()].raised = ++m_raisedCount;
 }
 
 void Graphics2D::Render()

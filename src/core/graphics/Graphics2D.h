@@ -64,7 +64,12 @@ public:
     // window. Whether its picture has see-through pixels is for the caller to know.
     bool CoversWindow(const SpriteHandle& sprite) const;
 
-    // Draws every visible sprite, lowest layer first (creation order within a layer), then text.
+    // Within the sprite's layer, draws it after every sprite made or raised before: a panel opened
+    // over the play then covers the play's own pieces of its layer.
+    void RaiseSprite(const SpriteHandle& sprite);
+
+    // Draws every visible sprite, lowest layer first (within a layer, creation order, then the
+    // raised ones in the order they were raised), then text.
     void Render();
 
     // The (sprite index, layer) pairs Render will draw, in drawing order.
@@ -88,6 +93,7 @@ public:
 private:
     std::vector<Sprite> m_spriteCont;
     std::vector<std::pair<uint32_t, uint32_t>> m_drawList;
+    uint32_t m_raisedCount = 0;
     SpriteShader m_spriteShader;
     TextManager m_textManager;
 };

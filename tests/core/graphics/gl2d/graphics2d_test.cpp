@@ -35,9 +35,10 @@ struct OrderCase {
     std::vector<uint32_t> layers;
     std::vector<bool> visible;
     std::vector<uint32_t> expected;
+    std::vector<uint32_t> raised = {};  // sprites raised, in this order, after creation
 };
 
-TEST(Graphics2DDrawList, SortedByLayerThenCreationOrder)
+TEST(Graphics2DDrawList, SortedByLayerThenCreationOrderThenRaising)
 {
     const OrderCase cases[] = {
         {"higher layer created first draws last", {5, 2}, {true, true}, {1, 0}},
@@ -46,14 +47,23 @@ TEST(Graphics2DDrawList, SortedByLayerThenCreationOrder)
         {"layers compare as unsigned numbers", {0xFFFFFFFFu, 0, 7}, {true, true, true}, {1, 2, 0}},
         {"mixed", {2, 1, 2, 1, 0}, {true, true, true, true, true}, {4, 1, 3, 0, 2}},
         {"nothing visible", {4}, {false}, {}},
+        {"a raised sprite draws after the rest of its layer", {0, 0, 0, 1}, {true, true, true, true},
+         {1, 2, 0, 3}, {0}},
+        {"the last raised draws last", {2, 2, 2}, {true, true, true}, {2, 1, 0}, {1, 0}},
+        {"raising never lifts a sprite out of its layer", {0, 1}, {true, true}, {0, 1}, {0}},
+        {"a hidden raised sprite stays out", {0, 0}, {false, true}, {1}, {0}},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
         Graphics2D g;
+        std::vector<SpriteHandle> handles;
         for (size_t i = 0; i < c.layers.size(); ++i) {
-            SpriteHandle h = g.CreateSprite({0, 1}, {0, 0}, {10, 10}, c.layers[i]);
-            h.SetVisible(c.visible[i]);
+            handles.push_back(g.CreateSprite({0, 1}, {0, 0}, {10, 10}, c.layers[i]));
+            handles.back().SetVisible(c.visible[i]);
         }
+        for (uint32_t index : c.raised)
+            g.RaiseSprite(handles[index]);
+        g.RaiseSprite(SpriteHandle());  // no sprite: nothing moves
         EXPECT_EQ(DrawOrder(g), c.expected);
         // Rebuilt from scratch every time, never appended to.
         EXPECT_EQ(DrawOrder(g), c.expected);

@@ -358,6 +358,9 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
     panel.Mean(440, 300, 400, 200, pr, pg, pb);
     EXPECT_GT(pr, 120.0) << "no light panel in the middle of the screen";
     EXPECT_GT(pr, pb + 20.0) << "no parchment in the middle of the screen";
+    // The stamina bar's right end lies under the panel's left frame: the panel covers it.
+    panel.Mean(196, 62, 24, 16, pr, pg, pb);
+    EXPECT_LT(pg, pr) << "the stamina bar shows through the open panel";
     TapWith(road, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
     EXPECT_FALSE(hud.m_upgrades->m_panelShown);
     EXPECT_FALSE(hud.Shows(kUpgradePanel));

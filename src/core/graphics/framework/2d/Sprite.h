@@ -31,6 +31,8 @@ struct Sprite {
     uint32_t layer = 0;             // higher layers draw later, on top
     unsigned texture = 0;           // index into Graphics2D::m_textures
     float alpha = 1.0f;
+    // Within its layer a raised sprite draws after those never raised, the last raised last.
+    uint32_t raised = 0;
 };
 
 // translation (x, y, 0) x rotation about (0, 0, 1) x scale (width, height, 1): maps the unit quad
