@@ -792,6 +792,7 @@ void Autopilot::DecideDungeon()
     if (serial != m_floorSerial) {
         m_floorSerial = serial;
         m_roomsVisited.clear();
+        m_enteredRoom = -1;
         m_goalRoom = -1;
         m_path.clear();
         m_pathTarget = Vector3(1e9f, 0.0f, 1e9f);
@@ -807,8 +808,11 @@ void Autopilot::DecideDungeon()
         Say("the mini-boss blocks shots from the front: it is hurt from behind");
     }
     const int room = RoomOf(eye);
-    if (room >= 0 && m_roomsVisited.insert(room).second)
+    if (room >= 0 && m_roomsVisited.insert(room).second) {
+        m_enteredRoom = room;
+        m_enteredAt = m_time;
         Progress("in room " + std::to_string(room));
+    }
 
     // Fight while the doors are shut or anything stands near.
     const int enemy = NearestEnemy(true);
@@ -837,10 +841,22 @@ void Autopilot::DecideDungeon()
         }
     }
 
+    // A room just entered is walked into, not left at its threshold: its doors shut a moment
+    // after the player crosses into it, and a player who turned straight back would stand in
+    // the doorway as they do.
+    if (m_enteredRoom >= 0 && m_time - m_enteredAt < 0.5 && m_enteredRoom < static_cast<int>(layout.m_rooms.size())) {
+        const auto& box = layout.m_rooms[static_cast<size_t>(m_enteredRoom)];
+        if (!WalkTo(OpenCellNear((box.m_min + box.m_max) * 0.5f), 10.0f))
+            return;
+    }
+    m_enteredRoom = -1;
+
     // Gold lying about, unless it could not be reached for a while.
     auto* coins = m_game.FindSystem<ztengine::CollectibleSystem>();
     if (coins != nullptr && m_time > m_coinsIgnoredUntil) {
-        float best = 150.0f;
+        // Gold within sight is gone after; once set out for, a coin stays the aim further off,
+        // since a way round a wall may lead away from it before it leads to it.
+        float best = m_coinSince >= 0.0 ? 400.0f : 150.0f;
         Vector3 coin;
         bool any = false;
         for (uint32_t i = 0; i < static_cast<uint32_t>(coins->m_coins.m_nodes.size()); ++i) {
@@ -1155,7 +1171,8 @@ void Autopilot::Count()
     if (status.m_attackedThisFrame && state == "GAMEPLAY_STATE")
         delta.shots = status.m_weaponProjectileCount;
     const float health = app.GetSharedData<ztengine::PlayerHealth>("PlayerHealth")->m_currentHealth;
-    if (m_lastHealth >= 0.0f && health < m_lastHealth)
+    // Health lost in play; the menus set it back for the next game, which is no damage.
+    if (m_lastHealth >= 0.0f && health < m_lastHealth && state == "GAMEPLAY_STATE")
         delta.damageTaken = m_lastHealth - health;
     m_lastHealth = health;
     const int gold = app.GetSharedData<ztengine::Gold>("Gold")->m_gold;
@@ -1209,9 +1226,10 @@ void Autopilot::Count()
     if (m_options.verbose && std::getenv("AUTOPILOT_TRACE") != nullptr &&
         m_time >= std::strtod(std::getenv("AUTOPILOT_TRACE"), nullptr)) {
         const Vector3 eye = Eye();
-        std::fprintf(stderr, "  trace %.2f %s eye (%.1f, %.1f, %.1f) yaw %.1f pitch %.1f keys %d%d%d%d fire %d stamina %.0f fight %d\n", m_time,
+        std::fprintf(stderr, "  trace %.2f %s eye (%.1f, %.1f, %.1f) yaw %.1f pitch %.1f keys %d%d%d%d fire %d stamina %.0f fight %d to (%.1f, %.1f)\n", m_time,
                      state.c_str(), eye.x, eye.y, eye.z, Yaw(), Pitch(), m_wantKeys[0], m_wantKeys[1], m_wantKeys[2],
-                     m_wantKeys[3], m_fire ? 1 : 0, status.m_stamina, app.GetSharedData<ztengine::LevelState>("LevelState")->m_fight);
+                     m_wantKeys[3], m_fire ? 1 : 0, status.m_stamina, app.GetSharedData<ztengine::LevelState>("LevelState")->m_fight,
+                     m_pathTarget.x, m_pathTarget.z);
     }
 }
 
@@ -1290,6 +1308,17 @@ bool Autopilot::Play(const std::function<bool()>& goal, double maxSeconds)
             }
             m_ended = why.str();
             Say(m_ended);
+            // The map around the player ('P'), for whoever reads why.
+            if (m_options.verbose) {
+                std::ostringstream map;
+                for (int r = ColumnOf(eye.z) - 8; r <= ColumnOf(eye.z) + 8; ++r) {
+                    map << "  " << r << "\t";
+                    for (int c = ColumnOf(eye.x) - 12; c <= ColumnOf(eye.x) + 12; ++c)
+                        map << (c == ColumnOf(eye.x) && r == ColumnOf(eye.z) ? 'P' : Cell(c, r));
+                    map << "\n";
+                }
+                std::fprintf(stderr, "map from column %d:\n%s", ColumnOf(eye.x) - 12, map.str().c_str());
+            }
             Shot("stuck");
             break;
         }

@@ -165,6 +165,8 @@ private:
     int64_t m_floorSerial = -1;
     std::set<int> m_roomsVisited;
     int m_goalRoom = -1;
+    int m_enteredRoom = -1;
+    double m_enteredAt = 0.0;
     std::vector<ztmath::Vector3> m_path;
     size_t m_pathIndex = 0;
     ztmath::Vector3 m_pathTarget;
