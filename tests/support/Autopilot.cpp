@@ -462,6 +462,14 @@ void Autopilot::Turn(float yaw, float pitch)
     const float dPitch = std::clamp(pitch, -80.0f, 80.0f) - Pitch();
     if (std::fabs(dYaw) < 0.01f && std::fabs(dPitch) < 0.01f)
         return;
+    // A movement key walks the player as long as it was held, and the walk of a key let go at
+    // a frame's start is made in that frame along the view of that frame: at long frames a
+    // whole stride. Turned then, the stride would go the new way (back out through a door, say).
+    // The turn waits for the frame after the keys are let go.
+    if (LongFrames() && std::fabs(dYaw) > 2.0f)
+        for (int key : {GLFW_KEY_W, GLFW_KEY_A, GLFW_KEY_S, GLFW_KEY_D})
+            if (m_keys[key])
+                return;
     m_cursorX += static_cast<double>(-dYaw / kLookPerUnit);
     m_cursorY += static_cast<double>(dPitch / kLookPerUnit);
     m_game.MoveCursor(m_cursorX, m_cursorY);
@@ -555,6 +563,10 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
     // Nowhere to go by the map (a door shut, a target beyond the walls): the player waits.
     if (m_path.empty())
         return false;
+    // At long frames every stride is a whole frame's walk, longer than a doorway is wide: the
+    // walk goes stride by stride, each to where the way left is shortest.
+    if (LongFrames() && Flat(eye, target) > Stride())
+        return StrideTowards(target);
     // The farthest point ahead that can be walked to in a straight line.
     while (m_pathIndex + 1 < m_path.size() && Flat(eye, m_path[m_pathIndex]) < 6.0f)
         ++m_pathIndex;
@@ -568,7 +580,7 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
     Turn(bearing, 0.0f);
     // At long frames a stride is several cells long and the body still walks the view it had:
     // a sharp turn is made standing, before the next stride.
-    m_wantKeys[0] = !LongFrames() || std::fabs(WrapDegrees(bearing - Yaw())) < 20.0f;
+    m_wantKeys[0] = !LongFrames() || std::fabs(WrapDegrees(bearing - Yaw())) < 2.0f;
     (void)arrive;
     return false;
 }
@@ -590,7 +602,7 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
     const Vector3 d = target - eye;
     const float bearing = std::atan2(d.x, d.z) * kDegrees;
     Turn(bearing, 0.0f);
-    if (LongFrames() && std::fabs(WrapDegrees(bearing - Yaw())) > 20.0f)
+    if (LongFrames() && std::fabs(WrapDegrees(bearing - Yaw())) > 2.0f)
         return;
     if (m_sidestep > 0) {
         --m_sidestep;
@@ -610,6 +622,123 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
 bool Autopilot::LongFrames() const
 {
     return m_game.Step() > 1.0 / 30.0;
+}
+
+float Autopilot::Stride() const
+{
+    const auto& status = *m_game.App().GetSharedData<ztengine::PlayerStatus>("PlayerStatus");
+    return status.m_playerMoveSpeed * static_cast<float>(m_game.Step());
+}
+
+float Autopilot::WayLeft(const Vector3& point) const
+{
+    const auto& layout = *m_game.App().GetSharedData<ztengine::LevelLayout>("LevelLayout");
+    const int columns = layout.m_rows.empty() ? 0 : static_cast<int>(layout.m_rows[0].size());
+    const int c = ColumnOf(point.x);
+    const int r = ColumnOf(point.z);
+    if (c < 0 || r < 0 || c >= columns || static_cast<size_t>(r * columns + c) >= m_wayLeft.size())
+        return 1e30f;
+    return m_wayLeft[static_cast<size_t>(r * columns + c)];
+}
+
+bool Autopilot::StrideTowards(const Vector3& target)
+{
+    const auto& layout = *m_game.App().GetSharedData<ztengine::LevelLayout>("LevelLayout");
+    const int rows = static_cast<int>(layout.m_rows.size());
+    const int columns = rows > 0 ? static_cast<int>(layout.m_rows[0].size()) : 0;
+    const Vector3 eye = Eye();
+    if (rows == 0 || columns == 0)
+        return false;
+    // A key held for a frame walks in the next, and the view shows it a frame after that: the
+    // next stride is chosen once the last one is seen done.
+    if (m_strideWait > 0) {
+        --m_strideWait;
+        return false;
+    }
+    // The way left from every cell to the target's, over the open cells, as the path is found;
+    // made again when the target moves to another cell and now and then (doors open and shut).
+    const int goal = ColumnOf(target.z) * columns + ColumnOf(target.x);
+    if (goal != m_wayLeftGoal || m_wayLeftAge-- <= 0 || m_wayLeft.size() != static_cast<size_t>(rows * columns)) {
+        m_wayLeftGoal = goal;
+        m_wayLeftAge = 30;
+        m_wayLeft.assign(static_cast<size_t>(rows * columns), 1e30f);
+        const int gc = ColumnOf(target.x);
+        const int gr = ColumnOf(target.z);
+        if (gc < 0 || gr < 0 || gc >= columns || gr >= rows)
+            return false;
+        auto passable = [&](int c, int r) { return (c == gc && r == gr) || Open(c, r); };
+        using Entry = std::pair<float, int>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        m_wayLeft[static_cast<size_t>(goal)] = 0.0f;
+        open.push({0.0f, goal});
+        while (!open.empty()) {
+            const auto [cost, at] = open.top();
+            open.pop();
+            if (cost > m_wayLeft[static_cast<size_t>(at)])
+                continue;
+            const int c = at % columns;
+            const int r = at / columns;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int nc = c + dc;
+                    const int nr = r + dr;
+                    if ((dr == 0 && dc == 0) || nc < 0 || nr < 0 || nc >= columns || nr >= rows || !passable(nc, nr))
+                        continue;
+                    if (dr != 0 && dc != 0 && (!passable(c + dc, r) || !passable(c, r + dr)))
+                        continue;
+                    float step = (dr != 0 && dc != 0) ? 1.4142f : 1.0f;
+                    const char ch = Cell(nc, nr);
+                    step += ch == 'Z' ? 6.0f : ch == '~' ? 4.0f : ch == '^' ? 2.0f : 0.0f;
+                    const size_t ni = static_cast<size_t>(nr * columns + nc);
+                    if (cost + step < m_wayLeft[ni]) {
+                        m_wayLeft[ni] = cost + step;
+                        open.push({cost + step, nr * columns + nc});
+                    }
+                }
+        }
+    }
+    // Every heading round the compass: where a stride that way ends (short of the first wall
+    // on the way, where the game stops the body), and how much way is left from there.
+    const float stride = Stride();
+    const float radius = 2.8f;
+    float bestScore = 1e30f;
+    float bestBearing = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        const float bearing = static_cast<float>(i) * 3.0f;
+        const float a = bearing / kDegrees;
+        const Vector3 u(std::sin(a), 0.0f, std::cos(a));
+        const Vector3 side(-u.z, 0.0f, u.x);
+        // The cell it stands in does not stop it, open or not (a barrel pushed aside, say).
+        const int ownColumn = ColumnOf(eye.x);
+        const int ownRow = ColumnOf(eye.z);
+        auto free = [&](const Vector3& q) {
+            const int c = ColumnOf(q.x);
+            const int r = ColumnOf(q.z);
+            return (c == ownColumn && r == ownRow) || Open(c, r);
+        };
+        Vector3 landing = eye;
+        for (float d = 1.0f; d <= stride; d += 1.0f) {
+            const Vector3 p = eye + u * d;
+            if (!free(p + u * radius) || !free(p + side * radius) || !free(p - side * radius))
+                break;
+            landing = p;
+        }
+        if (Flat(landing, eye) < 1.0f)
+            continue;
+        const float score = 10.0f * WayLeft(landing) + 0.1f * Flat(landing, target);
+        if (score < bestScore) {
+            bestScore = score;
+            bestBearing = bearing;
+        }
+    }
+    if (bestScore >= 1e29f)
+        return false;
+    Turn(bestBearing, 0.0f);
+    // The body walks the view it had when the frame began: the stride waits for the turn.
+    m_wantKeys[0] = std::fabs(WrapDegrees(bestBearing - Yaw())) < 2.0f;
+    if (m_wantKeys[0])
+        m_strideWait = 2;
+    return false;
 }
 
 // ---- deciding ----

@@ -121,6 +121,11 @@ private:
     void LookAt(const ztmath::Vector3& point);
     // Frames longer than a thirtieth of a second: one frame's walk is more than a cell.
     bool LongFrames() const;
+    // One frame's walk, and at long frames a walk planned stride by stride.
+    float Stride() const;
+    bool StrideTowards(const ztmath::Vector3& target);
+    // The way left from a point's cell to the target of the last stride plan, in cells.
+    float WayLeft(const ztmath::Vector3& point) const;
     void Turn(float yaw, float pitch);
     void Move(const ztmath::Vector3& worldDirection);
     void Hold(int key, bool down);
@@ -171,6 +176,10 @@ private:
     size_t m_pathIndex = 0;
     ztmath::Vector3 m_pathTarget;
     int m_replan = 0;
+    std::vector<float> m_wayLeft;
+    int m_wayLeftGoal = -1;
+    int m_wayLeftAge = 0;
+    int m_strideWait = 0;
     bool m_shieldSeen = false;
     int m_blockedBefore = 0;
     bool m_townRequested = false;
