@@ -90,6 +90,8 @@ const char* ColourName(int level)
 // The hub: the portals' skulls, the altar and the quest giver.
 const Vector3 kAltar(500.0f, 500.0f, 550.0f);
 const Vector3 kQuestGiver(480.0f, 509.0f, 550.0f);
+// Where the town portal back into the dungeon opens.
+const Vector3 kReturnPortal(525.0f, 511.0f, 550.0f);
 
 }  // namespace
 
@@ -601,9 +603,45 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
     }
     const Vector3 d = target - eye;
     const float bearing = std::atan2(d.x, d.z) * kDegrees;
-    Turn(bearing, 0.0f);
-    if (LongFrames() && std::fabs(WrapDegrees(bearing - Yaw())) > 2.0f)
+    if (LongFrames()) {
+        // Stride by stride, as in a dungeon (see StrideTowards), and never across the town
+        // portal's way back: a stride that would pass it turns aside.
+        if (m_strideWait > 0) {
+            --m_strideWait;
+            return;
+        }
+        if (m_strideMade) {
+            m_strideMade = false;
+            // Stopped by a tree or a rock: the next strides bear off to one side.
+            if (Flat(eye, m_strideFrom) < 2.0f)
+                m_strideBias += 45.0f;
+            else if (m_strideBias > 0.0f)
+                m_strideBias -= 15.0f;
+        }
+        const float stride = Stride();
+        float heading = bearing + m_strideBias;
+        for (float aside : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 135.0f, -135.0f}) {
+            heading = bearing + m_strideBias + aside;
+            const float a = heading / kDegrees;
+            const Vector3 end = eye + Vector3(std::sin(a), 0.0f, std::cos(a)) * stride;
+            // The nearest point of the stride to the portal.
+            const Vector3 along = end - eye;
+            const float t = std::clamp(((kReturnPortal.x - eye.x) * along.x + (kReturnPortal.z - eye.z) * along.z) /
+                                           std::max(1e-3f, along.x * along.x + along.z * along.z),
+                                       0.0f, 1.0f);
+            if (Flat(eye + along * t, kReturnPortal) > 15.0f)
+                break;
+        }
+        Turn(heading, 0.0f);
+        if (std::fabs(WrapDegrees(heading - Yaw())) < 2.0f) {
+            m_wantKeys[0] = true;
+            m_strideWait = 2;
+            m_strideMade = true;
+            m_strideFrom = eye;
+        }
         return;
+    }
+    Turn(bearing, 0.0f);
     if (m_sidestep > 0) {
         --m_sidestep;
         m_wantKeys[m_sidestepKey] = true;
@@ -655,6 +693,15 @@ bool Autopilot::StrideTowards(const Vector3& target)
         --m_strideWait;
         return false;
     }
+    // A stride that went nowhere (wedged in a corner, on a body the map does not show): that
+    // heading is left out here, and after a few such strides the next is jumped.
+    if (m_strideMade) {
+        m_strideMade = false;
+        if (Flat(eye, m_strideFrom) < 2.0f)
+            m_failedBearings.push_back(m_strideBearing);
+    }
+    if (!m_failedBearings.empty() && Flat(eye, m_strideFrom) > 5.0f)
+        m_failedBearings.clear();
     // The way left from every cell to the target's, over the open cells, as the path is found;
     // made again when the target moves to another cell and now and then (doors open and shut).
     const int goal = ColumnOf(target.z) * columns + ColumnOf(target.x);
@@ -698,46 +745,81 @@ bool Autopilot::StrideTowards(const Vector3& target)
         }
     }
     // Every heading round the compass: where a stride that way ends (short of the first wall
-    // on the way, where the game stops the body), and how much way is left from there.
+    // on the way, where the game stops the body), and how much way is left from there or after
+    // one stride more (a doorway is passed straight through only from in line with it, and
+    // the stride to get in line may lead no nearer).
+    std::vector<char> open(static_cast<size_t>(rows * columns));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            open[static_cast<size_t>(r * columns + c)] = Open(c, r) ? 1 : 0;
     const float stride = Stride();
-    const float radius = 2.8f;
+    const float radius = 2.5f;
+    // The cell a stride starts in does not stop it, open or not (a barrel pushed aside, say).
+    auto landing = [&](const Vector3& from, float bearing) {
+        const float a = bearing / kDegrees;
+        const Vector3 u(std::sin(a), 0.0f, std::cos(a));
+        const Vector3 side(-u.z, 0.0f, u.x);
+        const int ownColumn = ColumnOf(from.x);
+        const int ownRow = ColumnOf(from.z);
+        auto free = [&](const Vector3& q) {
+            const int c = ColumnOf(q.x);
+            const int r = ColumnOf(q.z);
+            if (c == ownColumn && r == ownRow)
+                return true;
+            return c >= 0 && r >= 0 && c < columns && r < rows && open[static_cast<size_t>(r * columns + c)] != 0;
+        };
+        Vector3 end = from;
+        for (float d = 1.0f; d <= stride; d += 1.0f) {
+            const Vector3 p = from + u * d;
+            if (!free(p + u * radius) || !free(p + side * radius) || !free(p - side * radius))
+                break;
+            end = p;
+        }
+        return end;
+    };
     float bestScore = 1e30f;
     float bestBearing = 0.0f;
     for (int i = 0; i < 120; ++i) {
         const float bearing = static_cast<float>(i) * 3.0f;
-        const float a = bearing / kDegrees;
-        const Vector3 u(std::sin(a), 0.0f, std::cos(a));
-        const Vector3 side(-u.z, 0.0f, u.x);
-        // The cell it stands in does not stop it, open or not (a barrel pushed aside, say).
-        const int ownColumn = ColumnOf(eye.x);
-        const int ownRow = ColumnOf(eye.z);
-        auto free = [&](const Vector3& q) {
-            const int c = ColumnOf(q.x);
-            const int r = ColumnOf(q.z);
-            return (c == ownColumn && r == ownRow) || Open(c, r);
-        };
-        Vector3 landing = eye;
-        for (float d = 1.0f; d <= stride; d += 1.0f) {
-            const Vector3 p = eye + u * d;
-            if (!free(p + u * radius) || !free(p + side * radius) || !free(p - side * radius))
-                break;
-            landing = p;
-        }
-        if (Flat(landing, eye) < 1.0f)
+        if (std::any_of(m_failedBearings.begin(), m_failedBearings.end(),
+                        [bearing](float failed) { return std::fabs(WrapDegrees(bearing - failed)) < 25.0f; }))
             continue;
-        const float score = 10.0f * WayLeft(landing) + 0.1f * Flat(landing, target);
+        const Vector3 first = landing(eye, bearing);
+        if (Flat(first, eye) < 1.0f)
+            continue;
+        float left = WayLeft(first);
+        if (left > 0.0f)
+            for (int j = 0; j < 60; ++j)
+                left = std::min(left, 0.5f + WayLeft(landing(first, static_cast<float>(j) * 6.0f)));
+        float score = 10.0f * left + 0.5f * WayLeft(first) + 0.1f * Flat(first, target);
+        // Back to where the last strides began is no way on: two spots would take turns.
+        for (const Vector3& before : m_strideOrigins)
+            if (Flat(first, before) < 8.0f)
+                score += 40.0f;
         if (score < bestScore) {
             bestScore = score;
             bestBearing = bearing;
         }
     }
-    if (bestScore >= 1e29f)
+    if (bestScore >= 1e29f) {
+        // Every heading tried: try them all again.
+        m_failedBearings.clear();
         return false;
+    }
     Turn(bestBearing, 0.0f);
     // The body walks the view it had when the frame began: the stride waits for the turn.
     m_wantKeys[0] = std::fabs(WrapDegrees(bestBearing - Yaw())) < 2.0f;
-    if (m_wantKeys[0])
+    if (m_wantKeys[0]) {
         m_strideWait = 2;
+        m_strideMade = true;
+        m_strideFrom = eye;
+        m_strideBearing = bestBearing;
+        m_strideOrigins.push_back(eye);
+        if (m_strideOrigins.size() > 6)
+            m_strideOrigins.erase(m_strideOrigins.begin());
+        if (m_failedBearings.size() >= 3)
+            Tap(GLFW_KEY_SPACE);
+    }
     return false;
 }
 
@@ -828,6 +910,11 @@ void Autopilot::Fight(bool bossFloor)
     } else if (distance > 160.0f) {
         Move(enemy - eye);
     }
+    // At long frames a step is a stride, and the view turns only once the keys are let go (see
+    // Turn): one frame in three steps, the others aim.
+    if (LongFrames() && m_total.frames % 3 != 0)
+        for (bool& want : m_wantKeys)
+            want = false;
     // Fire while stamina lasts; let it recover to a third before firing again.
     const float cost = status.m_staminaCostPerAttack;
     if (status.m_stamina < cost)

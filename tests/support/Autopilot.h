@@ -180,6 +180,12 @@ private:
     int m_wayLeftGoal = -1;
     int m_wayLeftAge = 0;
     int m_strideWait = 0;
+    bool m_strideMade = false;
+    ztmath::Vector3 m_strideFrom;
+    float m_strideBearing = 0.0f;
+    std::vector<float> m_failedBearings;
+    float m_strideBias = 0.0f;
+    std::vector<ztmath::Vector3> m_strideOrigins;
     bool m_shieldSeen = false;
     int m_blockedBefore = 0;
     bool m_townRequested = false;
