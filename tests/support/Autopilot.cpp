@@ -1240,6 +1240,28 @@ void Autopilot::DecideHub()
                 return;
             }
             const bool lined = std::fabs(eye.x - kQuestGiver.x) < 3.0f && eye.z < 541.0f && eye.z > 500.0f;
+            if (LongFrames() && !lined) {
+                // A stride is longer than the reach is deep: two whole strides land exactly on
+                // a spot in line south of him, by the point both lie a stride from.
+                const Vector3 spot(kQuestGiver.x, eye.y, 508.0f);
+                const float stride = Stride();
+                const float apart = Flat(eye, spot);
+                Vector3 aim = spot;
+                if (apart < 2.0f * stride && apart > 0.5f) {
+                    const Vector3 middle = (eye + spot) * 0.5f;
+                    const Vector3 across(-(spot.z - eye.z) / apart, 0.0f, (spot.x - eye.x) / apart);
+                    const float off = std::sqrt(std::max(0.0f, stride * stride - apart * apart * 0.25f));
+                    // The turning point away from the portal back into the dungeon.
+                    const Vector3 a = middle + across * off;
+                    const Vector3 b = middle - across * off;
+                    aim = Flat(eye, spot) > stride + 0.5f || apart < stride - 0.5f
+                              ? (Flat(a, kReturnPortal) > Flat(b, kReturnPortal) ? a : b)
+                              : spot;
+                }
+                WalkStraight(Vector3(aim.x, eye.y, aim.z), true);
+                Doing("to the quest giver");
+                return;
+            }
             WalkStraight(lined ? Vector3(kQuestGiver.x, eye.y, kQuestGiver.z) : south, true);
             Doing("to the quest giver");
             return;
