@@ -567,7 +567,9 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
         return false;
     // At long frames every stride is a whole frame's walk, longer than a doorway is wide: the
     // walk goes stride by stride, each to where the way left is shortest.
-    if (LongFrames() && Flat(eye, target) > Stride())
+    // Nearer than a stride too: a stride straight at the target goes on past it, into
+    // whatever lies beyond (a pillar's corner, say).
+    if (LongFrames())
         return StrideTowards(target);
     // The farthest point ahead that can be walked to in a straight line.
     while (m_pathIndex + 1 < m_path.size() && Flat(eye, m_path[m_pathIndex]) < 6.0f)
