@@ -1010,6 +1010,7 @@ void Autopilot::DecideDungeon()
     if (serial != m_floorSerial) {
         m_floorSerial = serial;
         m_roomsVisited.clear();
+        m_roomsGivenUp.clear();
         m_enteredRoom = -1;
         m_goalRoom = -1;
         m_path.clear();
@@ -1185,7 +1186,18 @@ void Autopilot::DecideDungeon()
             // the room is left for the others.
             Say("gives up room " + std::to_string(goal));
             m_roomsVisited.insert(goal);
+            m_roomsGivenUp.push_back(goal);
         }
+        return;
+    }
+    // Every room walked on the boss floor and no orb yet: the rooms given up are tried again
+    // (a way that stayed shut in a fight, a walk that went round in circles).
+    if (bossFloor && !m_roomsGivenUp.empty() && Heard("ORB_COLLECT") < m_nextDungeon) {
+        Say("tries the rooms it gave up again");
+        for (int given : m_roomsGivenUp)
+            m_roomsVisited.erase(given);
+        m_roomsGivenUp.clear();
+        m_strideOrigins.clear();
         return;
     }
     // Every room walked: the stairs.

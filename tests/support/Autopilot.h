@@ -171,6 +171,7 @@ private:
     std::set<int> m_roomsVisited;
     int m_goalRoom = -1;
     int m_enteredRoom = -1;
+    std::vector<int> m_roomsGivenUp;
     double m_enteredAt = 0.0;
     std::vector<ztmath::Vector3> m_path;
     size_t m_pathIndex = 0;
