@@ -14,7 +14,9 @@
 // the orb and takes it, and returns to town with T. In the hub it buys an upgrade at the quest
 // giver when its gold allows, walks to the next portal, and after three dungeons sets the orbs on
 // the altar and fights the final boss through to its death, the statistics and the main menu,
-// where Escape ends the program.
+// where Escape ends the program. At long frames (a stride of a frame longer than a doorway is
+// wide) it walks stride by stride, each chosen two strides ahead over the map, and waits for
+// each stride to be made before it turns for the next.
 //
 //     zttest::AppFixture game(options);           // windowless or windowed, at a fixed step
 //     game.RunLoading();
