@@ -803,6 +803,60 @@ bool Autopilot::StrideTowards(const Vector3& target)
             bestBearing = bearing;
         }
     }
+    // A doorway on the way ahead is passed in one stride only from a spot in line with it: that
+    // spot, reached exactly by two whole strides (by the point a stride from both), is worth
+    // what the stride through the doorway reaches.
+    // The way ahead begins at the point of the planned path nearest the player.
+    size_t nearest = 0;
+    for (size_t k = 1; k < m_path.size(); ++k)
+        if (Flat(eye, m_path[k]) < Flat(eye, m_path[nearest]))
+            nearest = k;
+    for (size_t i = std::max<size_t>(nearest, 1); i + 1 < m_path.size() && i < nearest + 12; ++i) {
+        if (Cell(ColumnOf(m_path[i].x), ColumnOf(m_path[i].z)) != '+')
+            continue;
+        Vector3 axis = m_path[i + 1] - m_path[i - 1];
+        axis.y = 0.0f;
+        const float axisLength = std::sqrt(axis.x * axis.x + axis.z * axis.z);
+        if (axisLength < 1.0f)
+            break;
+        axis = axis * (1.0f / axisLength);
+        const Vector3 spot = Vector3(m_path[i].x, eye.y, m_path[i].z) - axis * 14.0f;
+        const float axisBearing = std::atan2(axis.x, axis.z) * kDegrees;
+        const Vector3 through = landing(spot, axisBearing);
+        const float apart = Flat(eye, spot);
+        if (Flat(through, spot) < stride * 0.5f || apart > 2.0f * stride)
+            break;
+        std::vector<Vector3> ways;
+        if (apart < 2.0f) {
+            ways.push_back(eye + axis * stride);  // in line now: through
+        } else if (std::fabs(apart - stride) < 1.0f) {
+            ways.push_back(spot);
+        } else {
+            const Vector3 middle = (eye + spot) * 0.5f;
+            const Vector3 across(-(spot.z - eye.z) / apart, 0.0f, (spot.x - eye.x) / apart);
+            const float off = std::sqrt(std::max(0.0f, stride * stride - apart * apart * 0.25f));
+            ways.push_back(middle + across * off);
+            ways.push_back(middle - across * off);
+        }
+        for (const Vector3& way : ways) {
+            const float bearing = std::atan2(way.x - eye.x, way.z - eye.z) * kDegrees;
+            const Vector3 first = landing(eye, bearing);
+            // Reached whole: the stride is not cut short by a wall on the way.
+            if (Flat(first, way) > 1.5f)
+                continue;
+            // From the spot itself, or from the turning point on to the spot, then through.
+            const bool onward = apart >= 2.0f && std::fabs(apart - stride) >= 1.0f;
+            if (onward && Flat(landing(first, std::atan2(spot.x - first.x, spot.z - first.z) * kDegrees), spot) > 1.5f)
+                continue;
+            const float score = 10.0f * (WayLeft(through) + (apart < 2.0f ? 0.0f : onward ? 1.0f : 0.5f)) +
+                                0.5f * WayLeft(first);
+            if (score < bestScore) {
+                bestScore = score;
+                bestBearing = bearing;
+            }
+        }
+        break;
+    }
     if (bestScore >= 1e29f) {
         // Every heading tried: try them all again.
         m_failedBearings.clear();
