@@ -659,6 +659,25 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
     m_wantKeys[0] = true;
 }
 
+Vector3 Autopilot::TwoStridesTo(const Vector3& spot)
+{
+    // Any spot within two strides is reached exactly by two whole strides, by the point a stride
+    // from both; the turning point is taken on the side away from the portal back into the
+    // dungeon.
+    const Vector3 eye = Eye();
+    const float stride = Stride();
+    const float apart = Flat(eye, spot);
+    if (apart >= 2.0f * stride || apart < 0.5f || std::fabs(apart - stride) < 0.5f)
+        return Vector3(spot.x, eye.y, spot.z);
+    const Vector3 middle = (eye + spot) * 0.5f;
+    const Vector3 across(-(spot.z - eye.z) / apart, 0.0f, (spot.x - eye.x) / apart);
+    const float off = std::sqrt(std::max(0.0f, stride * stride - apart * apart * 0.25f));
+    const Vector3 a = middle + across * off;
+    const Vector3 b = middle - across * off;
+    const Vector3 turn = Flat(a, kReturnPortal) > Flat(b, kReturnPortal) ? a : b;
+    return Vector3(turn.x, eye.y, turn.z);
+}
+
 bool Autopilot::LongFrames() const
 {
     return m_game.Step() > 1.0 / 30.0;
@@ -1310,23 +1329,8 @@ void Autopilot::DecideHub()
             const bool lined = std::fabs(eye.x - kQuestGiver.x) < 3.0f && eye.z < 541.0f && eye.z > 500.0f;
             if (LongFrames() && !lined) {
                 // A stride is longer than the reach is deep: two whole strides land exactly on
-                // a spot in line south of him, by the point both lie a stride from.
-                const Vector3 spot(kQuestGiver.x, eye.y, 508.0f);
-                const float stride = Stride();
-                const float apart = Flat(eye, spot);
-                Vector3 aim = spot;
-                if (apart < 2.0f * stride && apart > 0.5f) {
-                    const Vector3 middle = (eye + spot) * 0.5f;
-                    const Vector3 across(-(spot.z - eye.z) / apart, 0.0f, (spot.x - eye.x) / apart);
-                    const float off = std::sqrt(std::max(0.0f, stride * stride - apart * apart * 0.25f));
-                    // The turning point away from the portal back into the dungeon.
-                    const Vector3 a = middle + across * off;
-                    const Vector3 b = middle - across * off;
-                    aim = Flat(eye, spot) > stride + 0.5f || apart < stride - 0.5f
-                              ? (Flat(a, kReturnPortal) > Flat(b, kReturnPortal) ? a : b)
-                              : spot;
-                }
-                WalkStraight(Vector3(aim.x, eye.y, aim.z), true);
+                // a spot in line south of him.
+                WalkStraight(TwoStridesTo(Vector3(kQuestGiver.x, eye.y, 508.0f)), true);
                 Doing("to the quest giver");
                 return;
             }
@@ -1369,7 +1373,11 @@ void Autopilot::DecideHub()
         // of it, at (525, 550), and a walk through it would be a walk back into the dungeon.
         const Vector3 south(kAltar.x, eye.y, kAltar.z - 25.0f);
         const bool lined = std::fabs(eye.x - kAltar.x) < 4.0f && eye.z < kAltar.z;
-        WalkStraight(lined ? Vector3(kAltar.x, eye.y, kAltar.z) : south, true);
+        // At long frames, two whole strides to a spot a stride south of it, as to the quest giver.
+        if (LongFrames() && !lined)
+            WalkStraight(TwoStridesTo(Vector3(kAltar.x, eye.y, kAltar.z - Stride())), true);
+        else
+            WalkStraight(lined ? Vector3(kAltar.x, eye.y, kAltar.z) : south, true);
         Doing("to the altar");
         return;
     }

@@ -125,6 +125,8 @@ private:
     bool LongFrames() const;
     // One frame's walk, and at long frames a walk planned stride by stride.
     float Stride() const;
+    // Where to stride for a spot within two strides to be reached exactly by two whole ones.
+    ztmath::Vector3 TwoStridesTo(const ztmath::Vector3& spot);
     bool StrideTowards(const ztmath::Vector3& target);
     // The way left from a point's cell to the target of the last stride plan, in cells.
     float WayLeft(const ztmath::Vector3& point) const;
