@@ -18,7 +18,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export AUTOPLAY_SEED="${1:-1}"
 export AUTOPLAY_STEP="${2:-0.0166667}"
-BUILD="${3:-$ROOT/build/test}"
+BUILD="$(cd "${3:-$ROOT/build/test}" && pwd)"
 
 cmake --build "$BUILD" --target test_core_Autopilot -j 3 >/dev/null
 BIN="$(find "$BUILD" -name test_core_Autopilot -type f -perm -u+x | head -n 1)"

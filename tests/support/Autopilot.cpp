@@ -90,6 +90,8 @@ const char* ColourName(int level)
 // The hub: the portals' skulls, the altar and the quest giver.
 const Vector3 kAltar(500.0f, 500.0f, 550.0f);
 const Vector3 kQuestGiver(480.0f, 509.0f, 550.0f);
+// Where the town portal back into the dungeon opens.
+const Vector3 kReturnPortal(525.0f, 511.0f, 550.0f);
 
 }  // namespace
 
@@ -462,6 +464,14 @@ void Autopilot::Turn(float yaw, float pitch)
     const float dPitch = std::clamp(pitch, -80.0f, 80.0f) - Pitch();
     if (std::fabs(dYaw) < 0.01f && std::fabs(dPitch) < 0.01f)
         return;
+    // A movement key walks the player as long as it was held, and the walk of a key let go at
+    // a frame's start is made in that frame along the view of that frame: at long frames a
+    // whole stride. Turned then, the stride would go the new way (back out through a door, say).
+    // The turn waits for the frame after the keys are let go.
+    if (LongFrames() && std::fabs(dYaw) > 2.0f)
+        for (int key : {GLFW_KEY_W, GLFW_KEY_A, GLFW_KEY_S, GLFW_KEY_D})
+            if (m_keys[key])
+                return;
     m_cursorX += static_cast<double>(-dYaw / kLookPerUnit);
     m_cursorY += static_cast<double>(dPitch / kLookPerUnit);
     m_game.MoveCursor(m_cursorX, m_cursorY);
@@ -555,6 +565,12 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
     // Nowhere to go by the map (a door shut, a target beyond the walls): the player waits.
     if (m_path.empty())
         return false;
+    // At long frames every stride is a whole frame's walk, longer than a doorway is wide: the
+    // walk goes stride by stride, each to where the way left is shortest.
+    // Nearer than a stride too: a stride straight at the target goes on past it, into
+    // whatever lies beyond (a pillar's corner, say).
+    if (LongFrames())
+        return StrideTowards(target);
     // The farthest point ahead that can be walked to in a straight line.
     while (m_pathIndex + 1 < m_path.size() && Flat(eye, m_path[m_pathIndex]) < 6.0f)
         ++m_pathIndex;
@@ -568,7 +584,7 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
     Turn(bearing, 0.0f);
     // At long frames a stride is several cells long and the body still walks the view it had:
     // a sharp turn is made standing, before the next stride.
-    m_wantKeys[0] = !LongFrames() || std::fabs(WrapDegrees(bearing - Yaw())) < 20.0f;
+    m_wantKeys[0] = !LongFrames() || std::fabs(WrapDegrees(bearing - Yaw())) < 2.0f;
     (void)arrive;
     return false;
 }
@@ -589,9 +605,45 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
     }
     const Vector3 d = target - eye;
     const float bearing = std::atan2(d.x, d.z) * kDegrees;
-    Turn(bearing, 0.0f);
-    if (LongFrames() && std::fabs(WrapDegrees(bearing - Yaw())) > 20.0f)
+    if (LongFrames()) {
+        // Stride by stride, as in a dungeon (see StrideTowards), and never across the town
+        // portal's way back: a stride that would pass it turns aside.
+        if (m_strideWait > 0) {
+            --m_strideWait;
+            return;
+        }
+        if (m_strideMade) {
+            m_strideMade = false;
+            // Stopped by a tree or a rock: the next strides bear off to one side.
+            if (Flat(eye, m_strideFrom) < 2.0f)
+                m_strideBias += 45.0f;
+            else if (m_strideBias > 0.0f)
+                m_strideBias -= 15.0f;
+        }
+        const float stride = Stride();
+        float heading = bearing + m_strideBias;
+        for (float aside : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 135.0f, -135.0f}) {
+            heading = bearing + m_strideBias + aside;
+            const float a = heading / kDegrees;
+            const Vector3 end = eye + Vector3(std::sin(a), 0.0f, std::cos(a)) * stride;
+            // The nearest point of the stride to the portal.
+            const Vector3 along = end - eye;
+            const float t = std::clamp(((kReturnPortal.x - eye.x) * along.x + (kReturnPortal.z - eye.z) * along.z) /
+                                           std::max(1e-3f, along.x * along.x + along.z * along.z),
+                                       0.0f, 1.0f);
+            if (Flat(eye + along * t, kReturnPortal) > 15.0f)
+                break;
+        }
+        Turn(heading, 0.0f);
+        if (std::fabs(WrapDegrees(heading - Yaw())) < 2.0f) {
+            m_wantKeys[0] = true;
+            m_strideWait = 2;
+            m_strideMade = true;
+            m_strideFrom = eye;
+        }
         return;
+    }
+    Turn(bearing, 0.0f);
     if (m_sidestep > 0) {
         --m_sidestep;
         m_wantKeys[m_sidestepKey] = true;
@@ -607,9 +659,243 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
     m_wantKeys[0] = true;
 }
 
+Vector3 Autopilot::TwoStridesTo(const Vector3& spot)
+{
+    // Any spot within two strides is reached exactly by two whole strides, by the point a stride
+    // from both; the turning point is taken on the side away from the portal back into the
+    // dungeon.
+    const Vector3 eye = Eye();
+    const float stride = Stride();
+    const float apart = Flat(eye, spot);
+    if (apart >= 2.0f * stride || apart < 0.5f || std::fabs(apart - stride) < 0.5f)
+        return Vector3(spot.x, eye.y, spot.z);
+    const Vector3 middle = (eye + spot) * 0.5f;
+    const Vector3 across(-(spot.z - eye.z) / apart, 0.0f, (spot.x - eye.x) / apart);
+    const float off = std::sqrt(std::max(0.0f, stride * stride - apart * apart * 0.25f));
+    const Vector3 a = middle + across * off;
+    const Vector3 b = middle - across * off;
+    const Vector3 turn = Flat(a, kReturnPortal) > Flat(b, kReturnPortal) ? a : b;
+    return Vector3(turn.x, eye.y, turn.z);
+}
+
 bool Autopilot::LongFrames() const
 {
     return m_game.Step() > 1.0 / 30.0;
+}
+
+float Autopilot::Stride() const
+{
+    const auto& status = *m_game.App().GetSharedData<ztengine::PlayerStatus>("PlayerStatus");
+    return status.m_playerMoveSpeed * static_cast<float>(m_game.Step());
+}
+
+float Autopilot::WayLeft(const Vector3& point) const
+{
+    const auto& layout = *m_game.App().GetSharedData<ztengine::LevelLayout>("LevelLayout");
+    const int columns = layout.m_rows.empty() ? 0 : static_cast<int>(layout.m_rows[0].size());
+    const int c = ColumnOf(point.x);
+    const int r = ColumnOf(point.z);
+    if (c < 0 || r < 0 || c >= columns || static_cast<size_t>(r * columns + c) >= m_wayLeft.size())
+        return 1e30f;
+    return m_wayLeft[static_cast<size_t>(r * columns + c)];
+}
+
+bool Autopilot::StrideTowards(const Vector3& target)
+{
+    const auto& layout = *m_game.App().GetSharedData<ztengine::LevelLayout>("LevelLayout");
+    const int rows = static_cast<int>(layout.m_rows.size());
+    const int columns = rows > 0 ? static_cast<int>(layout.m_rows[0].size()) : 0;
+    const Vector3 eye = Eye();
+    if (rows == 0 || columns == 0)
+        return false;
+    // A key held for a frame walks in the next, and the view shows it a frame after that: the
+    // next stride is chosen once the last one is seen done.
+    if (m_strideWait > 0) {
+        --m_strideWait;
+        return false;
+    }
+    // A stride that went nowhere (wedged in a corner, on a body the map does not show): that
+    // heading is left out here, and after a few such strides the next is jumped.
+    if (m_strideMade) {
+        m_strideMade = false;
+        if (Flat(eye, m_strideFrom) < 2.0f)
+            m_failedBearings.push_back(m_strideBearing);
+    }
+    if (!m_failedBearings.empty() && Flat(eye, m_strideFrom) > 5.0f)
+        m_failedBearings.clear();
+    // The way left from every cell to the target's, over the open cells, as the path is found;
+    // made again when the target moves to another cell and now and then (doors open and shut).
+    const int goal = ColumnOf(target.z) * columns + ColumnOf(target.x);
+    if (goal != m_wayLeftGoal || m_wayLeftAge-- <= 0 || m_wayLeft.size() != static_cast<size_t>(rows * columns)) {
+        m_wayLeftGoal = goal;
+        m_wayLeftAge = 30;
+        m_wayLeft.assign(static_cast<size_t>(rows * columns), 1e30f);
+        const int gc = ColumnOf(target.x);
+        const int gr = ColumnOf(target.z);
+        if (gc < 0 || gr < 0 || gc >= columns || gr >= rows)
+            return false;
+        auto passable = [&](int c, int r) { return (c == gc && r == gr) || Open(c, r); };
+        using Entry = std::pair<float, int>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        m_wayLeft[static_cast<size_t>(goal)] = 0.0f;
+        open.push({0.0f, goal});
+        while (!open.empty()) {
+            const auto [cost, at] = open.top();
+            open.pop();
+            if (cost > m_wayLeft[static_cast<size_t>(at)])
+                continue;
+            const int c = at % columns;
+            const int r = at / columns;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int nc = c + dc;
+                    const int nr = r + dr;
+                    if ((dr == 0 && dc == 0) || nc < 0 || nr < 0 || nc >= columns || nr >= rows || !passable(nc, nr))
+                        continue;
+                    if (dr != 0 && dc != 0 && (!passable(c + dc, r) || !passable(c, r + dr)))
+                        continue;
+                    float step = (dr != 0 && dc != 0) ? 1.4142f : 1.0f;
+                    const char ch = Cell(nc, nr);
+                    step += ch == 'Z' ? 6.0f : ch == '~' ? 4.0f : ch == '^' ? 2.0f : 0.0f;
+                    const size_t ni = static_cast<size_t>(nr * columns + nc);
+                    if (cost + step < m_wayLeft[ni]) {
+                        m_wayLeft[ni] = cost + step;
+                        open.push({cost + step, nr * columns + nc});
+                    }
+                }
+        }
+    }
+    // Every heading round the compass: where a stride that way ends (short of the first wall
+    // on the way, where the game stops the body), and how much way is left from there or after
+    // one stride more (a doorway is passed straight through only from in line with it, and
+    // the stride to get in line may lead no nearer).
+    std::vector<char> open(static_cast<size_t>(rows * columns));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            open[static_cast<size_t>(r * columns + c)] = Open(c, r) ? 1 : 0;
+    const float stride = Stride();
+    const float radius = 2.5f;
+    // The cell a stride starts in does not stop it, open or not (a barrel pushed aside, say).
+    auto landing = [&](const Vector3& from, float bearing) {
+        const float a = bearing / kDegrees;
+        const Vector3 u(std::sin(a), 0.0f, std::cos(a));
+        const Vector3 side(-u.z, 0.0f, u.x);
+        const int ownColumn = ColumnOf(from.x);
+        const int ownRow = ColumnOf(from.z);
+        auto free = [&](const Vector3& q) {
+            const int c = ColumnOf(q.x);
+            const int r = ColumnOf(q.z);
+            if (c == ownColumn && r == ownRow)
+                return true;
+            return c >= 0 && r >= 0 && c < columns && r < rows && open[static_cast<size_t>(r * columns + c)] != 0;
+        };
+        Vector3 end = from;
+        for (float d = 1.0f; d <= stride; d += 1.0f) {
+            const Vector3 p = from + u * d;
+            if (!free(p + u * radius) || !free(p + side * radius) || !free(p - side * radius))
+                break;
+            end = p;
+        }
+        return end;
+    };
+    float bestScore = 1e30f;
+    float bestBearing = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        const float bearing = static_cast<float>(i) * 3.0f;
+        if (std::any_of(m_failedBearings.begin(), m_failedBearings.end(),
+                        [bearing](float failed) { return std::fabs(WrapDegrees(bearing - failed)) < 25.0f; }))
+            continue;
+        const Vector3 first = landing(eye, bearing);
+        if (Flat(first, eye) < 1.0f)
+            continue;
+        float left = WayLeft(first);
+        if (left > 0.0f)
+            for (int j = 0; j < 60; ++j)
+                left = std::min(left, 0.5f + WayLeft(landing(first, static_cast<float>(j) * 6.0f)));
+        float score = 10.0f * left + 0.5f * WayLeft(first) + 0.1f * Flat(first, target);
+        // Back to where the last strides began is no way on: two spots would take turns.
+        for (const Vector3& before : m_strideOrigins)
+            if (Flat(first, before) < 8.0f)
+                score += 40.0f;
+        if (score < bestScore) {
+            bestScore = score;
+            bestBearing = bearing;
+        }
+    }
+    // A doorway on the way ahead is passed in one stride only from a spot in line with it: that
+    // spot, reached exactly by two whole strides (by the point a stride from both), is worth
+    // what the stride through the doorway reaches.
+    // The way ahead begins at the point of the planned path nearest the player.
+    size_t nearest = 0;
+    for (size_t k = 1; k < m_path.size(); ++k)
+        if (Flat(eye, m_path[k]) < Flat(eye, m_path[nearest]))
+            nearest = k;
+    for (size_t i = std::max<size_t>(nearest, 1); i + 1 < m_path.size() && i < nearest + 12; ++i) {
+        if (Cell(ColumnOf(m_path[i].x), ColumnOf(m_path[i].z)) != '+')
+            continue;
+        Vector3 axis = m_path[i + 1] - m_path[i - 1];
+        axis.y = 0.0f;
+        const float axisLength = std::sqrt(axis.x * axis.x + axis.z * axis.z);
+        if (axisLength < 1.0f)
+            break;
+        axis = axis * (1.0f / axisLength);
+        const Vector3 spot = Vector3(m_path[i].x, eye.y, m_path[i].z) - axis * 14.0f;
+        const float axisBearing = std::atan2(axis.x, axis.z) * kDegrees;
+        const Vector3 through = landing(spot, axisBearing);
+        const float apart = Flat(eye, spot);
+        if (Flat(through, spot) < stride * 0.5f || apart > 2.0f * stride)
+            break;
+        std::vector<Vector3> ways;
+        if (apart < 2.0f) {
+            ways.push_back(eye + axis * stride);  // in line now: through
+        } else if (std::fabs(apart - stride) < 1.0f) {
+            ways.push_back(spot);
+        } else {
+            const Vector3 middle = (eye + spot) * 0.5f;
+            const Vector3 across(-(spot.z - eye.z) / apart, 0.0f, (spot.x - eye.x) / apart);
+            const float off = std::sqrt(std::max(0.0f, stride * stride - apart * apart * 0.25f));
+            ways.push_back(middle + across * off);
+            ways.push_back(middle - across * off);
+        }
+        for (const Vector3& way : ways) {
+            const float bearing = std::atan2(way.x - eye.x, way.z - eye.z) * kDegrees;
+            const Vector3 first = landing(eye, bearing);
+            // Reached whole: the stride is not cut short by a wall on the way.
+            if (Flat(first, way) > 1.5f)
+                continue;
+            // From the spot itself, or from the turning point on to the spot, then through.
+            const bool onward = apart >= 2.0f && std::fabs(apart - stride) >= 1.0f;
+            if (onward && Flat(landing(first, std::atan2(spot.x - first.x, spot.z - first.z) * kDegrees), spot) > 1.5f)
+                continue;
+            const float score = 10.0f * (WayLeft(through) + (apart < 2.0f ? 0.0f : onward ? 1.0f : 0.5f)) +
+                                0.5f * WayLeft(first);
+            if (score < bestScore) {
+                bestScore = score;
+                bestBearing = bearing;
+            }
+        }
+        break;
+    }
+    if (bestScore >= 1e29f) {
+        // Every heading tried: try them all again.
+        m_failedBearings.clear();
+        return false;
+    }
+    Turn(bestBearing, 0.0f);
+    // The body walks the view it had when the frame began: the stride waits for the turn.
+    m_wantKeys[0] = std::fabs(WrapDegrees(bestBearing - Yaw())) < 2.0f;
+    if (m_wantKeys[0]) {
+        m_strideWait = 2;
+        m_strideMade = true;
+        m_strideFrom = eye;
+        m_strideBearing = bestBearing;
+        m_strideOrigins.push_back(eye);
+        if (m_strideOrigins.size() > 6)
+            m_strideOrigins.erase(m_strideOrigins.begin());
+        if (m_failedBearings.size() >= 3)
+            Tap(GLFW_KEY_SPACE);
+    }
+    return false;
 }
 
 // ---- deciding ----
@@ -699,6 +985,11 @@ void Autopilot::Fight(bool bossFloor)
     } else if (distance > 160.0f) {
         Move(enemy - eye);
     }
+    // At long frames a step is a stride, and the view turns only once the keys are let go (see
+    // Turn): one frame in three steps, the others aim.
+    if (LongFrames() && m_total.frames % 3 != 0)
+        for (bool& want : m_wantKeys)
+            want = false;
     // Fire while stamina lasts; let it recover to a third before firing again.
     const float cost = status.m_staminaCostPerAttack;
     if (status.m_stamina < cost)
@@ -792,6 +1083,8 @@ void Autopilot::DecideDungeon()
     if (serial != m_floorSerial) {
         m_floorSerial = serial;
         m_roomsVisited.clear();
+        m_roomsGivenUp.clear();
+        m_enteredRoom = -1;
         m_goalRoom = -1;
         m_path.clear();
         m_pathTarget = Vector3(1e9f, 0.0f, 1e9f);
@@ -807,8 +1100,11 @@ void Autopilot::DecideDungeon()
         Say("the mini-boss blocks shots from the front: it is hurt from behind");
     }
     const int room = RoomOf(eye);
-    if (room >= 0 && m_roomsVisited.insert(room).second)
+    if (room >= 0 && m_roomsVisited.insert(room).second) {
+        m_enteredRoom = room;
+        m_enteredAt = m_time;
         Progress("in room " + std::to_string(room));
+    }
 
     // Fight while the doors are shut or anything stands near.
     const int enemy = NearestEnemy(true);
@@ -837,10 +1133,22 @@ void Autopilot::DecideDungeon()
         }
     }
 
+    // A room just entered is walked into, not left at its threshold: its doors shut a moment
+    // after the player crosses into it, and a player who turned straight back would stand in
+    // the doorway as they do.
+    if (m_enteredRoom >= 0 && m_time - m_enteredAt < 0.5 && m_enteredRoom < static_cast<int>(layout.m_rooms.size())) {
+        const auto& box = layout.m_rooms[static_cast<size_t>(m_enteredRoom)];
+        if (!WalkTo(OpenCellNear((box.m_min + box.m_max) * 0.5f), 10.0f))
+            return;
+    }
+    m_enteredRoom = -1;
+
     // Gold lying about, unless it could not be reached for a while.
     auto* coins = m_game.FindSystem<ztengine::CollectibleSystem>();
     if (coins != nullptr && m_time > m_coinsIgnoredUntil) {
-        float best = 150.0f;
+        // Gold within sight is gone after; once set out for, a coin stays the aim further off,
+        // since a way round a wall may lead away from it before it leads to it.
+        float best = m_coinSince >= 0.0 ? 400.0f : 150.0f;
         Vector3 coin;
         bool any = false;
         for (uint32_t i = 0; i < static_cast<uint32_t>(coins->m_coins.m_nodes.size()); ++i) {
@@ -951,7 +1259,18 @@ void Autopilot::DecideDungeon()
             // the room is left for the others.
             Say("gives up room " + std::to_string(goal));
             m_roomsVisited.insert(goal);
+            m_roomsGivenUp.push_back(goal);
         }
+        return;
+    }
+    // Every room walked on the boss floor and no orb yet: the rooms given up are tried again
+    // (a way that stayed shut in a fight, a walk that went round in circles).
+    if (bossFloor && !m_roomsGivenUp.empty() && Heard("ORB_COLLECT") < m_nextDungeon) {
+        Say("tries the rooms it gave up again");
+        for (int given : m_roomsGivenUp)
+            m_roomsVisited.erase(given);
+        m_roomsGivenUp.clear();
+        m_strideOrigins.clear();
         return;
     }
     // Every room walked: the stairs.
@@ -1008,6 +1327,13 @@ void Autopilot::DecideHub()
                 return;
             }
             const bool lined = std::fabs(eye.x - kQuestGiver.x) < 3.0f && eye.z < 541.0f && eye.z > 500.0f;
+            if (LongFrames() && !lined) {
+                // A stride is longer than the reach is deep: two whole strides land exactly on
+                // a spot in line south of him.
+                WalkStraight(TwoStridesTo(Vector3(kQuestGiver.x, eye.y, 508.0f)), true);
+                Doing("to the quest giver");
+                return;
+            }
             WalkStraight(lined ? Vector3(kQuestGiver.x, eye.y, kQuestGiver.z) : south, true);
             Doing("to the quest giver");
             return;
@@ -1047,7 +1373,11 @@ void Autopilot::DecideHub()
         // of it, at (525, 550), and a walk through it would be a walk back into the dungeon.
         const Vector3 south(kAltar.x, eye.y, kAltar.z - 25.0f);
         const bool lined = std::fabs(eye.x - kAltar.x) < 4.0f && eye.z < kAltar.z;
-        WalkStraight(lined ? Vector3(kAltar.x, eye.y, kAltar.z) : south, true);
+        // At long frames, two whole strides to a spot a stride south of it, as to the quest giver.
+        if (LongFrames() && !lined)
+            WalkStraight(TwoStridesTo(Vector3(kAltar.x, eye.y, kAltar.z - Stride())), true);
+        else
+            WalkStraight(lined ? Vector3(kAltar.x, eye.y, kAltar.z) : south, true);
         Doing("to the altar");
         return;
     }
@@ -1155,7 +1485,8 @@ void Autopilot::Count()
     if (status.m_attackedThisFrame && state == "GAMEPLAY_STATE")
         delta.shots = status.m_weaponProjectileCount;
     const float health = app.GetSharedData<ztengine::PlayerHealth>("PlayerHealth")->m_currentHealth;
-    if (m_lastHealth >= 0.0f && health < m_lastHealth)
+    // Health lost in play; the menus set it back for the next game, which is no damage.
+    if (m_lastHealth >= 0.0f && health < m_lastHealth && state == "GAMEPLAY_STATE")
         delta.damageTaken = m_lastHealth - health;
     m_lastHealth = health;
     const int gold = app.GetSharedData<ztengine::Gold>("Gold")->m_gold;
@@ -1209,9 +1540,10 @@ void Autopilot::Count()
     if (m_options.verbose && std::getenv("AUTOPILOT_TRACE") != nullptr &&
         m_time >= std::strtod(std::getenv("AUTOPILOT_TRACE"), nullptr)) {
         const Vector3 eye = Eye();
-        std::fprintf(stderr, "  trace %.2f %s eye (%.1f, %.1f, %.1f) yaw %.1f pitch %.1f keys %d%d%d%d fire %d stamina %.0f fight %d\n", m_time,
+        std::fprintf(stderr, "  trace %.2f %s eye (%.1f, %.1f, %.1f) yaw %.1f pitch %.1f keys %d%d%d%d fire %d stamina %.0f fight %d to (%.1f, %.1f)\n", m_time,
                      state.c_str(), eye.x, eye.y, eye.z, Yaw(), Pitch(), m_wantKeys[0], m_wantKeys[1], m_wantKeys[2],
-                     m_wantKeys[3], m_fire ? 1 : 0, status.m_stamina, app.GetSharedData<ztengine::LevelState>("LevelState")->m_fight);
+                     m_wantKeys[3], m_fire ? 1 : 0, status.m_stamina, app.GetSharedData<ztengine::LevelState>("LevelState")->m_fight,
+                     m_pathTarget.x, m_pathTarget.z);
     }
 }
 
@@ -1290,6 +1622,17 @@ bool Autopilot::Play(const std::function<bool()>& goal, double maxSeconds)
             }
             m_ended = why.str();
             Say(m_ended);
+            // The map around the player ('P'), for whoever reads why.
+            if (m_options.verbose) {
+                std::ostringstream map;
+                for (int r = ColumnOf(eye.z) - 8; r <= ColumnOf(eye.z) + 8; ++r) {
+                    map << "  " << r << "\t";
+                    for (int c = ColumnOf(eye.x) - 12; c <= ColumnOf(eye.x) + 12; ++c)
+                        map << (c == ColumnOf(eye.x) && r == ColumnOf(eye.z) ? 'P' : Cell(c, r));
+                    map << "\n";
+                }
+                std::fprintf(stderr, "map from column %d:\n%s", ColumnOf(eye.x) - 12, map.str().c_str());
+            }
             Shot("stuck");
             break;
         }

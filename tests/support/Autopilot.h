@@ -14,7 +14,9 @@
 // the orb and takes it, and returns to town with T. In the hub it buys an upgrade at the quest
 // giver when its gold allows, walks to the next portal, and after three dungeons sets the orbs on
 // the altar and fights the final boss through to its death, the statistics and the main menu,
-// where Escape ends the program.
+// where Escape ends the program. At long frames (a stride of a frame longer than a doorway is
+// wide) it walks stride by stride, each chosen two strides ahead over the map, and waits for
+// each stride to be made before it turns for the next.
 //
 //     zttest::AppFixture game(options);           // windowless or windowed, at a fixed step
 //     game.RunLoading();
@@ -121,6 +123,13 @@ private:
     void LookAt(const ztmath::Vector3& point);
     // Frames longer than a thirtieth of a second: one frame's walk is more than a cell.
     bool LongFrames() const;
+    // One frame's walk, and at long frames a walk planned stride by stride.
+    float Stride() const;
+    // Where to stride for a spot within two strides to be reached exactly by two whole ones.
+    ztmath::Vector3 TwoStridesTo(const ztmath::Vector3& spot);
+    bool StrideTowards(const ztmath::Vector3& target);
+    // The way left from a point's cell to the target of the last stride plan, in cells.
+    float WayLeft(const ztmath::Vector3& point) const;
     void Turn(float yaw, float pitch);
     void Move(const ztmath::Vector3& worldDirection);
     void Hold(int key, bool down);
@@ -165,10 +174,23 @@ private:
     int64_t m_floorSerial = -1;
     std::set<int> m_roomsVisited;
     int m_goalRoom = -1;
+    int m_enteredRoom = -1;
+    std::vector<int> m_roomsGivenUp;
+    double m_enteredAt = 0.0;
     std::vector<ztmath::Vector3> m_path;
     size_t m_pathIndex = 0;
     ztmath::Vector3 m_pathTarget;
     int m_replan = 0;
+    std::vector<float> m_wayLeft;
+    int m_wayLeftGoal = -1;
+    int m_wayLeftAge = 0;
+    int m_strideWait = 0;
+    bool m_strideMade = false;
+    ztmath::Vector3 m_strideFrom;
+    float m_strideBearing = 0.0f;
+    std::vector<float> m_failedBearings;
+    float m_strideBias = 0.0f;
+    std::vector<ztmath::Vector3> m_strideOrigins;
     bool m_shieldSeen = false;
     int m_blockedBefore = 0;
     bool m_townRequested = false;

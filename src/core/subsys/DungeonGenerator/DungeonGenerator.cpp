@@ -2,6 +2,7 @@
 #include "core/subsys/DungeonGenerator/DungeonGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -657,6 +658,27 @@ void DungeonGenerator::RunRoomFight()
         return;
     }
     const GridRoom room = m_freeRooms[m_currentRoom];
+    if (!m_eventStarted && !m_fighting) {
+        // The doors shut around the player, never on him. A door that closes on a body in its
+        // doorway lets the walk carry the body out through it, and a player shut out of the
+        // room can never end its fight. So while the player stands in one of the room's
+        // doorways the doors wait, and a player who has walked back out leaves the room free.
+        const float reach = 0.5f * kCell + m_playerRadius;
+        for (int32_t r = room.y - 1; r <= room.y + room.h; ++r)
+            for (int32_t c = room.x - 1; c <= room.x + room.w; ++c) {
+                if (r < 0 || r >= static_cast<int32_t>(m_rows.size()) || c < 0 ||
+                    c >= static_cast<int32_t>(m_rows[r].size()) || m_rows[r][c] != '+')
+                    continue;
+                if (std::fabs(camera.x - kCell * c) < reach && std::fabs(camera.z - kCell * r) < reach)
+                    return;
+            }
+        const float minX = kCell * (room.x - 1) - 0.5f * kCell, maxX = kCell * (room.x + room.w) + 0.5f * kCell;
+        const float minZ = kCell * (room.y - 1) - 0.5f * kCell, maxZ = kCell * (room.y + room.h) + 0.5f * kCell;
+        if (camera.x < minX || camera.x > maxX || camera.z < minZ || camera.z > maxZ) {
+            m_currentRoom = -1;
+            return;
+        }
+    }
     if (!m_eventStarted) {
         m_layout->m_roomCells.clear();
         std::printf("Start Random Event\n");

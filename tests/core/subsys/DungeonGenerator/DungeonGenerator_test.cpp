@@ -386,10 +386,14 @@ TEST(DungeonGenerator, RoomEntryTakesTheWayWalkedWhenItEndsInsideTheRoom)
         bool fight;
     } cases[] = {
         {"a walk at 1/60 s frames into the middle", {}, false, true},
-        {"a quarter-second step from the doorway to the far wall", {244.0f, 244.0f + speed * 0.25f}, false, true},
+        {"a quarter-second step from the doorway to the far wall", {240.0f, 240.0f + speed * 0.24f}, false, true},
         {"a step over the middle from the far wall to the near one", {370.0f, 249.0f}, false, true},
         {"one long frame through the room and out of the far door", {230.0f, 385.0f}, false, false},
         {"a teleport from the doorway to the far wall", {244.0f, 369.0f}, true, false},
+        // The doors would shut on the player: they wait until it has stepped off the doorway.
+        {"a quarter-second step from the doorway into the far doorway", {244.0f, 244.0f + speed * 0.25f}, false, false},
+        {"a step in by the far door and straight back into its doorway", {380.0f, 372.0f, 364.0f, 372.0f}, false, false},
+        {"a step in by the near door and straight back into its doorway", {232.0f, 244.0f, 256.0f, 244.0f}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,7 +421,12 @@ TEST(DungeonGenerator, RoomEntryTakesTheWayWalkedWhenItEndsInsideTheRoom)
         EXPECT_EQ(d.app.Count("DUNGEON_FIGHT_BEGIN"), c.fight ? 1 : 0);
         EXPECT_EQ(d.gen.Fighting(), c.fight);
         if (!c.fight) {
-            // The room stays free: walking into its middle later starts its fight.
+            // Back out in the corridor the room is free again; walking into its middle later
+            // starts its fight.
+            d.StandAt(spots.front() < 300.0f ? 225.0f : 385.0f, 80.0f);
+            d.Frame(2);
+            EXPECT_EQ(d.gen.CurrentRoom(), -1);
+            EXPECT_EQ(d.app.Count("DUNGEON_FIGHT_BEGIN"), 0);
             d.StandAt(300.0f, 80.0f);
             d.Frame(2);
             EXPECT_EQ(d.app.Count("DUNGEON_FIGHT_BEGIN"), 1);
