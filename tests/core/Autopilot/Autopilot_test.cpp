@@ -158,11 +158,10 @@ TEST(Autopilot, ClearsRedFloorOnesFirstRoomThenKillsAMiniBossAndTakesItsOrb)
     auto* altar = game->FindSystem<ztengine::AltarSystem>();
     const auto orbTaken = [&] { return altar->m_collected[0] || altar->m_collected[1] || altar->m_collected[2]; };
     printed = zttest::CaptureStdout([&] { boss->Play(orbTaken, 900.0); });
-    // A known fault of the game, mended apart: the player can leave a closed fight room through
-    // its wall, and the fight then goes on behind the wall for ever.
-    if (boss->Stuck() && boss->Ended().find("(outside its room)") != std::string::npos)
-        GTEST_SKIP() << "the player left the closed boss room through a wall: " << boss->Ended() << "\n"
-                     << boss->Report();
+    // A player outside the shut boss room is a fault of the game: the fight would go on behind
+    // the wall for ever.
+    ASSERT_EQ(boss->Ended().find("(outside its room)"), std::string::npos)
+        << "the player left the closed boss room: " << boss->Ended() << "\n" << boss->Report();
     const auto& kills = boss->Figures().kills;
     int miniBosses = 0;
     for (const char* kind : {"mini-boss skull", "mini-boss ogre", "mini-boss lkanga"})
