@@ -23,6 +23,9 @@ public:
     PhysicsBody() = default;
     explicit PhysicsBody(btRigidBody* body) : m_body(body) {}
 
+    // False for a null body, the only check allowed on one.
+    bool IsValid() const { return m_body != nullptr; }
+
     // The body's handle in the engine's body list.
     uint32_t GetUID() const;
     // The type id contact callbacks compare (kBodyType...); -1 until set.

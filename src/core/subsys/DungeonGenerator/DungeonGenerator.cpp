@@ -333,6 +333,8 @@ DungeonGenerator::DungeonGenerator(App* app)
       m_waveEngine(std::random_device{}())
 {
     m_sentObjects.reserve(3081);
+    if (app->IsValidSharedData("PlayerController"))
+        m_playerBody = app->GetSharedData<PhysicsBody>("PlayerController");
     m_queueWave = [this](const Vector3& centre, float size, float strength, float radius) {
         m_spawner->QueueWave(centre, size, strength, radius);
     };
@@ -663,21 +665,29 @@ void DungeonGenerator::RunRoomFight()
         // doorway lets the walk carry the body out through it, and a player shut out of the
         // room can never end its fight. So while the player stands in one of the room's
         // doorways the doors wait, and a player who has walked back out leaves the room free.
+        // The camera shows where this frame began; at long frames the physics step since may
+        // already have carried the body across the room and out through a doorway, so the
+        // body, where there is one, must be inside too.
+        Vector3 spots[2] = {camera, camera};
+        if (m_playerBody != nullptr && m_playerBody->IsValid())
+            spots[1] = m_playerBody->GetPosition();
         const float reach = 0.5f * kCell + m_playerRadius;
-        for (int32_t r = room.y - 1; r <= room.y + room.h; ++r)
-            for (int32_t c = room.x - 1; c <= room.x + room.w; ++c) {
-                if (r < 0 || r >= static_cast<int32_t>(m_rows.size()) || c < 0 ||
-                    c >= static_cast<int32_t>(m_rows[r].size()) || m_rows[r][c] != '+')
-                    continue;
-                if (std::fabs(camera.x - kCell * c) < reach && std::fabs(camera.z - kCell * r) < reach)
-                    return;
-            }
+        for (const Vector3& at : spots)
+            for (int32_t r = room.y - 1; r <= room.y + room.h; ++r)
+                for (int32_t c = room.x - 1; c <= room.x + room.w; ++c) {
+                    if (r < 0 || r >= static_cast<int32_t>(m_rows.size()) || c < 0 ||
+                        c >= static_cast<int32_t>(m_rows[r].size()) || m_rows[r][c] != '+')
+                        continue;
+                    if (std::fabs(at.x - kCell * c) < reach && std::fabs(at.z - kCell * r) < reach)
+                        return;
+                }
         const float minX = kCell * (room.x - 1) - 0.5f * kCell, maxX = kCell * (room.x + room.w) + 0.5f * kCell;
         const float minZ = kCell * (room.y - 1) - 0.5f * kCell, maxZ = kCell * (room.y + room.h) + 0.5f * kCell;
-        if (camera.x < minX || camera.x > maxX || camera.z < minZ || camera.z > maxZ) {
-            m_currentRoom = -1;
-            return;
-        }
+        for (const Vector3& at : spots)
+            if (at.x < minX || at.x > maxX || at.z < minZ || at.z > maxZ) {
+                m_currentRoom = -1;
+                return;
+            }
     }
     if (!m_eventStarted) {
         m_layout->m_roomCells.clear();

@@ -21,6 +21,7 @@ namespace ztengine {
 class MessagingSystem;
 class AISpawner;
 class PhysicsEngine;
+class PhysicsBody;
 
 // A room interior in cells: columns x .. x + w - 1, rows y .. y + h - 1.
 struct GridRoom {
@@ -130,6 +131,9 @@ private:
     LevelState* m_levelState;
     LevelLayout* m_layout;
     LevelObj3DCont* m_levelObjects;
+    // The player's body, where the game has one: it shows where this frame's physics left the
+    // player, the camera where the frame began.
+    const PhysicsBody* m_playerBody = nullptr;
     RegenerateLevelBool* m_regenerate;
     PortalLocation* m_portal;
     OrbLocation* m_orb;

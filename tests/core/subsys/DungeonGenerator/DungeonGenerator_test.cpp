@@ -240,6 +240,8 @@ struct Dungeon {
         float size, strength;
     };
     zttest::LevelTestApp app;
+    // The player's body: null (camera only) until a test gives it one.
+    ztengine::PhysicsBody* player = app.AddSharedData<ztengine::PhysicsBody>("PlayerController");
     GridLayout grid = zttest::FloorGrid();
     DungeonGenerator gen{&app};
     std::vector<BuildCall> builds;
@@ -431,6 +433,40 @@ TEST(DungeonGenerator, RoomEntryTakesTheWayWalkedWhenItEndsInsideTheRoom)
             d.Frame(2);
             EXPECT_EQ(d.app.Count("DUNGEON_FIGHT_BEGIN"), 1);
         }
+    }
+}
+
+// The camera shows where a frame began; the frame's physics step comes after it. At long frames a
+// body sliding fast can be through the room and out of its far door by the time the doors would
+// shut on the camera's spot inside: the doors wait for the body, and a body already out leaves
+// the room free.
+TEST(DungeonGenerator, TheDoorsShutOnlyWithTheBodyInsideTheRoomToo)
+{
+    const struct {
+        const char* name;
+        float body;  // the body's x when the camera stands in the middle (x 300), z = 80
+        bool fight;
+    } cases[] = {
+        {"the body inside with the camera", 310.0f, true},
+        {"the body in the far doorway", 372.0f, false},
+        {"the body out in the corridor beyond", 390.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dungeon d;
+        d.enemiesPerWave = 1;
+        d.Enter(1);
+        const uint32_t box = d.app.m_physicsEngine.CreateBoxCollider(Vector3(1.0f, 1.0f, 1.0f));
+        *d.player = d.app.m_physicsEngine.CreateStaticBody(box, Vector3(230.0f, 5.0f, 80.0f), ztmath::Quaternion());
+        d.StandAt(230.0f, 80.0f);
+        d.Frame(2);
+        // One long stride in: the camera ends in the middle, the body (moved on by the physics
+        // step after it) where the case puts it.
+        d.StandAt(300.0f, 80.0f);
+        d.player->SetTransform(Vector3(c.body, 5.0f, 80.0f), ztmath::Quaternion());
+        d.Frame(2);
+        EXPECT_EQ(d.app.Count("DUNGEON_FIGHT_BEGIN"), c.fight ? 1 : 0);
+        EXPECT_EQ(d.gen.Fighting(), c.fight);
     }
 }
 
