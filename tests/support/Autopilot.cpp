@@ -9,6 +9,7 @@
 #include <memory>
 #include <queue>
 #include <sstream>
+#include <utility>
 
 #include "core/Win32App.h"
 #include "core/graphics/framework/Graphics3D.h"
@@ -66,6 +67,17 @@ float Flat(const Vector3& a, const Vector3& b)
     const float dx = a.x - b.x;
     const float dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
+}
+
+// The two points a stride from both `from` and `to` (which lie less than two strides apart, on
+// the flat): walked to one of them and on, two whole strides land exactly on `to`.
+std::pair<Vector3, Vector3> TurningPoints(const Vector3& from, const Vector3& to, float stride)
+{
+    const float apart = Flat(from, to);
+    const Vector3 middle = (from + to) * 0.5f;
+    const Vector3 across(-(to.z - from.z) / apart, 0.0f, (to.x - from.x) / apart);
+    const float off = std::sqrt(std::max(0.0f, stride * stride - apart * apart * 0.25f));
+    return {middle + across * off, middle - across * off};
 }
 
 float WrapDegrees(float angle)
@@ -669,11 +681,7 @@ Vector3 Autopilot::TwoStridesTo(const Vector3& spot)
     const float apart = Flat(eye, spot);
     if (apart >= 2.0f * stride || apart < 0.5f || std::fabs(apart - stride) < 0.5f)
         return Vector3(spot.x, eye.y, spot.z);
-    const Vector3 middle = (eye + spot) * 0.5f;
-    const Vector3 across(-(spot.z - eye.z) / apart, 0.0f, (spot.x - eye.x) / apart);
-    const float off = std::sqrt(std::max(0.0f, stride * stride - apart * apart * 0.25f));
-    const Vector3 a = middle + across * off;
-    const Vector3 b = middle - across * off;
+    const auto [a, b] = TurningPoints(eye, spot, stride);
     const Vector3 turn = Flat(a, kReturnPortal) > Flat(b, kReturnPortal) ? a : b;
     return Vector3(turn.x, eye.y, turn.z);
 }
@@ -851,11 +859,9 @@ bool Autopilot::StrideTowards(const Vector3& target)
         } else if (std::fabs(apart - stride) < 1.0f) {
             ways.push_back(spot);
         } else {
-            const Vector3 middle = (eye + spot) * 0.5f;
-            const Vector3 across(-(spot.z - eye.z) / apart, 0.0f, (spot.x - eye.x) / apart);
-            const float off = std::sqrt(std::max(0.0f, stride * stride - apart * apart * 0.25f));
-            ways.push_back(middle + across * off);
-            ways.push_back(middle - across * off);
+            const auto [a, b] = TurningPoints(eye, spot, stride);
+            ways.push_back(a);
+            ways.push_back(b);
         }
         for (const Vector3& way : ways) {
             const float bearing = std::atan2(way.x - eye.x, way.z - eye.z) * kDegrees;

@@ -668,26 +668,31 @@ void DungeonGenerator::RunRoomFight()
         // The camera shows where this frame began; at long frames the physics step since may
         // already have carried the body across the room and out through a doorway, so the
         // body, where there is one, must be inside too.
-        Vector3 spots[2] = {camera, camera};
-        if (m_playerBody != nullptr && m_playerBody->IsValid())
-            spots[1] = m_playerBody->GetPosition();
+        const Vector3 body =
+            m_playerBody != nullptr && m_playerBody->IsValid() ? m_playerBody->GetPosition() : camera;
         const float reach = 0.5f * kCell + m_playerRadius;
-        for (const Vector3& at : spots)
+        auto inDoorway = [&](const Vector3& at) {
             for (int32_t r = room.y - 1; r <= room.y + room.h; ++r)
                 for (int32_t c = room.x - 1; c <= room.x + room.w; ++c) {
                     if (r < 0 || r >= static_cast<int32_t>(m_rows.size()) || c < 0 ||
                         c >= static_cast<int32_t>(m_rows[r].size()) || m_rows[r][c] != '+')
                         continue;
                     if (std::fabs(at.x - kCell * c) < reach && std::fabs(at.z - kCell * r) < reach)
-                        return;
+                        return true;
                 }
+            return false;
+        };
         const float minX = kCell * (room.x - 1) - 0.5f * kCell, maxX = kCell * (room.x + room.w) + 0.5f * kCell;
         const float minZ = kCell * (room.y - 1) - 0.5f * kCell, maxZ = kCell * (room.y + room.h) + 0.5f * kCell;
-        for (const Vector3& at : spots)
-            if (at.x < minX || at.x > maxX || at.z < minZ || at.z > maxZ) {
-                m_currentRoom = -1;
-                return;
-            }
+        auto outside = [&](const Vector3& at) {
+            return at.x < minX || at.x > maxX || at.z < minZ || at.z > maxZ;
+        };
+        if (inDoorway(camera) || inDoorway(body))
+            return;
+        if (outside(camera) || outside(body)) {
+            m_currentRoom = -1;
+            return;
+        }
     }
     if (!m_eventStarted) {
         m_layout->m_roomCells.clear();

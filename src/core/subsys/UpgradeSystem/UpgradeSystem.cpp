@@ -181,9 +181,9 @@ void UpgradeSystem::ShowPanel(bool show)
     back.m_sprite.SetVisible(show);
     ui.SetVisible(m_background, show);
     // The bars and the minimap share the parchment's layer: opened over them, it covers them.
-    if (show)
+    if (show) {
         m_graphics2D->RaiseSprite(Element(m_background).m_sprite);
-    if (!show) {
+    } else {
         for (uint32_t text : m_countTexts)
             m_textManager->SetTextVisible(text, false);
     }
