@@ -686,6 +686,15 @@ Vector3 Autopilot::TwoStridesTo(const Vector3& spot)
     return Vector3(turn.x, eye.y, turn.z);
 }
 
+bool Autopilot::ViewHeldStill()
+{
+    const Vector3 eye = Eye();
+    const bool still = std::fabs(WrapDegrees(Yaw() - m_lastViewYaw)) < 0.5f && Flat(eye, m_lastViewEye) < 0.5f;
+    m_lastViewYaw = Yaw();
+    m_lastViewEye = eye;
+    return still;
+}
+
 bool Autopilot::LongFrames() const
 {
     return m_game.Step() > 1.0 / 30.0;
@@ -734,6 +743,10 @@ bool Autopilot::StrideTowards(const Vector3& target)
     // The way left from every cell to the target's, over the open cells, as the path is found;
     // made again when the target moves to another cell and now and then (doors open and shut).
     const int goal = ColumnOf(target.z) * columns + ColumnOf(target.x);
+    if (goal != m_wayLeftGoal) {
+        m_wayBest = 1e30f;
+        m_wayBestAt = m_time;
+    }
     if (goal != m_wayLeftGoal || m_wayLeftAge-- <= 0 || m_wayLeft.size() != static_cast<size_t>(rows * columns)) {
         m_wayLeftGoal = goal;
         m_wayLeftAge = 30;
@@ -784,23 +797,33 @@ bool Autopilot::StrideTowards(const Vector3& target)
     const float stride = Stride();
     const float radius = 2.5f;
     // The cell a stride starts in does not stop it, open or not (a barrel pushed aside, say).
-    auto landing = [&](const Vector3& from, float bearing) {
+    // Pressed against a wall (a long frame can leave the body nearer a pillar's face than its
+    // width), `pressed` lets the body's flanks start in the cells it already touches, so that
+    // it may walk off along the wall or away from it.
+    auto landing = [&](const Vector3& from, float bearing, bool pressed = false) {
         const float a = bearing / kDegrees;
         const Vector3 u(std::sin(a), 0.0f, std::cos(a));
         const Vector3 side(-u.z, 0.0f, u.x);
         const int ownColumn = ColumnOf(from.x);
         const int ownRow = ColumnOf(from.z);
-        auto free = [&](const Vector3& q) {
+        auto touched = [&](int c, int r) {
+            for (float dx : {-radius, 0.0f, radius})
+                for (float dz : {-radius, 0.0f, radius})
+                    if (ColumnOf(from.x + dx) == c && ColumnOf(from.z + dz) == r)
+                        return true;
+            return false;
+        };
+        auto free = [&](const Vector3& q, bool flank) {
             const int c = ColumnOf(q.x);
             const int r = ColumnOf(q.z);
-            if (c == ownColumn && r == ownRow)
+            if ((c == ownColumn && r == ownRow) || (flank && pressed && touched(c, r)))
                 return true;
             return c >= 0 && r >= 0 && c < columns && r < rows && open[static_cast<size_t>(r * columns + c)] != 0;
         };
         Vector3 end = from;
         for (float d = 1.0f; d <= stride; d += 1.0f) {
             const Vector3 p = from + u * d;
-            if (!free(p + u * radius) || !free(p + side * radius) || !free(p - side * radius))
+            if (!free(p + u * radius, false) || !free(p + side * radius, true) || !free(p - side * radius, true))
                 break;
             end = p;
         }
@@ -808,26 +831,50 @@ bool Autopilot::StrideTowards(const Vector3& target)
     };
     float bestScore = 1e30f;
     float bestBearing = 0.0f;
-    for (int i = 0; i < 120; ++i) {
-        const float bearing = static_cast<float>(i) * 3.0f;
-        if (std::any_of(m_failedBearings.begin(), m_failedBearings.end(),
-                        [bearing](float failed) { return std::fabs(WrapDegrees(bearing - failed)) < 25.0f; }))
-            continue;
-        const Vector3 first = landing(eye, bearing);
-        if (Flat(first, eye) < 1.0f)
-            continue;
-        float left = WayLeft(first);
-        if (left > 0.0f)
-            for (int j = 0; j < 60; ++j)
-                left = std::min(left, 0.5f + WayLeft(landing(first, static_cast<float>(j) * 6.0f)));
-        float score = 10.0f * left + 0.5f * WayLeft(first) + 0.1f * Flat(first, target);
-        // Back to where the last strides began is no way on: two spots would take turns.
-        for (const Vector3& before : m_strideOrigins)
-            if (Flat(first, before) < 8.0f)
-                score += 40.0f;
-        if (score < bestScore) {
-            bestScore = score;
-            bestBearing = bearing;
+    const float here = WayLeft(eye);
+    if (here < m_wayBest - 0.5f) {
+        m_wayBest = here;
+        m_wayBestAt = m_time;
+    } else if (m_time - m_wayBestAt > 12.0 && m_wander == 0) {
+        m_wander = 4;
+        m_wayBestAt = m_time;
+        Say("no nearer for 12 s: a few strides at random");
+    }
+    if (m_wander > 0) {
+        std::vector<float> ways;
+        for (int i = 0; i < 120; ++i)
+            if (Flat(landing(eye, static_cast<float>(i) * 3.0f, true), eye) > 8.0f)
+                ways.push_back(static_cast<float>(i) * 3.0f);
+        if (!ways.empty()) {
+            m_wanderSeed = m_wanderSeed * 1664525u + 1013904223u;
+            bestBearing = ways[(m_wanderSeed >> 8) % ways.size()];
+            bestScore = 0.0f;
+        }
+    }
+    for (const bool pressed : {false, true}) {
+        if (bestScore < 1e29f)
+            break;
+        for (int i = 0; i < 120; ++i) {
+            const float bearing = static_cast<float>(i) * 3.0f;
+            if (std::any_of(m_failedBearings.begin(), m_failedBearings.end(),
+                            [bearing](float failed) { return std::fabs(WrapDegrees(bearing - failed)) < 25.0f; }))
+                continue;
+            const Vector3 first = landing(eye, bearing, pressed);
+            if (Flat(first, eye) < 1.0f)
+                continue;
+            float left = WayLeft(first);
+            if (left > 0.0f)
+                for (int j = 0; j < 60; ++j)
+                    left = std::min(left, 0.5f + WayLeft(landing(first, static_cast<float>(j) * 6.0f)));
+            float score = 10.0f * left + 0.5f * WayLeft(first) + 0.1f * Flat(first, target);
+            // Back to where the last strides began is no way on: two spots would take turns.
+            for (const Vector3& before : m_strideOrigins)
+                if (Flat(first, before) < 8.0f)
+                    score += 40.0f;
+            if (score < bestScore) {
+                bestScore = score;
+                bestBearing = bearing;
+            }
         }
     }
     // A doorway on the way ahead is passed in one stride only from a spot in line with it: that
@@ -847,37 +894,57 @@ bool Autopilot::StrideTowards(const Vector3& target)
         if (axisLength < 1.0f)
             break;
         axis = axis * (1.0f / axisLength);
-        const Vector3 spot = Vector3(m_path[i].x, eye.y, m_path[i].z) - axis * 14.0f;
         const float axisBearing = std::atan2(axis.x, axis.z) * kDegrees;
-        const Vector3 through = landing(spot, axisBearing);
-        const float apart = Flat(eye, spot);
-        if (Flat(through, spot) < stride * 0.5f || apart > 2.0f * stride)
-            break;
-        std::vector<Vector3> ways;
-        if (apart < 2.0f) {
-            ways.push_back(eye + axis * stride);  // in line now: through
-        } else if (std::fabs(apart - stride) < 1.0f) {
-            ways.push_back(spot);
-        } else {
-            const auto [a, b] = TurningPoints(eye, spot, stride);
-            ways.push_back(a);
-            ways.push_back(b);
-        }
-        for (const Vector3& way : ways) {
-            const float bearing = std::atan2(way.x - eye.x, way.z - eye.z) * kDegrees;
-            const Vector3 first = landing(eye, bearing);
-            // Reached whole: the stride is not cut short by a wall on the way.
-            if (Flat(first, way) > 1.5f)
-                continue;
-            // From the spot itself, or from the turning point on to the spot, then through.
-            const bool onward = apart >= 2.0f && std::fabs(apart - stride) >= 1.0f;
-            if (onward && Flat(landing(first, std::atan2(spot.x - first.x, spot.z - first.z) * kDegrees), spot) > 1.5f)
-                continue;
-            const float score = 10.0f * (WayLeft(through) + (apart < 2.0f ? 0.0f : onward ? 1.0f : 0.5f)) +
-                                0.5f * WayLeft(first);
+        // Not only a spot worked out below will do: the player in line with the doorway, short
+        // of it by less than a stride, goes through from where it stands.
+        const Vector3 door(m_path[i].x, eye.y, m_path[i].z);
+        auto inLine = [&](const Vector3& from) {
+            const Vector3 rel = door - from;
+            const float along = rel.x * axis.x + rel.z * axis.z;
+            const float lateral = std::fabs(rel.x * axis.z - rel.z * axis.x);
+            return along > 3.0f && along < stride - 8.0f && lateral < 2.0f &&
+                   Flat(landing(from, axisBearing), from) > along + 8.0f;
+        };
+        auto consider = [&](float score, float bearing) {
             if (score < bestScore) {
                 bestScore = score;
                 bestBearing = bearing;
+            }
+        };
+        if (inLine(eye))
+            consider(10.0f * WayLeft(landing(eye, axisBearing)), axisBearing);
+        // The spot in line a little over a cell back gives the stride a run-up; with a pillar
+        // or a wall beside that spot it may be reached only from nearer the doorway or further.
+        for (const float back : {14.0f, 10.0f, 18.0f}) {
+            const Vector3 spot = door - axis * back;
+            const Vector3 through = landing(spot, axisBearing);
+            const float apart = Flat(eye, spot);
+            if (Flat(through, spot) < stride * 0.5f || apart > 2.0f * stride)
+                continue;
+            std::vector<Vector3> ways;
+            if (apart < 2.0f) {
+                ways.push_back(eye + axis * stride);  // in line now: through
+            } else if (std::fabs(apart - stride) < 1.0f) {
+                ways.push_back(spot);
+            } else {
+                const auto [a, b] = TurningPoints(eye, spot, stride);
+                ways.push_back(a);
+                ways.push_back(b);
+            }
+            for (const Vector3& way : ways) {
+                const float bearing = std::atan2(way.x - eye.x, way.z - eye.z) * kDegrees;
+                const Vector3 first = landing(eye, bearing);
+                // Reached whole: the stride is not cut short by a wall on the way.
+                if (Flat(first, way) > 1.5f)
+                    continue;
+                // From the spot itself, or from the turning point on to the spot, then through.
+                const bool onward = apart >= 2.0f && std::fabs(apart - stride) >= 1.0f;
+                if (onward &&
+                    Flat(landing(first, std::atan2(spot.x - first.x, spot.z - first.z) * kDegrees), spot) > 1.5f)
+                    continue;
+                consider(10.0f * (WayLeft(through) + (apart < 2.0f ? 0.0f : onward ? 1.0f : 0.5f)) +
+                             0.5f * WayLeft(first) + (back == 14.0f ? 0.0f : 1.0f),
+                         bearing);
             }
         }
         break;
@@ -891,6 +958,8 @@ bool Autopilot::StrideTowards(const Vector3& target)
     // The body walks the view it had when the frame began: the stride waits for the turn.
     m_wantKeys[0] = std::fabs(WrapDegrees(bestBearing - Yaw())) < 2.0f;
     if (m_wantKeys[0]) {
+        if (m_wander > 0)
+            --m_wander;
         m_strideWait = 2;
         m_strideMade = true;
         m_strideFrom = eye;
@@ -1122,8 +1191,16 @@ void Autopilot::DecideDungeon()
         }
         m_fightWasOn = true;
         m_townRequested = false;
-        if (bossFloor && enemy >= 0 && ++m_bossSeenFrames == static_cast<int>(4.0 / m_game.Step()))
-            Shot("mini-boss-fight");
+        if (bossFloor && enemy >= 0) {
+            // The picture of the fight: the mini-boss near and in the sights, or whatever the
+            // fight looks like half a minute in.
+            const Vector3 boss = spawner.m_enemyPositions[static_cast<size_t>(enemy)];
+            const float bearing = std::atan2(boss.x - eye.x, boss.z - eye.z) * kDegrees;
+            const bool inSights = ViewHeldStill() && (boss - eye).Length() < 90.0f && ClearLine(eye, boss) &&
+                                  std::fabs(WrapDegrees(bearing - Yaw())) < 12.0f;
+            if (inSights || ++m_bossSeenFrames == static_cast<int>(30.0 / m_game.Step()))
+                Shot("mini-boss-fight");
+        }
         Fight(bossFloor);
         return;
     }
@@ -1139,6 +1216,25 @@ void Autopilot::DecideDungeon()
         }
     }
 
+    // The picture of the orb about to be taken: near, ahead and the view held still (at long
+    // frames a stride away), whether it is walked to or gold lying by it is.
+    const bool still = ViewHeldStill();
+    // For that picture the orb is gone for before the gold lying by it: the gold flying at the
+    // player would fill the picture.
+    bool orbPictureDue = false;
+    if (auto* altar = m_game.FindSystem<ztengine::AltarSystem>();
+        altar != nullptr && bossFloor && m_options.screenshot && m_shotsTaken.count("orb-taken") == 0)
+        for (int32_t type = 0; type < 3; ++type) {
+            const Vector3 orb = altar->OrbPosition(type);
+            if (altar->m_collected[type] || orb.y < -500.0f || Flat(orb, eye) > 1000.0f)
+                continue;
+            orbPictureDue = true;
+            const float bearing = std::atan2(orb.x - eye.x, orb.z - eye.z) * kDegrees;
+            if (still && (orb - eye).Length() < std::max(40.0f, 1.3f * Stride()) &&
+                std::fabs(WrapDegrees(bearing - Yaw())) < 10.0f)
+                Shot("orb-taken");
+        }
+
     // A room just entered is walked into, not left at its threshold: its doors shut a moment
     // after the player crosses into it, and a player who turned straight back would stand in
     // the doorway as they do.
@@ -1151,7 +1247,7 @@ void Autopilot::DecideDungeon()
 
     // Gold lying about, unless it could not be reached for a while.
     auto* coins = m_game.FindSystem<ztengine::CollectibleSystem>();
-    if (coins != nullptr && m_time > m_coinsIgnoredUntil) {
+    if (coins != nullptr && m_time > m_coinsIgnoredUntil && !orbPictureDue) {
         // Gold within sight is gone after; once set out for, a coin stays the aim further off,
         // since a way round a wall may lead away from it before it leads to it.
         float best = m_coinSince >= 0.0 ? 400.0f : 150.0f;
@@ -1204,8 +1300,6 @@ void Autopilot::DecideDungeon()
             const Vector3 orb = altar->OrbPosition(type);
             if (altar->m_collected[type] || orb.y < -500.0f || Flat(orb, eye) > 1000.0f)
                 continue;
-            if ((orb - eye).Length() < 30.0f)
-                Shot("orb-taken");
             WalkTo(orb, 0.0f);
             Doing("to the orb");
             return;
@@ -1367,7 +1461,7 @@ void Autopilot::DecideHub()
             if (altar->m_collected[type] || std::fabs(orb.y - eye.y) > 30.0f || Flat(orb, eye) > 300.0f)
                 continue;
             if ((orb - eye).Length() < 30.0f)
-                Shot("orb-taken");
+                Shot("orb-taken-in-town");
             WalkStraight(Vector3(orb.x, eye.y, orb.z), true);
             Doing("to the orb");
             return;

@@ -123,6 +123,8 @@ private:
     void LookAt(const ztmath::Vector3& point);
     // Frames longer than a thirtieth of a second: one frame's walk is more than a cell.
     bool LongFrames() const;
+    // Whether the view is where it was at the last call: a picture taken then is not a blur.
+    bool ViewHeldStill();
     // One frame's walk, and at long frames a walk planned stride by stride.
     float Stride() const;
     // Where to stride for a spot within two strides to be reached exactly by two whole ones.
@@ -191,6 +193,12 @@ private:
     std::vector<float> m_failedBearings;
     float m_strideBias = 0.0f;
     std::vector<ztmath::Vector3> m_strideOrigins;
+    // Strides that lead no nearer for a while (strides too long for the room, taking turns
+    // between two spots): a few strides at random, from the autopilot's own numbers.
+    float m_wayBest = 1e30f;
+    double m_wayBestAt = 0.0;
+    int m_wander = 0;
+    uint32_t m_wanderSeed = 12345u;
     bool m_shieldSeen = false;
     int m_blockedBefore = 0;
     bool m_townRequested = false;
@@ -199,7 +207,8 @@ private:
     int m_killsAtFightStart = 0;
     double m_lastHitAt = 0.0;
     int m_bossSeenFrames = 0;
-    bool m_orbShot = false;
+    float m_lastViewYaw = 0.0f;
+    ztmath::Vector3 m_lastViewEye;
     int m_nextDungeon = 1;
     int m_sidestep = 0;
     int m_sidestepKey = 0;

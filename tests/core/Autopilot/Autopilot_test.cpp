@@ -71,6 +71,12 @@ T& Shared(zttest::AppFixture& game, const char* name)
 bool GoDownTwoFloors(zttest::AppFixture& game)
 {
     auto* dungeon = game.FindSystem<ztengine::DungeonGenerator>();
+    // The level number changes as the portal is touched, before the fade into the floor is
+    // over; the floor's start places the player when play comes back, over any warp before it.
+    const auto playing = [&] { return game.App().GetStateName(game.App().GetCurrentState()) == "GAMEPLAY_STATE"; };
+    if (!game.RunUntil([&] { return dungeon->Floor() == 1 && playing(); }, 2000))
+        return false;
+    game.RunFrames(30);
     for (int floor = 2; floor <= 3; ++floor) {
         const auto& layout = Shared<ztengine::LevelLayout>(game, "LevelLayout");
         if (!layout.m_specialValid)
@@ -79,8 +85,7 @@ bool GoDownTwoFloors(zttest::AppFixture& game)
         game.App().m_messagingSystem.SendEventByName("PLAYER_SET_POSITION", ztengine::IEvent(0, &at));
         const bool down = game.RunUntil(
             [&] {
-                return dungeon->Floor() == floor &&
-                       game.App().GetStateName(game.App().GetCurrentState()) == "GAMEPLAY_STATE";
+                return dungeon->Floor() == floor && playing();
             },
             2000);
         if (!down)
