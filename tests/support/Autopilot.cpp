@@ -237,6 +237,10 @@ std::string Autopilot::FloorName() const
     const auto& level = *app.GetSharedData<ztengine::LevelState>("LevelState");
     if (level.m_level < 1 || level.m_level > 3)
         return "hub";
+    // On the way into a dungeon from town the floor is not built yet: the number is the last
+    // dungeon's.
+    if (m_wayInFrames > 0)
+        return std::string(ColourName(level.m_level)) + " (on the way in)";
     return std::string(ColourName(level.m_level)) + " " + std::to_string(level.m_floor);
 }
 
@@ -1674,6 +1678,14 @@ void Autopilot::Frame()
             m_game.ReleaseMouseButton(GLFW_MOUSE_BUTTON_LEFT);
     }
     m_game.RunFrames(1);
+    // From a change of level until the new floor is built and its number copied into the level
+    // record (the first two frames of play there), the player is on the way in.
+    if (const int level = m_game.App().GetSharedData<ztengine::LevelState>("LevelState")->m_level; level != m_playedLevel) {
+        m_playedLevel = level;
+        m_wayInFrames = level >= 1 && level <= 3 ? 2 : 0;
+    } else if (before == "GAMEPLAY_STATE" && m_wayInFrames > 0) {
+        --m_wayInFrames;
+    }
     // A tapped key goes up after one frame down.
     for (int key : m_tapped)
         Hold(key, false);

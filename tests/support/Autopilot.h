@@ -173,6 +173,10 @@ private:
 
     // The floor being walked, and where the walk goes.
     std::string m_floorName;
+    // The level after the last frame (0 town, 1 to 3 a dungeon's colour), and the frames of
+    // play still to run there before its floor's number can be read.
+    int m_playedLevel = 0;
+    int m_wayInFrames = 0;
     int64_t m_floorSerial = -1;
     std::set<int> m_roomsVisited;
     int m_goalRoom = -1;
