@@ -336,11 +336,17 @@ bool Autopilot::ClearLine(const Vector3& from, const Vector3& to) const
         return true;
     const Vector3 u(d.x / length, 0.0f, d.z / length);
     const Vector3 side(-u.z, 0.0f, u.x);
+    // The cell the line starts in hides nothing: a player can stand where the map says no one
+    // can (on a chest's cell whose chest the floor does not have, say).
+    const int ownColumn = ColumnOf(from.x);
+    const int ownRow = ColumnOf(from.z);
     for (float s = 0.0f; s <= length; s += 2.0f) {
         const Vector3 p = from + u * s;
         for (float offset : {-2.8f, 0.0f, 2.8f}) {
             const Vector3 q = p + side * offset;
-            if (!Open(ColumnOf(q.x), ColumnOf(q.z)))
+            const int column = ColumnOf(q.x);
+            const int row = ColumnOf(q.z);
+            if ((column != ownColumn || row != ownRow) && !Open(column, row))
                 return false;
         }
     }
@@ -587,6 +593,24 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
     // whatever lies beyond (a pillar's corner, say).
     if (LongFrames())
         return StrideTowards(target);
+    // Wedged on a corner the map does not show (a pillar's edge by a gap the body only just
+    // fits): a step to one side, then on.
+    if (m_sidestep > 0) {
+        --m_sidestep;
+        m_wantKeys[m_sidestepKey] = true;
+        m_wantKeys[0] = true;
+        return false;
+    }
+    // Only a walk that goes on counts: standing to fight or to turn is not being wedged.
+    if (Flat(eye, m_wedgeFrom) > 1.0f || m_time - m_wedgeSeen > 0.1) {
+        m_wedgeFrom = eye;
+        m_wedgeAt = m_time;
+    } else if (m_time - m_wedgeAt > 1.0) {
+        m_sidestepKey = m_sidestepKey == 1 ? 3 : 1;
+        m_sidestep = std::max(1, static_cast<int>(0.4 / m_game.Step()));
+        m_wedgeAt = m_time;
+    }
+    m_wedgeSeen = m_time;
     // The farthest point ahead that can be walked to in a straight line.
     while (m_pathIndex + 1 < m_path.size() && Flat(eye, m_path[m_pathIndex]) < 6.0f)
         ++m_pathIndex;
@@ -598,9 +622,10 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
     const Vector3 d = point - eye;
     const float bearing = std::atan2(d.x, d.z) * kDegrees;
     Turn(bearing, 0.0f);
-    // At long frames a stride is several cells long and the body still walks the view it had:
-    // a sharp turn is made standing, before the next stride.
-    m_wantKeys[0] = !LongFrames() || std::fabs(WrapDegrees(bearing - Yaw())) < 2.0f;
+    // The body walks the view it had when the frame began: near the point, a sharp turn walked
+    // at once goes round it (a coin circled for ever at a frame's walk from it), so it is made
+    // standing.
+    m_wantKeys[0] = Flat(eye, point) > 3.0f * Stride() || std::fabs(WrapDegrees(bearing - Yaw())) < 30.0f;
     (void)arrive;
     return false;
 }

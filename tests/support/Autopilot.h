@@ -215,6 +215,9 @@ private:
     ztmath::Vector3 m_lastViewEye;
     int m_nextDungeon = 1;
     int m_sidestep = 0;
+    ztmath::Vector3 m_wedgeFrom;
+    double m_wedgeAt = 0.0;
+    double m_wedgeSeen = -1.0;
     int m_sidestepKey = 0;
     float m_bestDistance = 1e30f;
     double m_bestAt = 0.0;
