@@ -826,9 +826,9 @@ bool Autopilot::StrideTowards(const Vector3& target)
     const float stride = Stride();
     const float radius = 2.5f;
     // The cell a stride starts in does not stop it, open or not (a barrel pushed aside, say).
-    // Pressed against a wall (a long frame can leave the body nearer a pillar's face than its
-    // width), `pressed` lets the body's flanks start in the cells it already touches, so that
-    // it may walk off along the wall or away from it.
+    // Pressed against a pillar (the map counts its whole cell, the pillar is narrower, so the
+    // body can rest inside the cell's edge), `pressed` lets the body's flanks start in the
+    // cells it already touches, so that it may walk off along the pillar or away from it.
     auto landing = [&](const Vector3& from, float bearing, bool pressed = false) {
         const float a = bearing / kDegrees;
         const Vector3 u(std::sin(a), 0.0f, std::cos(a));
