@@ -302,7 +302,9 @@ void CharacterControllerSystem::SweepFrame(float dt)
     // The time the world will really step.
     dt /= StepTimeScale(dt);
 
-    if (velocity.y < 0.0f && !m_jumpStarted) {
+    // Only a fall lands: on the ground the world can leave a body touching a wall the smallest
+    // of downward speeds, and landing it would take the frame's walk away every frame.
+    if (velocity.y < 0.0f && m_inAir != 0 && !m_jumpStarted) {
         const float fall = -velocity.y * dt - 0.5f * kGravity * dt * dt;
         RaycastResult ground;
         const Vector3 reach(0.0f, -(bottom + fall), 0.0f);

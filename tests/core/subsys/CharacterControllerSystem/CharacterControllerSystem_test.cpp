@@ -334,6 +334,20 @@ TEST_P(CharacterController, AWallStopsThePlayer)
         walk.Run(2.0f);
         EXPECT_LT(walk.Position().z, 30.0f);
         EXPECT_FALSE(walk.controller.IsInAir());
+
+        // Resting against the wall it walks off along it and back from it. The world leaves a
+        // body touching a wall the smallest of downward speeds; at long frames that once read
+        // as a fall landing every frame, which stopped every walk.
+        for (const int key : {GLFW_KEY_D, GLFW_KEY_S}) {
+            SCOPED_TRACE(key == GLFW_KEY_D ? "along" : "back");
+            const Vector3 pressed = walk.Position();
+            walk.body.SetLinearVelocity(Vector3(0.0f, -1e-4f, 0.0f));
+            walk.app.input.Press(key);
+            walk.Run(0.5f);
+            walk.app.input.Release(key);
+            EXPECT_GT((walk.Position() - pressed).Length(), 100.0f);
+            walk.Run(0.5f);
+        }
     }
 }
 
