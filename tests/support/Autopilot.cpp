@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <queue>
 #include <sstream>
 #include <utility>
@@ -595,19 +596,14 @@ bool Autopilot::WalkPath(const Vector3& target, float arrive)
         return StrideTowards(target);
     // Wedged on a corner the map does not show (a pillar's edge by a gap the body only just
     // fits): a step to one side, then on.
-    if (m_sidestep > 0) {
-        --m_sidestep;
-        m_wantKeys[m_sidestepKey] = true;
-        m_wantKeys[0] = true;
+    if (Sidestepping())
         return false;
-    }
     // Only a walk that goes on counts: standing to fight or to turn is not being wedged.
     if (Flat(eye, m_wedgeFrom) > 1.0f || m_time - m_wedgeSeen > 0.1) {
         m_wedgeFrom = eye;
         m_wedgeAt = m_time;
     } else if (m_time - m_wedgeAt > 1.0) {
-        m_sidestepKey = m_sidestepKey == 1 ? 3 : 1;
-        m_sidestep = std::max(1, static_cast<int>(0.4 / m_game.Step()));
+        StartSidestep();
         m_wedgeAt = m_time;
     }
     m_wedgeSeen = m_time;
@@ -649,14 +645,11 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
     if (LongFrames()) {
         // Stride by stride, as in a dungeon (see StrideTowards), and never across the town
         // portal's way back: a stride that would pass it turns aside.
-        if (m_strideWait > 0) {
-            --m_strideWait;
+        if (StrideUnderWay())
             return;
-        }
-        if (m_strideMade) {
-            m_strideMade = false;
+        if (const auto stopped = LastStrideStopped(eye)) {
             // Stopped by a tree or a rock: the next strides bear off to one side.
-            if (Flat(eye, m_strideFrom) < 2.0f)
+            if (*stopped)
                 m_strideBias += 45.0f;
             else if (m_strideBias > 0.0f)
                 m_strideBias -= 15.0f;
@@ -676,28 +669,36 @@ void Autopilot::WalkStraight(const Vector3& target, bool)
                 break;
         }
         Turn(heading, 0.0f);
-        if (std::fabs(WrapDegrees(heading - Yaw())) < 2.0f) {
-            m_wantKeys[0] = true;
-            m_strideWait = 2;
-            m_strideMade = true;
-            m_strideFrom = eye;
-        }
+        if (std::fabs(WrapDegrees(heading - Yaw())) < 2.0f)
+            BeginStride(eye, heading);
         return;
     }
     Turn(bearing, 0.0f);
-    if (m_sidestep > 0) {
-        --m_sidestep;
-        m_wantKeys[m_sidestepKey] = true;
-        m_wantKeys[0] = true;
+    if (Sidestepping())
         return;
-    }
     // A tree or a rock in the way: a step to one side, then on.
     if (m_time - m_bestAt > 1.0) {
-        m_sidestepKey = m_sidestepKey == 1 ? 3 : 1;
-        m_sidestep = std::max(1, static_cast<int>(0.4 / m_game.Step()));
+        StartSidestep();
         m_bestAt = m_time;
     }
     m_wantKeys[0] = true;
+}
+
+bool Autopilot::Sidestepping()
+{
+    if (m_sidestep <= 0)
+        return false;
+    --m_sidestep;
+    m_wantKeys[m_sidestepKey] = true;
+    m_wantKeys[0] = true;
+    return true;
+}
+
+void Autopilot::StartSidestep()
+{
+    // To the other side than the last time, for four tenths of a second.
+    m_sidestepKey = m_sidestepKey == 1 ? 3 : 1;
+    m_sidestep = std::max(1, static_cast<int>(0.4 / m_game.Step()));
 }
 
 Vector3 Autopilot::TwoStridesTo(const Vector3& spot)
@@ -713,6 +714,44 @@ Vector3 Autopilot::TwoStridesTo(const Vector3& spot)
     const auto [a, b] = TurningPoints(eye, spot, stride);
     const Vector3 turn = Flat(a, kReturnPortal) > Flat(b, kReturnPortal) ? a : b;
     return Vector3(turn.x, eye.y, turn.z);
+}
+
+std::optional<Vector3> Autopilot::OrbLying(const Vector3& eye) const
+{
+    // An orb not taken, on this floor (an orb not yet dropped stands far below the world).
+    if (auto* altar = m_game.FindSystem<ztengine::AltarSystem>())
+        for (int32_t type = 0; type < 3; ++type) {
+            const Vector3 orb = altar->OrbPosition(type);
+            if (!altar->m_collected[type] && orb.y >= -500.0f && Flat(orb, eye) <= 1000.0f)
+                return orb;
+        }
+    return std::nullopt;
+}
+
+bool Autopilot::StrideUnderWay()
+{
+    // A key held for a frame walks in the next, and the view shows it a frame after that.
+    if (m_strideWait <= 0)
+        return false;
+    --m_strideWait;
+    return true;
+}
+
+std::optional<bool> Autopilot::LastStrideStopped(const Vector3& eye)
+{
+    if (!m_strideMade)
+        return std::nullopt;
+    m_strideMade = false;
+    return Flat(eye, m_strideFrom) < 2.0f;
+}
+
+void Autopilot::BeginStride(const Vector3& eye, float bearing)
+{
+    m_wantKeys[0] = true;
+    m_strideWait = 2;
+    m_strideMade = true;
+    m_strideFrom = eye;
+    m_strideBearing = bearing;
 }
 
 bool Autopilot::ViewHeldStill()
@@ -756,17 +795,12 @@ bool Autopilot::StrideTowards(const Vector3& target)
         return false;
     // A key held for a frame walks in the next, and the view shows it a frame after that: the
     // next stride is chosen once the last one is seen done.
-    if (m_strideWait > 0) {
-        --m_strideWait;
+    if (StrideUnderWay())
         return false;
-    }
     // A stride that went nowhere (wedged in a corner, on a body the map does not show): that
     // heading is left out here, and after a few such strides the next is jumped.
-    if (m_strideMade) {
-        m_strideMade = false;
-        if (Flat(eye, m_strideFrom) < 2.0f)
-            m_failedBearings.push_back(m_strideBearing);
-    }
+    if (const auto stopped = LastStrideStopped(eye); stopped && *stopped)
+        m_failedBearings.push_back(m_strideBearing);
     if (!m_failedBearings.empty() && Flat(eye, m_strideFrom) > 5.0f)
         m_failedBearings.clear();
     // The way left from every cell to the target's, over the open cells, as the path is found;
@@ -985,14 +1019,10 @@ bool Autopilot::StrideTowards(const Vector3& target)
     }
     Turn(bestBearing, 0.0f);
     // The body walks the view it had when the frame began: the stride waits for the turn.
-    m_wantKeys[0] = std::fabs(WrapDegrees(bestBearing - Yaw())) < 2.0f;
-    if (m_wantKeys[0]) {
+    if (std::fabs(WrapDegrees(bestBearing - Yaw())) < 2.0f) {
         if (m_wander > 0)
             --m_wander;
-        m_strideWait = 2;
-        m_strideMade = true;
-        m_strideFrom = eye;
-        m_strideBearing = bestBearing;
+        BeginStride(eye, bestBearing);
         m_strideOrigins.push_back(eye);
         if (m_strideOrigins.size() > 6)
             m_strideOrigins.erase(m_strideOrigins.begin());
@@ -1250,19 +1280,11 @@ void Autopilot::DecideDungeon()
     const bool still = ViewHeldStill();
     // For that picture the orb is gone for before the gold lying by it: the gold flying at the
     // player would fill the picture.
-    bool orbPictureDue = false;
-    if (auto* altar = m_game.FindSystem<ztengine::AltarSystem>();
-        altar != nullptr && bossFloor && m_options.screenshot && m_shotsTaken.count("orb-taken") == 0)
-        for (int32_t type = 0; type < 3; ++type) {
-            const Vector3 orb = altar->OrbPosition(type);
-            if (altar->m_collected[type] || orb.y < -500.0f || Flat(orb, eye) > 1000.0f)
-                continue;
-            orbPictureDue = true;
-            const float bearing = std::atan2(orb.x - eye.x, orb.z - eye.z) * kDegrees;
-            if (still && (orb - eye).Length() < std::max(40.0f, 1.3f * Stride()) &&
-                std::fabs(WrapDegrees(bearing - Yaw())) < 10.0f)
-                Shot("orb-taken");
-        }
+    const std::optional<Vector3> orb = bossFloor ? OrbLying(eye) : std::nullopt;
+    const bool orbPictureDue = orb && m_options.screenshot && m_shotsTaken.count("orb-taken") == 0;
+    if (orbPictureDue && still && (*orb - eye).Length() < std::max(40.0f, 1.3f * Stride()) &&
+        std::fabs(WrapDegrees(std::atan2(orb->x - eye.x, orb->z - eye.z) * kDegrees - Yaw())) < 10.0f)
+        Shot("orb-taken");
 
     // A room just entered is walked into, not left at its threshold: its doors shut a moment
     // after the player crosses into it, and a player who turned straight back would stand in
@@ -1324,15 +1346,10 @@ void Autopilot::DecideDungeon()
         m_orbsTaken = Heard("ORB_COLLECT");
         Progress("orb taken");
     }
-    if (auto* altar = m_game.FindSystem<ztengine::AltarSystem>(); altar != nullptr && bossFloor) {
-        for (int32_t type = 0; type < 3; ++type) {
-            const Vector3 orb = altar->OrbPosition(type);
-            if (altar->m_collected[type] || orb.y < -500.0f || Flat(orb, eye) > 1000.0f)
-                continue;
-            WalkTo(orb, 0.0f);
-            Doing("to the orb");
-            return;
-        }
+    if (orb) {
+        WalkTo(*orb, 0.0f);
+        Doing("to the orb");
+        return;
     }
     // The orb taken: back to town, standing still while the portal opens.
     if (bossFloor && Heard("ORB_COLLECT") >= m_nextDungeon) {

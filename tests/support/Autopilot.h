@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +126,16 @@ private:
     bool LongFrames() const;
     // Whether the view is where it was at the last call: a picture taken then is not a blur.
     bool ViewHeldStill();
+    // The orb lying on this floor for the taking, if any.
+    std::optional<ztmath::Vector3> OrbLying(const ztmath::Vector3& eye) const;
+    // A side step under way (true), keys held for it; and the start of one, to the other side.
+    bool Sidestepping();
+    void StartSidestep();
+    // Strides at long frames: still waiting to see the last one made; whether the last one went
+    // nowhere (once per stride, nothing when none was made); and the start of one.
+    bool StrideUnderWay();
+    std::optional<bool> LastStrideStopped(const ztmath::Vector3& eye);
+    void BeginStride(const ztmath::Vector3& eye, float bearing);
     // One frame's walk, and at long frames a walk planned stride by stride.
     float Stride() const;
     // Where to stride for a spot within two strides to be reached exactly by two whole ones.

@@ -247,8 +247,8 @@ protected:
     {
         const std::string display = zttest::PrivateDisplay(kScreenWidth, kScreenHeight);
         if (display.empty())
-            FAIL() << "Xvfb could not be started for a " << kScreenWidth << " x "
-                         << kScreenHeight << " screen";
+            FAIL() << "Xvfb could not be started for a " << kScreenWidth << " x " << kScreenHeight
+                   << " screen";
         m_display = std::make_unique<zttest::ScopedDisplay>(display);
         apptest::Log().clear();
     }

@@ -639,6 +639,14 @@ void DungeonGenerator::SetDoorsOpen(bool open)
     }
 }
 
+char DungeonGenerator::GridCell(int32_t column, int32_t row) const
+{
+    if (row < 0 || row >= static_cast<int32_t>(m_rows.size()) || column < 0 ||
+        column >= static_cast<int32_t>(m_rows[row].size()))
+        return ' ';
+    return m_rows[row][column];
+}
+
 void DungeonGenerator::RunRoomFight()
 {
     const Vector3 camera = m_walk.To();
@@ -673,13 +681,10 @@ void DungeonGenerator::RunRoomFight()
         const float reach = 0.5f * kCell + m_playerRadius;
         auto inDoorway = [&](const Vector3& at) {
             for (int32_t r = room.y - 1; r <= room.y + room.h; ++r)
-                for (int32_t c = room.x - 1; c <= room.x + room.w; ++c) {
-                    if (r < 0 || r >= static_cast<int32_t>(m_rows.size()) || c < 0 ||
-                        c >= static_cast<int32_t>(m_rows[r].size()) || m_rows[r][c] != '+')
-                        continue;
-                    if (std::fabs(at.x - kCell * c) < reach && std::fabs(at.z - kCell * r) < reach)
+                for (int32_t c = room.x - 1; c <= room.x + room.w; ++c)
+                    if (GridCell(c, r) == '+' && std::fabs(at.x - kCell * c) < reach &&
+                        std::fabs(at.z - kCell * r) < reach)
                         return true;
-                }
             return false;
         };
         const float minX = kCell * (room.x - 1) - 0.5f * kCell, maxX = kCell * (room.x + room.w) + 0.5f * kCell;
@@ -702,10 +707,7 @@ void DungeonGenerator::RunRoomFight()
         const int32_t f = m_floor;
         for (int32_t r = room.y - 1; r <= room.y + room.h; ++r) {
             for (int32_t c = room.x - 1; c <= room.x + room.w; ++c) {
-                char ch = ' ';
-                if (r >= 0 && r < static_cast<int32_t>(m_rows.size()) && c >= 0 &&
-                    c < static_cast<int32_t>(m_rows[r].size()))
-                    ch = m_rows[r][c];
+                char ch = GridCell(c, r);
                 if (ch == '!') {
                     if (m_waveCounter > 0) {
                         --m_waveCounter;

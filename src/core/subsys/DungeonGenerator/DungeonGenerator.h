@@ -121,6 +121,8 @@ public:
 private:
     void SendObject(const DungeonObjectInfo& info);
     void SetDoorsOpen(bool open);
+    // The built grid's character at a cell, a blank outside it.
+    char GridCell(int32_t column, int32_t row) const;
     void RunRoomFight();
     void UpdateMessage(float dt);
     void ShowMessage(bool visible);

@@ -1,6 +1,6 @@
 // The shared frame of the enemy behaviours: turning without overshoot at any frame rate,
-// braking that stops alike at any frame rate, key reading, and the death that announces itself once and drops
-// the kind's gold where the enemy fell.
+// braking that stops alike at any frame rate, key reading, and the death that announces itself
+// once and drops the kind's gold where the enemy fell.
 #include <gtest/gtest.h>
 
 #include <cmath>
