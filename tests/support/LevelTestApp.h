@@ -16,6 +16,7 @@
 #include "core/subsys/sharedData/FadeMessageQueue.h"
 #include "core/subsys/sharedData/FeedbackRecords.h"
 #include "core/subsys/sharedData/LevelRecords.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 #include "core/subsys/sharedData/ShrineRecords.h"
@@ -64,6 +65,7 @@ public:
         AddSharedData<ztengine::HitDirectionFeedbackData>("HitDirectionFeedbackData");
         AddSharedData<ztengine::Shrine2Container>("Shrine2Container");
         AddSharedData<ztengine::TorchSharedData>("TorchSharedData");
+        AddSharedData<ztengine::PlayerMovement>("PlayerMovement");
         for (const char* name : kLevelEvents) {
             m_messagingSystem.RegisterEvent(name);
             m_messagingSystem.RegisterHandler(name, [this, name](const ztengine::IEvent& e) {

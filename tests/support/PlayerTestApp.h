@@ -13,6 +13,7 @@
 #include "core/physics-engine/PhysicsBody.h"
 #include "core/subsys/sharedData/CameraRecords.h"
 #include "core/subsys/sharedData/FeedbackRecords.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 #include "support/FakeInput.h"
@@ -44,6 +45,7 @@ public:
         shake = AddSharedData<ztengine::CameraShakeData>("CameraShakeData");
         cameraUpdates = AddSharedData<ztengine::FPSCameraUpdates>("FPSCameraUpdates");
         body = AddSharedData<ztengine::PhysicsBody>("PlayerController");
+        movement = AddSharedData<ztengine::PlayerMovement>("PlayerMovement");
         hitFeedback = AddSharedData<ztengine::HitDirectionFeedbackData>("HitDirectionFeedbackData");
         statusEffect = AddSharedData<ztengine::PlayerStatusEffectData>("PlayerStatusEffectData");
         statusEffect->m_effect = ztengine::PlayerStatusEffectData::None;
@@ -58,6 +60,7 @@ public:
     ScriptedInput input;
     ztengine::PlayerStatus* status = nullptr;
     ztengine::PlayerHealth* health = nullptr;
+    ztengine::PlayerMovement* movement = nullptr;
     ztengine::CameraVelocity* velocity = nullptr;
     ztengine::CameraShakeData* shake = nullptr;
     ztengine::FPSCameraUpdates* cameraUpdates = nullptr;

@@ -23,6 +23,7 @@
 #include "core/resources/ModelManager.h"
 #include "core/subsys/sharedData/GameStats.h"
 #include "core/subsys/sharedData/Gold.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 #include "core/subsys/sharedData/ShrineRecords.h"
@@ -32,6 +33,7 @@
 #include "support/FakeInput.h"
 #include "support/HeadlessApp.h"
 #include "support/NullRenderer3D.h"
+#include "support/PlayerWalk.h"
 
 namespace zttest {
 
@@ -67,6 +69,7 @@ public:
         shops = AddSharedData<ztengine::ShrineContainer>("ShrineContainer");
         blessings = AddSharedData<ztengine::Shrine2Container>("Shrine2Container");
         models = AddSharedData<ztengine::ModelManager>("ModelManager");
+        AddSharedData<ztengine::PlayerMovement>("PlayerMovement");
         // Every model name falls back to this one.
         models->GetModel("") = renderer.CreateModel(static_cast<uint32_t>(renderer.CreateCubeMesh()), 0);
     }

@@ -34,6 +34,7 @@ PhysicsEngine::PhysicsEngine(float fixedTimeStep)
       m_bodies(kReservedEntries),
       m_preStepCallbacks(kReservedEntries),
       m_postStepCallbacks(kReservedEntries),
+      m_subStepCallbacks(kReservedEntries),
       m_pendingRemovals(kReservedEntries),
       m_fixedTimeStep(fixedTimeStep),
       m_maxSubSteps(28)
@@ -257,6 +258,7 @@ void PhysicsEngine::OnSubStep(btDynamicsWorld* world, float)
     auto* engine = static_cast<PhysicsEngine*>(world->getWorldUserInfo());
     ++engine->m_subStepsThisFrame;
     engine->GatherContacts();
+    RunStepCallbacks(engine->m_subStepCallbacks);
 }
 
 void PhysicsEngine::GatherContacts()
@@ -372,6 +374,47 @@ bool PhysicsEngine::Raycast(const ztmath::Vector3& from, const ztmath::Vector3& 
     out.body = PhysicsBody(
         const_cast<btRigidBody*>(btRigidBody::upcast(callback.m_collisionObject)));
     return true;
+}
+
+bool PhysicsEngine::RaycastStatic(const ztmath::Vector3& from, const ztmath::Vector3& to,
+                                  const std::function<bool(const PhysicsBody&)>& accept,
+                                  RaycastResult& out)
+{
+    // Bodies not accepted are skipped before the hit test, so they never hide the ones behind.
+    struct AcceptingCallback : btCollisionWorld::ClosestRayResultCallback {
+        AcceptingCallback(const btVector3& rayFrom, const btVector3& rayTo,
+                          const std::function<bool(const PhysicsBody&)>& test)
+            : ClosestRayResultCallback(rayFrom, rayTo), accept(test)
+        {
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            if (!ClosestRayResultCallback::needsCollision(proxy))
+                return false;
+            auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            return body != nullptr && body->isStaticObject() && accept(PhysicsBody(body));
+        }
+        const std::function<bool(const PhysicsBody&)>& accept;
+    };
+    const btVector3 rayFrom = ToBullet(from);
+    const btVector3 rayTo = ToBullet(to);
+    AcceptingCallback callback(rayFrom, rayTo, accept);
+    callback.m_collisionFilterGroup = kCollisionCategoryPlayer;
+    callback.m_collisionFilterMask = WidenFilterBits(kCollisionMaskAll);
+    m_world->rayTest(rayFrom, rayTo, callback);
+    if (!callback.hasHit())
+        return false;
+    out.point = FromBullet(callback.m_hitPointWorld);
+    out.normal = FromBullet(callback.m_hitNormalWorld);
+    out.body = PhysicsBody(
+        const_cast<btRigidBody*>(btRigidBody::upcast(callback.m_collisionObject)));
+    return true;
+}
+
+uint32_t PhysicsEngine::AddSubStepCallback(StepCallback callback)
+{
+    EngineAssert(static_cast<bool>(callback));
+    return m_subStepCallbacks.Add(callback);
 }
 
 uint32_t PhysicsEngine::AddPreStepCallback(StepCallback callback)

@@ -127,10 +127,16 @@ public:
     // Closest hit from `from` to `to`. The ray is category 1 with every mask bit, so it finds
     // only bodies whose mask holds bit 1 and whose category is not 0.
     bool Raycast(const ztmath::Vector3& from, const ztmath::Vector3& to, RaycastResult& out);
+    // The same against static bodies only, and of those only the ones `accept` takes: the
+    // closest of them is found however many others lie in front of it.
+    bool RaycastStatic(const ztmath::Vector3& from, const ztmath::Vector3& to,
+                       const std::function<bool(const PhysicsBody&)>& accept, RaycastResult& out);
 
     // There is no removal; the callbacks must not be empty.
     uint32_t AddPreStepCallback(StepCallback callback);
     uint32_t AddPostStepCallback(StepCallback callback);
+    // Run after every fixed sub-step of a frame, once the sub-step has moved the bodies.
+    uint32_t AddSubStepCallback(StepCallback callback);
 
     // Reports every body whose current category shares a bit with `mask` to m_debugDrawShape;
     // nothing while the hook is empty.
@@ -176,6 +182,7 @@ private:
     StableArrayList<RigidBodyEntry> m_bodies;
     StableArrayList<StepCallback> m_preStepCallbacks;
     StableArrayList<StepCallback> m_postStepCallbacks;
+    StableArrayList<StepCallback> m_subStepCallbacks;
     StableArrayList<uint32_t> m_pendingRemovals;
 
     std::unique_ptr<btDefaultCollisionConfiguration> m_collisionConfiguration;

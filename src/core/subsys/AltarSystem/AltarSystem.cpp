@@ -52,7 +52,8 @@ AltarSystem::AltarSystem(App* app)
       m_messaging(&app->m_messagingSystem),
       m_altarQueue(app->GetSharedData<AltarSharedData>("AltarSharedData")),
       m_bossQueue(app->GetSharedData<BossSystemQueue>("BossSystemQueue")),
-      m_levelState(app->GetSharedData<LevelState>("LevelState"))
+      m_levelState(app->GetSharedData<LevelState>("LevelState")),
+      m_movement(app->GetSharedData<PlayerMovement>("PlayerMovement"))
 {
     m_textureSource = [this](const std::string& path) { return m_graphics2D->LoadTexture(path); };
 }
@@ -69,7 +70,6 @@ void AltarSystem::Init()
 {
     m_messaging->RegisterHandler("EVENT_RESTART", [this](const IEvent&) { Reset(); });
     m_messaging->RegisterHandler("CHEAT_SPAWN_ORB", [this](const IEvent&) { CheatSpawnOrbs(); });
-    m_walk.ListenForJumps(*m_messaging);
     m_altarCollider = static_cast<int32_t>(m_physics->CreateBoxCollider({4.0f, 5.0f, 4.0f}));
     // The altar model is made at unit scale to fit its (4, 5, 4) collider, orbs resting on top.
     CreateAltar(kAltarPosition, {1.0f, 1.0f, 1.0f});
@@ -156,12 +156,11 @@ void AltarSystem::Update(float dt)
         HandleAltarMessage(message);
     }
 
-    m_walk.MoveTo(m_graphics->GetCameraPosition());
     for (int type = 0; type < kOrbTypes; ++type) {
         if (m_collected[type])
             continue;
         const float reach = m_orbs[type].m_reach + m_extraReach;
-        if (m_walk.DistanceSquaredTo(OrbPosition(type)) <= reach * reach) {
+        if (m_movement->DistanceSquaredTo(OrbPosition(type)) <= reach * reach) {
             m_orbs[type].m_instance.SetHidden(true);
             m_collected[type] = true;
             ShowOrbIcon(type);
@@ -170,7 +169,7 @@ void AltarSystem::Update(float dt)
     }
 
     const float altarReach = m_altarReach + m_extraReach;
-    if (m_walk.DistanceSquaredTo(AltarPosition()) <= altarReach * altarReach) {
+    if (m_movement->DistanceSquaredTo(AltarPosition()) <= altarReach * altarReach) {
         UIElementManager& ui = UIElementManager::GetInstance();
         for (int type = 0; type < kOrbTypes; ++type) {
             if (!m_collected[type] || m_placed[type])
@@ -316,8 +315,6 @@ void AltarSystem::NextState(int)
 
 void AltarSystem::SetToCurrentState()
 {
-    // Play resumes wherever the camera is handed over: a jump, not a walk.
-    m_walk.Jump();
     if (m_altar.m_batchPool == nullptr)
         return;
     m_altar.SetHidden(false);

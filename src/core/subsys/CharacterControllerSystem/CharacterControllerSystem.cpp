@@ -18,6 +18,7 @@
 #include "core/physics-engine/PhysicsEngine.h"
 #include "core/subsys/sharedData/CameraRecords.h"
 #include "core/subsys/sharedData/FeedbackRecords.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 
@@ -65,9 +66,6 @@ bool BlocksThePlayer(const PhysicsBody& body)
     return type == kBodyTypeScenery || type == kBodyTypeNone;
 }
 
-// How many bodies that do not stop the player a wall check looks past, and how far past each.
-constexpr int kMaxPastBodies = 8;
-constexpr float kPastBodyStep = 0.01f;
 // The gap left between the capsule and a wall it was put back in front of.
 constexpr float kWallClearance = 0.01f;
 
@@ -85,7 +83,8 @@ CharacterControllerSystem::CharacterControllerSystem(App* app)
       m_messaging(&app->m_messagingSystem),
       m_statusEffect(app->GetSharedData<PlayerStatusEffectData>("PlayerStatusEffectData")),
       m_cameraShake(app->GetSharedData<CameraShakeData>("CameraShakeData")),
-      m_hitFeedback(app->GetSharedData<HitDirectionFeedbackData>("HitDirectionFeedbackData"))
+      m_hitFeedback(app->GetSharedData<HitDirectionFeedbackData>("HitDirectionFeedbackData")),
+      m_movement(app->GetSharedData<PlayerMovement>("PlayerMovement"))
 {
 }
 
@@ -121,16 +120,34 @@ void CharacterControllerSystem::Init()
     m_body->SetGravity(Vector3(0.0f, kGravity, 0.0f));
     m_body->SetAngularFactor(0.0f);
     m_body->SetFriction(kFriction);
+    m_movement->m_eyeHeight = m_cameraHeightOffset;
+    m_movement->StandAt(m_body->GetPosition());
 
-    // Another system that put the body somewhere else after this frame's update (the gym sets
-    // it down at its middle) moved it, it did not walk it: no wall lies between.
+    // The way of this step starts where the body is. Another system that put it somewhere else
+    // after this frame's update (the gym sets it down at its middle) moved it, it did not walk
+    // it.
     m_physics->AddPreStepCallback([this] {
-        if (m_stepStartValid && (m_body->GetPosition() - m_stepStart).LengthSquared() > 0.0f)
-            m_stepStartValid = false;
+        const Vector3 position = m_body->GetPosition();
+        if (m_stepStartValid && (position - m_stepStart).LengthSquared() > 0.0f)
+            m_teleportPending = true;
+        m_stepStartValid = false;
+        m_movement->StandAt(position);
     });
-    // A jump must outlive the contact that is still touching in the update right after it.
-    m_physics->AddPostStepCallback([this] {
+    m_physics->AddSubStepCallback([this] {
         KeepOutOfWalls();
+        m_movement->Add(m_body->GetPosition());
+    });
+    m_physics->AddPostStepCallback([this] {
+        // A floor contact lifts the body after the last sub-step.
+        const Vector3 position = m_body->GetPosition();
+        if ((position - m_movement->End()).LengthSquared() > 0.0f)
+            m_movement->Add(position);
+        m_movement->m_eyeHeight = m_cameraHeightOffset;
+        m_movement->m_teleported = m_teleportPending;
+        m_teleportPending = false;
+        m_playerPos = position;
+        PlaceCamera();
+        // A jump must outlive the contact that is still touching in the update right after it.
         m_jumpStarted = false;
         m_liftedThisUpdate = false;
     });
@@ -139,6 +156,7 @@ void CharacterControllerSystem::Init()
     });
     m_messaging->RegisterHandler("PLAYER_WARP", [this](const IEvent&) {
         m_body->SetLinearVelocity(Vector3());
+        StandStill(true);
     });
     m_messaging->RegisterHandler("PLAYER_GOT_HIT", [this](const IEvent& event) {
         OnGotHit(*static_cast<const PlayerHitRecord*>(event.m_data));
@@ -152,11 +170,37 @@ void CharacterControllerSystem::Update(float dt)
     CastGroundRays();
     MoveJumpAndReturn(dt);
     SweepFrame(dt);
-    const Vector3 position = m_body->GetPosition();
-    m_graphics->SetCameraPosition(position + Vector3(0.0f, m_cameraHeightOffset, 0.0f));
-    m_playerPos = position;
-    m_stepStart = position;
+    // Until the world steps (it may not, while the window has no focus) the player stands
+    // where this update left it: a way already read must not be read again.
+    StandStill(false);
+    m_stepStart = m_body->GetPosition();
     m_stepStartValid = true;
+}
+
+void CharacterControllerSystem::NextState(int)
+{
+    StandStill(true);
+}
+
+void CharacterControllerSystem::SetToCurrentState()
+{
+    StandStill(true);
+}
+
+void CharacterControllerSystem::StandStill(bool teleport)
+{
+    m_teleportPending = m_teleportPending || teleport;
+    const Vector3 position = m_body->GetPosition();
+    m_movement->m_eyeHeight = m_cameraHeightOffset;
+    m_movement->StandAt(position);
+    m_movement->m_teleported = m_teleportPending;
+    m_playerPos = position;
+    PlaceCamera();
+}
+
+void CharacterControllerSystem::PlaceCamera()
+{
+    m_graphics->SetCameraPosition(m_movement->Eye());
 }
 
 void CharacterControllerSystem::CastGroundRays()
@@ -215,12 +259,13 @@ void CharacterControllerSystem::StandOn(const RaycastResult& ground, const Vecto
     }
 }
 
-float CharacterControllerSystem::StepTimeScale(float dt) const
+float CharacterControllerSystem::SteppedTime(float dt) const
 {
     // The world steps at most its sub-step count per frame and drops the rest of a longer
-    // frame; the walk is quickened by as much, so that it still covers the frame's time.
+    // frame, for the player as for enemies, shots and coins: a frame that long slows the whole
+    // world alike rather than letting the player outrun it.
     const float stepped = m_physics->GetFixedTimeStep() * static_cast<float>(m_physics->GetMaxSubSteps());
-    return dt > stepped && stepped > 0.0f ? dt / stepped : 1.0f;
+    return stepped > 0.0f ? std::min(dt, stepped) : dt;
 }
 
 void CharacterControllerSystem::MoveJumpAndReturn(float dt)
@@ -254,7 +299,7 @@ void CharacterControllerSystem::MoveJumpAndReturn(float dt)
         const float length = move.Length();
         if (length > longest)
             move *= longest / length;
-        const float speed = m_playerStatus->m_playerMoveSpeed * StepTimeScale(dt);
+        const float speed = m_playerStatus->m_playerMoveSpeed;
         const Vector3 target(move.x * speed, move.y * speed + velocity.y, move.z * speed);
         if (!m_surfaceContact) {
             m_body->SetLinearVelocity(target);
@@ -280,10 +325,10 @@ void CharacterControllerSystem::MoveJumpAndReturn(float dt)
     }
 
     if (!moved && m_inAir == 0) {
-        // The same stop in the same time at any frame length.
+        // The same stop in the same time of the world at any frame length.
         if (!m_surfaceContact)
             m_body->SetLinearVelocity(m_body->GetLinearVelocity() *
-                                      std::pow(kStopFactor, dt / kStopFrame));
+                                      std::pow(kStopFactor, SteppedTime(dt) / kStopFrame));
         if (m_input->IsKeyPressed(GLFW_KEY_T) || m_input->IsJoystickButtonReleased(0, 5)) {
             m_messaging->SendEventByName("RETURN_TO_TOWN", IEvent());
             m_returnRequested = true;
@@ -300,7 +345,7 @@ void CharacterControllerSystem::SweepFrame(float dt)
     Vector3 velocity = m_body->GetLinearVelocity();
     const float bottom = kCapsuleHeight * 0.5f + kCapsuleRadius;
     // The time the world will really step.
-    dt /= StepTimeScale(dt);
+    dt = SteppedTime(dt);
 
     // Only a fall lands: on the ground the world can leave a body touching a wall the smallest
     // of downward speeds, and landing it would take the frame's walk away every frame.
@@ -355,44 +400,31 @@ void CharacterControllerSystem::SweepFrame(float dt)
 
 void CharacterControllerSystem::KeepOutOfWalls()
 {
-    // A wall is one box per cell, and one step of the world carries a walking player further
-    // than the capsule's radius. A step that begins just short of a wall, before any contact
-    // exists, can end with the capsule's axis inside a wall box; near the seam between two
-    // cell boxes the shortest way out of each is sideways along the seam, so the world pushes
-    // the player along the wall instead of back and the walk carries on through it. The same
-    // happens when an enemy or a long frame's many steps press the player in. The centre's
-    // path shows every such crossing, whatever did the pushing.
-    if (!m_stepStartValid)
+    // A wall is one box per cell, and one sub-step can carry a player pressed by an enemy or
+    // thrown by a contact further than the capsule's radius. A sub-step that begins just short
+    // of a wall, before any contact exists, can end with the capsule's axis inside a wall box;
+    // near the seam between two cell boxes the shortest way out of each is sideways along the
+    // seam, so the world pushes the player along the wall instead of back and the walk carries
+    // on through it. The centre's way from one sub-step to the next shows every such crossing,
+    // whatever did the pushing, and it is short enough never to cut a corner the body went
+    // round. Only the level's static scenery counts: enemies, sensors, shots and hazards on the
+    // way are looked through.
+    const Vector3 from = m_movement->End();
+    const Vector3 to = m_body->GetPosition();
+    if ((to - from).LengthSquared() <= 0.0f)
         return;
-    m_stepStartValid = false;
-    const Vector3 end = m_body->GetPosition();
-    const Vector3 travel = end - m_stepStart;
-    const float length = travel.Length();
-    if (length <= 0.0f)
+    RaycastResult hit;
+    if (!m_physics->RaycastStatic(from, to, BlocksThePlayer, hit))
         return;
-    const Vector3 direction = travel / length;
-    Vector3 from = m_stepStart;
-    // Enemies, sensors, projectiles and hazards on the way are looked past.
-    for (int i = 0; i < kMaxPastBodies; ++i) {
-        RaycastResult hit;
-        if (!m_physics->Raycast(from, end, hit))
-            return;
-        if (BlocksThePlayer(hit.body)) {
-            const Vector3 n = hit.normal;
-            // Far enough out along the face's normal that the capsule clears the face.
-            const float reach = kCapsuleRadius + kCapsuleHeight * 0.5f * std::fabs(n.y) +
-                                kWallClearance;
-            m_body->SetTransform(hit.point + n * reach, m_body->GetOrientation());
-            Vector3 velocity = m_body->GetLinearVelocity();
-            const float into = Dot(velocity, n);
-            if (into < 0.0f)
-                m_body->SetLinearVelocity(velocity - n * into);
-            return;
-        }
-        from = hit.point + direction * kPastBodyStep;
-        if (Dot(end - from, direction) <= 0.0f)
-            return;
-    }
+    const Vector3 n = hit.normal;
+    // Far enough out along the face's normal that the capsule clears the face.
+    const float reach = kCapsuleRadius + kCapsuleHeight * 0.5f * std::fabs(n.y) + kWallClearance;
+    m_body->SetTransform(hit.point + n * reach, m_body->GetOrientation());
+    // Nothing may carry on into the wall; what already leads away from it stays.
+    const Vector3 velocity = m_body->GetLinearVelocity();
+    const float into = Dot(velocity, n);
+    if (into < 0.0f)
+        m_body->SetLinearVelocity(velocity - n * into);
 }
 
 void CharacterControllerSystem::OnContact(const PhysicsBody& other, const ContactInfo& contact)
@@ -443,9 +475,10 @@ void CharacterControllerSystem::OnContact(const PhysicsBody& other, const Contac
 void CharacterControllerSystem::OnSetPosition(const Vector3& position)
 {
     m_body->SetTransform(position, m_body->GetOrientation());
-    // A move, not a walk: no wall lies between.
-    m_stepStart = position;
     m_body->SetGravity(Vector3(0.0f, kGravity, 0.0f));
+    // A move, not a walk: the way starts again here, also in the middle of a step.
+    m_stepStart = position;
+    StandStill(true);
 }
 
 float CharacterControllerSystem::HitIndicatorAngle(const PlayerHitRecord& hit,

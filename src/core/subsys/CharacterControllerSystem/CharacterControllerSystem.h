@@ -4,6 +4,11 @@
 // every floor contact stops it; once they find nothing it falls. Keys and the gamepad set its
 // velocity directly. The camera is placed on the body every frame, and contacts with ice, goo
 // and spikes become the player's status effect.
+//
+// Update order of a frame: this system's update (rays, walk, jump) sets the body going; the
+// world's step moves it, and after every sub-step the wall check here keeps it out of walls;
+// after the step this system writes "PlayerMovement" and puts the camera at its end, and only
+// then do the triggers (stairs, portals, orbs, coins, shrines, rooms) read that record.
 #include <cstdint>
 
 #include "core/Subsystem.h"
@@ -21,6 +26,7 @@ struct PlayerStatusEffectData;
 struct CameraShakeData;
 struct HitDirectionFeedbackData;
 struct PlayerHitRecord;
+struct PlayerMovement;
 
 class CharacterControllerSystem : public Subsystem {
 public:
@@ -40,6 +46,9 @@ public:
 
     void Init() override;
     void Update(float dt) override;
+    // Leaving or entering one of its states: whatever the player does next starts afresh.
+    void NextState(int newState) override;
+    void SetToCurrentState() override;
 
     // Called for every contact point of the player's body after a physics update.
     void OnContact(const PhysicsBody& other, const ContactInfo& contact);
@@ -62,12 +71,16 @@ private:
     // What the middle ground ray found right under the capsule counts as touching it.
     void StandOn(const RaycastResult& ground, const ztmath::Vector3& position);
     void MoveJumpAndReturn(float dt);
-    // How much faster than its speed the body must go for the world to carry it a frame of dt.
-    float StepTimeScale(float dt) const;
+    // The part of a frame of dt that the world really steps.
+    float SteppedTime(float dt) const;
     void SweepFrame(float dt);
-    // After the world's step: where the body's centre crossed a wall's face on its way from
-    // where this frame's update left it, it is put back in front of that face.
+    // After each sub-step of the world: where the body's centre crossed a wall's face on its
+    // way from the last spot of "PlayerMovement", it is put back in front of that face.
     void KeepOutOfWalls();
+    // The record holds standing still where the body is now (a move that is no walk when
+    // `teleport`), and the camera is put there.
+    void StandStill(bool teleport);
+    void PlaceCamera();
     void OnSetPosition(const ztmath::Vector3& position);
     void OnGotHit(const PlayerHitRecord& hit);
 
@@ -78,6 +91,7 @@ private:
     PlayerStatusEffectData* m_statusEffect;
     CameraShakeData* m_cameraShake;
     HitDirectionFeedbackData* m_hitFeedback;
+    PlayerMovement* m_movement;
 
     bool m_jumpStarted = false;
     int32_t m_inAir = 0;
@@ -85,10 +99,11 @@ private:
     int32_t m_rayHitFloor = 0;
     bool m_surfaceContact = false;
     bool m_liftedThisUpdate = false;
-    // Where the body stood when the world began this frame's step; valid from the update to the
-    // step after it.
+    // Where this frame's update left the body; valid from the update to the step after it.
     ztmath::Vector3 m_stepStart;
     bool m_stepStartValid = false;
+    // The body was put somewhere since the last record: the next one says so.
+    bool m_teleportPending = false;
     float m_jumpResetCos = 0.9659258f;  // cos 15 degrees: steeper contacts are walls
     float m_colliderContactOffset = 0.1f;
     float m_colliderBottomRaycastOffset = 4.2f;

@@ -324,6 +324,7 @@ DungeonGenerator::DungeonGenerator(App* app)
       m_levelState(app->GetSharedData<LevelState>("LevelState")),
       m_layout(app->GetSharedData<LevelLayout>("LevelLayout")),
       m_levelObjects(app->GetSharedData<LevelObj3DCont>("LevelObj3DCont")),
+      m_movement(app->GetSharedData<PlayerMovement>("PlayerMovement")),
       m_regenerate(app->GetSharedData<RegenerateLevelBool>("RegenerateLevelBool")),
       m_portal(app->GetSharedData<PortalLocation>("PortalLocation")),
       m_orb(app->GetSharedData<OrbLocation>("OrbLocation")),
@@ -333,8 +334,6 @@ DungeonGenerator::DungeonGenerator(App* app)
       m_waveEngine(std::random_device{}())
 {
     m_sentObjects.reserve(3081);
-    if (app->IsValidSharedData("PlayerController"))
-        m_playerBody = app->GetSharedData<PhysicsBody>("PlayerController");
     m_queueWave = [this](const Vector3& centre, float size, float strength, float radius) {
         m_spawner->QueueWave(centre, size, strength, radius);
     };
@@ -391,13 +390,11 @@ void DungeonGenerator::Init()
     m.RegisterHandler("TELEPORT_PLAYER_BEGIN", [this](const IEvent&) {
         std::printf("player enters a portal\n");
         m_suspended = true;
-        m_walk.Forget();
     });
     m.RegisterHandler("TELEPORT_PLAYER_END", [this](const IEvent&) {
         std::printf("player exits a portal\n");
         m_suspended = false;
     });
-    m_walk.ListenForJumps(m);
     m.RegisterHandler("PLAYER_DEATH", [this](const IEvent&) {
         ShowMessage(false);
         m_messageTime = 0.0f;
@@ -514,7 +511,6 @@ void DungeonGenerator::Build(int32_t colour)
 
     ++m_floor;
     m_active = false;
-    m_walk.Forget();
     m_openDoorsPending = true;
     m_currentRoom = -1;
     m_eventStarted = m_eventEnding = m_bossRoom = false;
@@ -601,19 +597,15 @@ void DungeonGenerator::Update(float dt)
             m_messageTime = kMessageSeconds;
         }
     }
-    if (!m_active) {
-        m_walk.Forget();
+    if (!m_active)
         return;
-    }
     if (m_openDoorsPending) {
         SetDoorsOpen(true);
         m_openDoorsPending = false;
     }
 
-    const Vector3 camera = m_graphics != nullptr ? m_graphics->GetCameraPosition() : Vector3();
     const float reach = m_exitRadius + m_playerRadius;
-    m_walk.MoveTo(camera);
-    if (m_floor < 3 && m_walk.DistanceSquaredTo(m_exitPosition) < reach * reach) {
+    if (m_floor < 3 && m_movement->DistanceSquaredTo(m_exitPosition) < reach * reach) {
         m_messaging->SendEvent(m_eventWarp, IEvent());
         Build(level.m_level);
         m_regenerate->m_regenerate = true;
@@ -649,7 +641,7 @@ char DungeonGenerator::GridCell(int32_t column, int32_t row) const
 
 void DungeonGenerator::RunRoomFight()
 {
-    const Vector3 camera = m_walk.To();
+    const Vector3 eye = m_movement->Eye();
     if (m_currentRoom < 0) {
         for (size_t i = 0; i < m_freeRooms.size(); ++i) {
             const GridRoom& room = m_freeRooms[i];
@@ -658,9 +650,9 @@ void DungeonGenerator::RunRoomFight()
             // The doors close around the player: a walk that crossed the middle counts only
             // when it ended inside the room's walls. A run straight through the room and out
             // of its far door leaves it be, rather than shutting the player out of its fight.
-            const bool within = camera.x >= minX - kCell && camera.x <= maxX + kCell &&
-                                camera.z >= minZ - kCell && camera.z <= maxZ + kCell;
-            if (within && m_walk.TouchesBox(Vector3(minX, -100.0f, minZ), Vector3(maxX, 100.0f, maxZ))) {
+            const bool within = eye.x >= minX - kCell && eye.x <= maxX + kCell &&
+                                eye.z >= minZ - kCell && eye.z <= maxZ + kCell;
+            if (within && m_movement->TouchesBox(Vector3(minX, -100.0f, minZ), Vector3(maxX, 100.0f, maxZ))) {
                 m_currentRoom = static_cast<int32_t>(i);
                 break;
             }
@@ -673,11 +665,6 @@ void DungeonGenerator::RunRoomFight()
         // doorway lets the walk carry the body out through it, and a player shut out of the
         // room can never end its fight. So while the player stands in one of the room's
         // doorways the doors wait, and a player who has walked back out leaves the room free.
-        // The camera shows where this frame began; at long frames the physics step since may
-        // already have carried the body across the room and out through a doorway, so the
-        // body, where there is one, must be inside too.
-        const Vector3 body =
-            m_playerBody != nullptr && m_playerBody->IsValid() ? m_playerBody->GetPosition() : camera;
         const float reach = 0.5f * kCell + m_playerRadius;
         auto inDoorway = [&](const Vector3& at) {
             for (int32_t r = room.y - 1; r <= room.y + room.h; ++r)
@@ -692,9 +679,9 @@ void DungeonGenerator::RunRoomFight()
         auto outside = [&](const Vector3& at) {
             return at.x < minX || at.x > maxX || at.z < minZ || at.z > maxZ;
         };
-        if (inDoorway(camera) || inDoorway(body))
+        if (inDoorway(eye))
             return;
-        if (outside(camera) || outside(body)) {
+        if (outside(eye)) {
             m_currentRoom = -1;
             return;
         }

@@ -14,7 +14,7 @@
 #include "core/resources/PropManager.h"
 #include "core/subsys/DungeonGenerator/DungeonMapGenerator.h"
 #include "core/subsys/sharedData/LevelRecords.h"
-#include "core/subsys/sharedData/WalkedPath.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 
 namespace ztengine {
 
@@ -133,9 +133,9 @@ private:
     LevelState* m_levelState;
     LevelLayout* m_layout;
     LevelObj3DCont* m_levelObjects;
-    // The player's body, where the game has one: it shows where this frame's physics left the
-    // player, the camera where the frame began.
-    const PhysicsBody* m_playerBody = nullptr;
+    // The way the player went this frame: a walk that crosses the stairs or a room's middle
+    // between two frames still takes the stairs or starts the room's fight.
+    PlayerMovement* m_movement;
     RegenerateLevelBool* m_regenerate;
     PortalLocation* m_portal;
     OrbLocation* m_orb;
@@ -146,9 +146,6 @@ private:
     ztmath::Vector3 m_exitPosition;
     float m_exitRadius = 4.0f;
     float m_playerRadius = 4.0f;
-    // The way walked since the last update: a walk that crosses the stairs or a room's middle
-    // between two frames still takes the stairs or starts the room's fight.
-    WalkedPath m_walk;
     std::vector<GridRoom> m_freeRooms;
     std::vector<std::string> m_rows;
     std::vector<int32_t> m_doorProps;

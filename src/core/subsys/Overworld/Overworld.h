@@ -11,7 +11,7 @@
 #include "core/physics-engine/PhysicsBody.h"
 #include "core/subsys/Overworld/FxParticle.h"
 #include "core/subsys/Overworld/PlacementGrid.h"
-#include "core/subsys/sharedData/WalkedPath.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 
 namespace ztengine {
 
@@ -65,7 +65,6 @@ public:
     void Init() override;
     void Update(float dt) override;
     void NextState(int newState) override;
-    void SetToCurrentState() override;
     void Reset() override;
     void Render(DebugDraw& drawer, float dt) override;
 
@@ -142,8 +141,8 @@ public:
     bool m_returnPortalActive = false;
     bool m_portalsOpen = false;
     bool m_built = false;
-    // The way walked since the last frame, against which the portals are checked.
-    WalkedPath m_walk;
+    // The way the player went this frame, against which the portals are checked.
+    PlayerMovement* m_movement = nullptr;
     // Where each placed item went, for the scatter's checks.
     std::vector<ztmath::Vector3> m_treePositions;
     std::vector<ztmath::Vector3> m_rockPositions;

@@ -75,6 +75,7 @@
 #include "core/subsys/sharedData/GameStats.h"
 #include "core/subsys/sharedData/Gold.h"
 #include "core/subsys/sharedData/LevelRecords.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 #include "core/subsys/sharedData/ProjectilesShared.h"
@@ -128,6 +129,7 @@ void RegisterSharedData(Win32App& app)
     app.AddSharedData<FPSCameraUpdates>("FPSCameraUpdates");
     app.AddSharedData<DialogueController>("DialogueController");
     app.AddSharedData<PhysicsBody>("PlayerController");
+    app.AddSharedData<PlayerMovement>("PlayerMovement");
     app.AddSharedData<PhysicsBody>("CoinCollisionPB");
     app.AddSharedData<HitDirectionFeedbackData>("HitDirectionFeedbackData");
     app.AddSharedData<SoundManager>("SoundManager");

@@ -25,7 +25,7 @@ void ShrineSystem::Init()
     m_textManager->SetTextVisible(m_prompt, false);
     m_promptShown = nullptr;
     m_promptVisible = 0;
-    m_walk.ListenForJumps(m_app->m_messagingSystem);
+    m_movement = m_app->GetSharedData<PlayerMovement>("PlayerMovement");
 }
 
 void ShrineSystem::ShowPrompt(bool visible)
@@ -40,7 +40,7 @@ bool ShrineSystem::AnyShrineInReach()
 {
     const ztmath::Vector3 forward = m_graphics->GetCameraBasis().forward;
     for (const ShopShrine& shrine : m_shrines->m_shrines) {
-        if (ShrineInReach(shrine.m_position, shrine.m_radius, m_walk, forward))
+        if (ShrineInReach(shrine.m_position, shrine.m_radius, *m_movement, forward))
             return true;
     }
     return false;
@@ -53,7 +53,6 @@ void ShrineSystem::Update(float)
         m_promptShown = prompt;
         m_textManager->SetText(m_prompt, prompt);
     }
-    m_walk.MoveTo(m_graphics->GetCameraPosition());
     const bool inReach = AnyShrineInReach();
     if (inReach && (m_input->IsKeyReleased(kOpenKey) || m_input->IsJoystickButtonReleased(0, kOpenPadButton))) {
         ShowPrompt(false);
@@ -61,12 +60,6 @@ void ShrineSystem::Update(float)
         return;
     }
     ShowPrompt(inReach);
-}
-
-void ShrineSystem::SetToCurrentState()
-{
-    // Play resumes wherever the camera is handed over: a jump, not a walk.
-    m_walk.Jump();
 }
 
 void ShrineSystem::NextState(int)

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/Subsystem.h"
-#include "core/subsys/sharedData/WalkedPath.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 
 namespace ztengine {
 
@@ -22,7 +22,6 @@ public:
     void Init() override;
     void Update(float dt) override;
     void NextState(int newState) override;
-    void SetToCurrentState() override;
 
     // Whether any shop shrine is in reach of the way walked up to the last update.
     bool AnyShrineInReach();
@@ -31,7 +30,7 @@ public:
     TextManager* m_textManager = nullptr;
     uint32_t m_font = 0;
     uint32_t m_prompt = 0xFFFFFFFFu;
-    WalkedPath m_walk;
+    PlayerMovement* m_movement = nullptr;
 
 private:
     void ShowPrompt(bool visible);

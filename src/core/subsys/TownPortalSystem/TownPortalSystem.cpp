@@ -10,6 +10,7 @@
 #include "core/math/Quaternion.h"
 #include "core/subsys/sharedData/FadeMessageQueue.h"
 #include "core/subsys/sharedData/LevelRecords.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 #include "platform/CRand.h"
 
 namespace ztengine {
@@ -30,7 +31,8 @@ TownPortalSystem::TownPortalSystem(App* app)
     : Subsystem(app),
       m_messaging(&app->m_messagingSystem),
       m_fadeQueue(app->GetSharedData<FadeMessageQueue>("FadeMessageQueue")),
-      m_levelState(app->GetSharedData<LevelState>("LevelState"))
+      m_levelState(app->GetSharedData<LevelState>("LevelState")),
+      m_movement(app->GetSharedData<PlayerMovement>("PlayerMovement"))
 {
     m_textureSource = [this](const std::string& path) { return m_graphics2D->LoadTexture(path); };
 }
@@ -155,7 +157,7 @@ void TownPortalSystem::Update(float dt)
         q1.SetFromAxisAngle(m_spin, {0.0f, 1.0f, 0.0f});
         ztmath::Quaternion q2;
         q2.SetFromAxisAngle(m_spin + kPi / 4.0f, {0.0f, 1.0f, 0.0f});
-        const ztmath::Vector3 centre = m_graphics->GetCameraPosition() - ztmath::Vector3(0.0f, 2.5f, 0.0f);
+        const ztmath::Vector3 centre = m_movement->Eye() - ztmath::Vector3(0.0f, 2.5f, 0.0f);
         const ztmath::Vector3 up{0.0f, 1.0f, 0.0f};
         for (const ztmath::Quaternion* q : {&q1, &q2}) {
             const ztmath::Vector3 back = q->Rotate({0.0f, 0.0f, -1.0f}) * r;
@@ -197,7 +199,7 @@ void TownPortalSystem::Update(float dt)
 void TownPortalSystem::Complete()
 {
     m_levelState->m_returnLevel = m_levelState->m_level;
-    m_levelState->m_returnPosition = m_graphics->GetCameraPosition() - ztmath::Vector3(0.0f, 10.0f, 0.0f);
+    m_levelState->m_returnPosition = m_movement->Eye() - ztmath::Vector3(0.0f, 10.0f, 0.0f);
     m_teleporting = false;
     m_levelState->m_returnedToTown = true;
     m_levelState->m_level = 0;

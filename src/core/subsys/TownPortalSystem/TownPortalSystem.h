@@ -17,6 +17,7 @@ class MessagingSystem;
 class TextManager;
 struct FadeMessageQueue;
 struct LevelState;
+struct PlayerMovement;
 
 class TownPortalSystem : public Subsystem {
 public:
@@ -49,6 +50,8 @@ public:
     uint32_t m_returningText = TextManager::kInvalidIndex;
     uint32_t m_cancelText = TextManager::kInvalidIndex;
     LevelState* m_levelState = nullptr;
+    // Where the player stands: the portal opens and saves the way back there.
+    PlayerMovement* m_movement = nullptr;
     uint32_t m_enterEventId = 0xFFFFFFFFu;
     bool m_teleporting = false;
     int32_t m_particleSystem = -1;

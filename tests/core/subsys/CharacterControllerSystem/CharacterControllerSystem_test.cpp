@@ -4,6 +4,7 @@
 // move, stop and hit the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/subsys/sharedData/CombatRecords.h"
 #include "core/gui/GuiHarness.h"
 #include "core/input/GLFWInput.h"
+#include "core/math/Basis.h"
 #include "core/physics-engine/CollisionVocabulary.h"
 #include "core/physics-engine/PhysicsEngine.h"
 #include "core/subsys/CharacterControllerSystem/CharacterControllerSystem.h"
@@ -462,6 +464,211 @@ TEST_P(CharacterController, SetPositionAndWarpMoveAndStopThePlayer)
     EXPECT_NEAR(world.Position().x, 10.0f, 0.5f);
 }
 
+// After every physics update the controller writes one record of the way the body went, spot
+// by spot, and the camera stands at its end; moves that are no walk start the way afresh.
+TEST_P(CharacterController, RecordsItsWayEveryFrameAndTheCameraFollowsItsEnd)
+{
+    world.AddFloor();
+    world.Settle();
+    const ztengine::PlayerMovement& way = *world.app.movement;
+    EXPECT_FALSE(way.m_teleported);
+
+    input.Press(GLFW_KEY_W);
+    world.Frame();
+    world.Frame();
+    const Vector3 start = way.Start();
+    const Vector3 end = world.Position();
+    EXPECT_EQ(way.End(), end);
+    EXPECT_EQ(world.app.renderer.GetCameraPosition(), end + Vector3(0.0f, 3.0f, 0.0f));
+    EXPECT_EQ(world.controller.GetPlayerPos(), end);
+    // One spot per sub-step of the world between the ends, each on from the last.
+    const int subSteps = std::min(28, static_cast<int>(std::lround(world.dt * 120.0f)));
+    EXPECT_GE(way.m_spotCount, subSteps);
+    EXPECT_GT(end.z - start.z, 0.9f * kSpeed * world.dt);
+    for (int i = 1; i < way.m_spotCount; ++i)
+        EXPECT_GE(way.m_spots[i].z, way.m_spots[i - 1].z - 1e-3f) << i;
+    EXPECT_FALSE(way.m_teleported);
+
+    // Set down elsewhere: at once a record of standing there, and the next frame's way starts
+    // there too; neither joins up with the walk before.
+    const Vector3 far(-200.0f, 4.2f, 100.0f);
+    world.Place(far);
+    EXPECT_EQ(way.m_spotCount, 1);
+    EXPECT_EQ(way.End(), far);
+    EXPECT_TRUE(way.m_teleported);
+    EXPECT_EQ(world.app.renderer.GetCameraPosition(), far + Vector3(0.0f, 3.0f, 0.0f));
+    world.Frame();
+    EXPECT_TRUE(way.m_teleported);
+    EXPECT_LT((way.Start() - far).Length(), 0.5f);
+    world.Frame();
+    EXPECT_FALSE(way.m_teleported);
+
+    // A warp and a change of state are no walks either.
+    world.app.m_messagingSystem.SendEventByName("PLAYER_WARP", IEvent());
+    EXPECT_TRUE(way.m_teleported);
+    EXPECT_EQ(way.m_spotCount, 1);
+    world.Frame();
+    world.Frame();
+    ASSERT_FALSE(way.m_teleported);
+    world.controller.SetToCurrentState();
+    EXPECT_TRUE(way.m_teleported);
+    EXPECT_EQ(way.m_spotCount, 1);
+}
+
+// A frame longer than the world's 28 sub-steps loses its extra time for the player as for every
+// other body: at 0.5 s frames the player walks no further than a shot flying at the same speed.
+TEST(CharacterControllerFrameTime, TheTimePastTheSubStepCapIsLostForThePlayerAsForTheWorld)
+{
+    ControllerWorld world(0.5f);
+    world.AddFloor(ztengine::kBodyTypeScenery, 2000.0f);
+    world.Settle(Vector3(0.0f, 4.5f, -1000.0f));
+    PhysicsBody shot = world.engine.CreateDynamicRigidBody(world.engine.CreateSphereCollider(0.5f),
+                                                           Vector3(50.0f, 30.0f, -1000.0f), Quaternion(), 1.0f);
+    shot.SetGravity(Vector3());
+    shot.DisableSleeping();
+    world.app.input.Press(GLFW_KEY_W);
+    world.Frame();
+    const float playerFrom = world.Position().z;
+    const float shotFrom = shot.GetPosition().z;
+    shot.SetLinearVelocity(Vector3(0.0f, 0.0f, kSpeed));
+    world.Frames(4);
+    const float player = world.Position().z - playerFrom;
+    const float flown = shot.GetPosition().z - shotFrom;
+    const float stepped = 4.0f * 28.0f / 120.0f;
+    EXPECT_NEAR(flown, kSpeed * stepped, 1.0f);
+    EXPECT_NEAR(player, flown, flown * 0.02f);
+}
+
+// The wall check after each sub-step puts a centre that crossed a wall's face back in front of
+// it: whatever carried the body on into the wall goes, whatever already leads away stays, and
+// any number of bodies that do not stop the player (here sensors) may stand in front of the wall.
+TEST(CharacterControllerWalls, ABodyPutBackInFrontOfAWallKeepsOnlyTheVelocityAwayFromIt)
+{
+    const struct {
+        const char* name;
+        Vector3 velocity;    // the body's velocity as the step begins
+        float carriedTo;     // where something other than its velocity carries it first (0: nowhere)
+        int sensorsInTheWay;
+        Vector3 expected;    // its velocity after the step
+    } cases[] = {
+        {"running into the wall", {300.0f, 0.0f, 3000.0f}, 0.0f, 0, {300.0f, 0.0f, 0.0f}},
+        {"running into the wall behind a row of sensors", {300.0f, 0.0f, 3000.0f}, 0.0f, 12, {300.0f, 0.0f, 0.0f}},
+        {"carried through while moving back out", {300.0f, 0.0f, -100.0f}, 34.0f, 0, {300.0f, 0.0f, -100.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerWorld world(1.0f / 60.0f);
+        // A thin wall whose near face is at z = 30, high and wide, with nothing else about.
+        world.AddBox(Vector3(0.0f, 0.0f, 30.25f), Vector3(200.0f, 200.0f, 0.25f), ztengine::kBodyTypeScenery);
+        for (int i = 0; i < c.sensorsInTheWay; ++i) {
+            PhysicsBody sensor = world.AddBox(Vector3(0.0f, 0.0f, 12.0f + static_cast<float>(i)),
+                                              Vector3(5.0f, 5.0f, 0.2f), ztengine::kBodyTypeEnemySensor);
+            sensor.DisableCollisionContactResponse();
+        }
+        world.Place(Vector3(0.0f, 0.0f, 10.0f));
+        world.body.SetGravity(Vector3());
+        bool carried = c.carriedTo == 0.0f;
+        world.engine.AddPreStepCallback([&] {
+            if (!carried)
+                world.body.SetTransform(Vector3(0.0f, 0.0f, c.carriedTo), Quaternion());
+            carried = true;
+        });
+        world.body.SetLinearVelocity(c.velocity);
+        // One sub-step.
+        world.engine.Update(1.5f / 120.0f);
+        const Vector3 at = world.Position();
+        EXPECT_LT(at.z, 30.0f - 2.5f) << "through the wall";
+        EXPECT_GT(at.z, 30.0f - 2.6f) << "put back further than the wall's face";
+        const Vector3 v = world.Velocity();
+        EXPECT_NEAR(v.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(v.z, c.expected.z, 1e-3f);
+        EXPECT_NEAR(v.y, c.expected.y, 1e-3f);
+    }
+}
+
+// Walls built as the dungeon builds them, one 10-unit box per cell with a seam between each two,
+// and a cluster of pillar cells; walked into square, at a slant and along, at 1/60 s and at
+// quarter-second frames. No spot of any frame's way ever gets the capsule through a face, and
+// where there is room the walk goes on.
+TEST(CharacterControllerWalls, SeamsAndPillarClustersNeverLetThePlayerThroughNorHoldItWhereThereIsRoom)
+{
+    constexpr float kRadius = 2.5f;
+    // How far the capsule may sink into a face while the world pushes it back out: one sub-step
+    // of a walk may end in a face before the contact exists, but never with the centre past it.
+    constexpr float kGive = 0.5f;
+    const float diagonal = std::sqrt(0.5f);
+    struct Box {
+        Vector3 low, high;
+    };
+    // Whether a spot lies nearer than `margin` to a box (or inside it), seen from above.
+    const auto Within = [](const Vector3& spot, const Vector3& low, const Vector3& high, float margin) {
+        const float dx = std::max({low.x - spot.x, 0.0f, spot.x - high.x});
+        const float dz = std::max({low.z - spot.z, 0.0f, spot.z - high.z});
+        const bool inside = spot.x > low.x && spot.x < high.x && spot.z > low.z && spot.z < high.z;
+        return inside || dx * dx + dz * dz < margin * margin;
+    };
+    const struct {
+        const char* name;
+        Vector3 start;    // where the player is set down
+        Vector3 look;     // the way W walks
+        float seconds;    // of W held
+        Vector3 reach;    // the walk must end at least `past` along this direction
+        float past;
+    } cases[] = {
+        {"square into the seamed wall", {5.0f, 4.5f, 0.0f}, {0.0f, 0.0f, 1.0f}, 1.0f, {0.0f, 0.0f, 1.0f}, 27.0f},
+        {"at a slant into the seamed wall", {-250.0f, 4.5f, 10.0f}, {diagonal, 0.0f, diagonal}, 1.5f,
+         {1.0f, 0.0f, 0.0f}, 0.0f},
+        {"along the seamed wall touching it", {-100.0f, 4.5f, 27.4f}, {1.0f, 0.0f, 0.0f}, 1.0f, {1.0f, 0.0f, 0.0f}, 200.0f},
+        {"at a slant into the pillar cluster", {-150.0f, 4.5f, -150.0f}, {diagonal, 0.0f, diagonal}, 1.5f,
+         {0.0f, 0.0f, 0.0f}, 0.0f},
+        {"through the gap between two pillars and on to the wall", {150.0f, 4.5f, -200.0f}, {0.0f, 0.0f, 1.0f}, 1.0f,
+         {0.0f, 0.0f, 1.0f}, 20.0f},
+    };
+    for (const float dt : {1.0f / 60.0f, 0.25f}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << dt << " s frames");
+            ControllerWorld world(dt);
+            world.AddFloor(ztengine::kBodyTypeScenery, 600.0f);
+            std::vector<Box> boxes;
+            const auto cell = [&](float x, float z) {
+                world.AddBox(Vector3(x, 34.0f, z), Vector3(5.0f, 34.0f, 5.0f), ztengine::kBodyTypeScenery);
+                boxes.push_back({Vector3(x - 5.0f, 0.0f, z - 5.0f), Vector3(x + 5.0f, 68.0f, z + 5.0f)});
+            };
+            // The wall: its near face at z = 30.
+            for (float x = -300.0f; x <= 300.0f; x += 10.0f)
+                cell(x, 35.0f);
+            // A cluster of four pillar cells round (-100, -100).
+            for (const float x : {-105.0f, -95.0f})
+                for (const float z : {-105.0f, -95.0f})
+                    cell(x, z);
+            // Two single pillars with 10 units of room between their faces.
+            cell(140.0f, -100.0f);
+            cell(160.0f, -100.0f);
+
+            world.app.renderer.SetCameraBasis(ztmath::Basis(c.look, Vector3(0.0f, 1.0f, 0.0f), true));
+            world.Settle(c.start);
+            world.app.input.Press(GLFW_KEY_W);
+            const int frames = static_cast<int>(std::lround(c.seconds / dt));
+            for (int f = 0; f < frames; ++f) {
+                world.Frame();
+                const ztengine::PlayerMovement& way = *world.app.movement;
+                for (int i = 0; i < way.m_spotCount; ++i) {
+                    const Vector3 spot = way.m_spots[i];
+                    for (const Box& box : boxes)
+                        ASSERT_FALSE(Within(spot, box.low, box.high, 0.0f))
+                            << "frame " << f << " spot " << i << " at " << spot.x << ", " << spot.z;
+                }
+            }
+            world.app.input.Release(GLFW_KEY_W);
+            world.Run(0.5f);
+            for (const Box& box : boxes)
+                EXPECT_FALSE(Within(world.Position(), box.low, box.high, kRadius - kGive));
+            EXPECT_GE(Dot(world.Position(), c.reach), c.past);
+            EXPECT_FALSE(world.controller.IsInAir());
+        }
+    }
+}
+
 // The player driven through the game's own input, whose W key events carry their times.
 class TimedKeysApp : public zttest::PlayerTestApp {
 public:
@@ -516,13 +723,14 @@ float WalkedForHold(float step, float hold, float offset)
 }
 
 // However the frames fall round a key's hold, the player walks the tuned speed times the
-// hold: a tenth of a second inside one half-second frame as well as spread over six frames.
+// hold: a tenth of a second inside one fifth-of-a-second frame as well as spread over six
+// frames. (Frames longer than the world's sub-steps cover lose their extra time, above.)
 TEST(CharacterControllerKeyHolds, AHoldWalksItsTimeWhateverTheFrameLength)
 {
     for (const float hold : {0.1f, 0.3f, 1.0f}) {
         for (const float offset : {0.1f, 0.55f, 0.9f}) {
             const float fast = WalkedForHold(1.0f / 60.0f, hold, offset);
-            const float slow = WalkedForHold(0.5f, hold, offset);
+            const float slow = WalkedForHold(0.2f, hold, offset);
             SCOPED_TRACE(testing::Message() << "hold " << hold << " s, pressed " << offset
                                             << " into a frame");
             EXPECT_NEAR(fast, kSpeed * hold, kSpeed * hold * 0.1f);

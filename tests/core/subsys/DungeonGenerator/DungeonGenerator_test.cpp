@@ -8,6 +8,7 @@
 
 #include "core/subsys/DungeonGenerator/DungeonGenerator.h"
 #include "support/LevelTestApp.h"
+#include "support/PlayerWalk.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -217,9 +218,12 @@ struct Dungeon {
         for (int i = 0; i < n; ++i) {
             zttest::CaptureStdout([&] { gen.Update(1.0f / 60.0f); });
             app.input.EndFrame();
+            zttest::SettleMovement(app);
         }
     }
-    void StandAt(float x, float z) { app.renderer.SetCameraPosition(Vector3(x, 5.0f, z)); }
+    // The player is put there, or walks there from where the last frame left it.
+    void StandAt(float x, float z) { zttest::StandEye(app, Vector3(x, 5.0f, z), true); }
+    void WalkTo(float x, float z) { zttest::WalkEyeTo(app, Vector3(x, 5.0f, z)); }
     LevelState& Level() { return app.Shared<LevelState>("LevelState"); }
     LevelLayout& Layout() { return app.Shared<LevelLayout>("LevelLayout"); }
     // Enters a dungeon from town as the overworld portals do.
@@ -240,8 +244,6 @@ struct Dungeon {
         float size, strength;
     };
     zttest::LevelTestApp app;
-    // The player's body: null (camera only) until a test gives it one.
-    ztengine::PhysicsBody* player = app.AddSharedData<ztengine::PhysicsBody>("PlayerController");
     GridLayout grid = zttest::FloorGrid();
     DungeonGenerator gen{&app};
     std::vector<BuildCall> builds;
@@ -359,13 +361,10 @@ TEST(DungeonGenerator, StairsTakeAPlayerWhoCrossesThemBetweenTwoFrames)
         d.StandAt(c.fromX, c.fromZ);
         d.Frame(2);
         ASSERT_EQ(d.gen.Floor(), 1);
-        if (c.teleport) {
-            // The camera follows the body an update late, as in the game.
-            Vector3 target(c.toX, 2.0f, c.toZ);
-            d.app.m_messagingSystem.SendEventByName("PLAYER_SET_POSITION", ztengine::IEvent(0, &target));
-            d.Frame();
-        }
-        d.StandAt(c.toX, c.toZ);
+        if (c.teleport)
+            d.StandAt(c.toX, c.toZ);
+        else
+            d.WalkTo(c.toX, c.toZ);
         d.Frame();
         EXPECT_EQ(d.gen.Floor(), c.down ? 2 : 1);
         // Standing still far from the stairs afterwards changes nothing.
@@ -410,13 +409,10 @@ TEST(DungeonGenerator, RoomEntryTakesTheWayWalkedWhenItEndsInsideTheRoom)
         d.Frame(2);
         ASSERT_EQ(d.gen.CurrentRoom(), -1);
         for (size_t i = 1; i < spots.size(); ++i) {
-            if (c.teleport && i + 1 == spots.size()) {
-                // The camera follows the body an update late, as in the game.
-                Vector3 target(spots[i], 2.0f, 80.0f);
-                d.app.m_messagingSystem.SendEventByName("PLAYER_SET_POSITION", ztengine::IEvent(0, &target));
-                d.Frame();
-            }
-            d.StandAt(spots[i], 80.0f);
+            if (c.teleport && i + 1 == spots.size())
+                d.StandAt(spots[i], 80.0f);
+            else
+                d.WalkTo(spots[i], 80.0f);
             d.Frame();
         }
         d.Frame();
@@ -436,34 +432,30 @@ TEST(DungeonGenerator, RoomEntryTakesTheWayWalkedWhenItEndsInsideTheRoom)
     }
 }
 
-// The camera shows where a frame began; the frame's physics step comes after it. At long frames a
-// body sliding fast can be through the room and out of its far door by the time the doors would
-// shut on the camera's spot inside: the doors wait for the body, and a body already out leaves
-// the room free.
-TEST(DungeonGenerator, TheDoorsShutOnlyWithTheBodyInsideTheRoomToo)
+// At long frames a body sliding fast can pass the room's middle and be out of its far door by
+// the end of the frame's physics step: the doors shut only where the frame's way ended, with the
+// player inside, and a player already out leaves the room free.
+TEST(DungeonGenerator, TheDoorsShutOnlyWithThePlayerInsideWhereTheWayEnded)
 {
     const struct {
         const char* name;
-        float body;  // the body's x when the camera stands in the middle (x 300), z = 80
+        float end;  // where the way through the middle (x 300) ends, z = 80
         bool fight;
     } cases[] = {
-        {"the body inside with the camera", 310.0f, true},
-        {"the body in the far doorway", 372.0f, false},
-        {"the body out in the corridor beyond", 390.0f, false},
+        {"the way ends inside", 310.0f, true},
+        {"the way ends in the far doorway", 372.0f, false},
+        {"the way ends out in the corridor beyond", 390.0f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Dungeon d;
         d.enemiesPerWave = 1;
         d.Enter(1);
-        const uint32_t box = d.app.m_physicsEngine.CreateBoxCollider(Vector3(1.0f, 1.0f, 1.0f));
-        *d.player = d.app.m_physicsEngine.CreateStaticBody(box, Vector3(230.0f, 5.0f, 80.0f), ztmath::Quaternion());
         d.StandAt(230.0f, 80.0f);
         d.Frame(2);
-        // One long stride in: the camera ends in the middle, the body (moved on by the physics
-        // step after it) where the case puts it.
-        d.StandAt(300.0f, 80.0f);
-        d.player->SetTransform(Vector3(c.body, 5.0f, 80.0f), ztmath::Quaternion());
+        // One long frame in, sub-step by sub-step through the middle.
+        zttest::WalkEyeThrough(d.app, {Vector3(230.0f, 5.0f, 80.0f), Vector3(300.0f, 5.0f, 80.0f),
+                                       Vector3(c.end, 5.0f, 80.0f)});
         d.Frame(2);
         EXPECT_EQ(d.app.Count("DUNGEON_FIGHT_BEGIN"), c.fight ? 1 : 0);
         EXPECT_EQ(d.gen.Fighting(), c.fight);

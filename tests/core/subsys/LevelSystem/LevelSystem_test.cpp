@@ -14,6 +14,7 @@
 #include "core/subsys/LevelSystem/LevelSystem.h"
 #include "core/util/Random.h"
 #include "support/LevelTestApp.h"
+#include "support/PlayerWalk.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -213,7 +214,7 @@ TEST(LevelSystem, DoorsOpenInPlayAndCloseForAFight)
     // What the fade does at its end: the player is through, the level shows.
     play.app.m_messagingSystem.SendEventByName("TELEPORT_PLAYER_END", {});
     play.app.m_messagingSystem.SendEventByName("SHOW_DUNGEON", {});
-    play.app.renderer.SetCameraPosition(Vector3(80, 5, 80));
+    zttest::StandEye(play.app, Vector3(80, 5, 80), true);
     play.Frame();  // the doors open
 
     const std::vector<int32_t>& doors = play.gen.DoorProps();
@@ -221,7 +222,7 @@ TEST(LevelSystem, DoorsOpenInPlayAndCloseForAFight)
     for (int32_t door : doors)
         EXPECT_TRUE(play.Objects().m_instances[door].GetInstanceConst().m_hidden);
 
-    play.app.renderer.SetCameraPosition(Vector3(300, 5, 90));
+    zttest::StandEye(play.app, Vector3(300, 5, 90), true);
     play.app.Shared<ztengine::AISpawner>("AISpawner").m_enemyCount = 3;
     play.Frame(2);
     ASSERT_TRUE(play.gen.Fighting());
@@ -246,7 +247,7 @@ TEST(LevelSystem, SwitchingTheCollidersOffTwiceKeepsTheDoorsSolid)
     play.Frame();
     play.app.m_messagingSystem.SendEventByName("TELEPORT_PLAYER_END", {});
     play.app.m_messagingSystem.SendEventByName("SHOW_DUNGEON", {});
-    play.app.renderer.SetCameraPosition(Vector3(80, 5, 80));
+    zttest::StandEye(play.app, Vector3(80, 5, 80), true);
     play.Frame();  // the doors open
     // The first floor's bodies leave the world with the next physics step.
     play.app.m_physicsEngine.Update(1.0f / 60.0f);
@@ -281,7 +282,7 @@ TEST(LevelSystem, SwitchingTheCollidersOffTwiceKeepsTheDoorsSolid)
     play.Frame();
     for (int32_t door : doors)
         EXPECT_FALSE(doorHit(door));
-    play.app.renderer.SetCameraPosition(Vector3(300, 5, 90));
+    zttest::StandEye(play.app, Vector3(300, 5, 90), true);
     play.app.Shared<ztengine::AISpawner>("AISpawner").m_enemyCount = 3;
     play.Frame(2);
     ASSERT_TRUE(play.gen.Fighting());
@@ -356,7 +357,7 @@ TEST(LevelSystem, LightsPauseAndDebugKey)
     EXPECT_EQ(play.app.renderer.m_pointLights.size(), torches);
     // Dungeon: the sun goes off and the lamp follows the camera.
     state.m_level = 1;
-    play.app.renderer.SetCameraPosition(Vector3(80, 5, 80));
+    zttest::StandEye(play.app, Vector3(80, 5, 80), true);
     play.Frame(2);
     EXPECT_FALSE(play.app.renderer.m_directionalLightEnabled);
     ASSERT_EQ(play.app.renderer.m_pointLights.size(), torches + 1);

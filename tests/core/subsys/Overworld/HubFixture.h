@@ -14,6 +14,7 @@
 #include "core/subsys/sharedData/FeedbackRecords.h"
 #include "core/subsys/sharedData/LevelRecords.h"
 #include "support/AppFixture.h"
+#include "support/PlayerWalk.h"
 #include "support/HeadlessApp.h"
 #include "support/NullRenderer3D.h"
 #include "support/TestSupport.h"
@@ -33,6 +34,7 @@ public:
         m_altarQueue = AddSharedData<ztengine::AltarSharedData>("AltarSharedData");
         m_bossQueue = AddSharedData<ztengine::BossSystemQueue>("BossSystemQueue");
         m_dialogue = AddSharedData<ztengine::DialogueController>("DialogueController");
+        AddSharedData<ztengine::PlayerMovement>("PlayerMovement");
     }
     ~HubApp() override { ReleaseSharedData(); }
 

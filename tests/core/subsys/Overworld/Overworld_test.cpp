@@ -68,10 +68,12 @@ protected:
         hub = std::make_unique<Overworld>(app.get());
         printed = zttest::CaptureStdout([&] { hub->Init(); });
     }
-    void StandAt(const Vector3& position) { app->m_renderer.SetCameraPosition(position); }
+    // The player is put there.
+    void StandAt(const Vector3& position) { zttest::StandEye(*app, position, true); }
     void Frame(float dt = 1.0f / 60.0f)
     {
         printed += zttest::CaptureStdout([&] { hub->Update(dt); });
+        zttest::SettleMovement(*app);
     }
     uint32_t ParticlesOf(int32_t system) { return app->m_renderer.GetParticleCount(static_cast<uint32_t>(system)); }
     const ztengine::FadeMessageQueue& Fade() { return *app->m_fadeQueue; }
@@ -286,7 +288,7 @@ TEST_F(HubTest, PortalsTakeAPlayerWhoCrossesThemBetweenTwoFrames)
         Frame();
         ASSERT_TRUE(Fade().m_messages.empty());
 
-        // The camera follows the player an update late, as in the game.
+        // Each move that is no walk leaves the player's record standing at the target.
         Vector3 target = trigger + c.to;
         switch (c.move) {
         case Move::kWalk:
@@ -309,7 +311,10 @@ TEST_F(HubTest, PortalsTakeAPlayerWhoCrossesThemBetweenTwoFrames)
             Frame();
             break;
         }
-        StandAt(target);
+        if (c.move == Move::kWalk)
+            zttest::WalkEyeTo(*app, target);
+        else
+            zttest::StandEye(*app, target, true);
         Frame();
         if (c.enters) {
             EXPECT_EQ(app->m_levelState->m_level, level);

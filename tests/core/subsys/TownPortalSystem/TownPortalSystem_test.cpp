@@ -61,7 +61,7 @@ TEST_F(TownPortalTest, UsableOnlyInADungeonOutsideAFight)
 TEST_F(TownPortalTest, CountdownCompletesAfterTwoAndAHalfSecondsUnlessCancelled)
 {
     app.m_levelState->m_level = 2;
-    app.m_renderer.SetCameraPosition({100.0f, 20.0f, 200.0f});
+    zttest::StandEye(app, {100.0f, 20.0f, 200.0f});
     app.Send("RETURN_TO_TOWN");
     // Eight ring particles a frame.
     Frames(1);
@@ -81,7 +81,7 @@ TEST_F(TownPortalTest, CountdownCompletesAfterTwoAndAHalfSecondsUnlessCancelled)
     Frames(21);
     EXPECT_TRUE(portal->m_teleporting);
     EXPECT_TRUE(app.m_events.empty());
-    app.m_renderer.SetCameraPosition({120.0f, 22.0f, 240.0f});
+    zttest::StandEye(app, {120.0f, 22.0f, 240.0f});
     Frames(1);
     EXPECT_FALSE(portal->m_teleporting);
     EXPECT_EQ(app.m_levelState->m_returnLevel, 2);

@@ -14,6 +14,7 @@
 #include "core/subsys/sharedData/GameStats.h"
 #include "core/subsys/sharedData/Gold.h"
 #include "core/subsys/sharedData/LevelRecords.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 #include "core/subsys/sharedData/ProjectilesShared.h"
@@ -79,6 +80,7 @@ void RegisterRecords(App& app)
     app.AddSharedData<FPSCameraUpdates>("FPSCameraUpdates");
     app.AddSharedData<DialogueController>("DialogueController");
     app.AddSharedData<PhysicsBody>("PlayerController");
+    app.AddSharedData<PlayerMovement>("PlayerMovement");
     app.AddSharedData<PhysicsBody>("CoinCollisionPB");
     app.AddSharedData<HitDirectionFeedbackData>("HitDirectionFeedbackData");
     app.AddSharedData<Shrine2Container>("Shrine2Container");

@@ -1,8 +1,8 @@
-// Triggers in play taken along the whole way walked between two updates: at a few frames per
-// second one frame of walking carries the player further than an orb, a coin or a shrine is
-// wide. The orbs of the O key are walked through by the player's own body at 0.25 s frames;
-// the orbs, the altar, a coin and both kinds of shrine are crossed by a scripted walk at 1/60 s
-// and 0.25 s frames and by a teleport, which is no walk.
+// The record of the way the player went each frame, and the triggers that read it: at a few
+// frames per second one frame of walking carries the player further than an orb, a coin or a
+// shrine is wide. The orbs of the O key, the altar, a coin and both kinds of shrine are crossed
+// by the player's own body walking at 1/144 s, 1/60 s and 0.25 s frames, and jumped across by a
+// teleport, which is no walk.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -15,6 +15,7 @@
 
 #include "core/gui/GuiHarness.h"
 #include "core/math/Basis.h"
+#include "core/physics-engine/CollisionVocabulary.h"
 #include "core/physics-engine/PhysicsEngine.h"
 #include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/subsys/CharacterControllerSystem/CharacterControllerSystem.h"
@@ -28,59 +29,75 @@
 #include "core/subsys/sharedData/CameraRecords.h"
 #include "core/subsys/sharedData/FeedbackRecords.h"
 #include "core/subsys/sharedData/LevelRecords.h"
-#include "core/subsys/sharedData/WalkedPath.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 #include "support/ProgressionHarness.h"
 
 namespace {
 
 using ztengine::AltarSystem;
 using ztengine::IEvent;
-using ztengine::WalkedPath;
+using ztengine::PlayerMovement;
 using ztmath::Vector3;
 
 constexpr float kSixtieth = 1.0f / 60.0f;
 constexpr float kSlow = 0.25f;
+// How high the player's eye passes over the floor it walks on: the capsule's bottom 4 below its
+// centre, hovering a tenth above the floor, and the eye 3 above the centre.
+constexpr float kEyeAboveFloor = 7.1f;
 // Where the O key lays the three orbs out, next to the hub's altar.
 const Vector3 kCheatOrbs[3] = {{410.0f, 511.0f, 500.0f}, {420.0f, 511.0f, 500.0f}, {430.0f, 511.0f, 500.0f}};
 const Vector3 kAltar{500.0f, 500.0f, 550.0f};
 
-TEST(WalkedPath, NearestSpotSpanAndBoxOfOneStep)
+TEST(PlayerMovement, NearestSpotSpanAndBoxOfABentWay)
 {
-    WalkedPath walk;
-    walk.MoveTo({0.0f, 0.0f, 0.0f});
-    // The first check has nothing behind it: the path is its spot.
-    EXPECT_FLOAT_EQ(walk.DistanceSquaredTo({3.0f, 4.0f, 0.0f}), 25.0f);
-    walk.MoveTo({100.0f, 0.0f, 0.0f});
-    EXPECT_FLOAT_EQ(walk.DistanceSquaredTo({50.0f, 4.0f, 0.0f}), 16.0f);
-    EXPECT_FLOAT_EQ(walk.DistanceSquaredTo({-3.0f, 4.0f, 0.0f}), 25.0f);
-    EXPECT_FLOAT_EQ(walk.HorizontalDistanceSquaredTo({50.0f, 40.0f, 3.0f}), 9.0f);
+    PlayerMovement way;
+    way.m_eyeHeight = 0.0f;
+    // Never written: standing at the origin.
+    EXPECT_FLOAT_EQ(way.DistanceSquaredTo({3.0f, 4.0f, 0.0f}), 25.0f);
+    EXPECT_EQ(way.SegmentCount(), 0);
 
+    // Along x, then round a corner along z: the straight line between the ends, which crosses
+    // (50, 0, 50), is no part of it.
+    way.StandAt({0.0f, 0.0f, 0.0f});
+    way.Add({100.0f, 0.0f, 0.0f});
+    way.Add({100.0f, 0.0f, 100.0f});
+    EXPECT_EQ(way.Start(), Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(way.End(), Vector3(100.0f, 0.0f, 100.0f));
+    EXPECT_FLOAT_EQ(way.DistanceSquaredTo({50.0f, 4.0f, 0.0f}), 16.0f);
+    EXPECT_FLOAT_EQ(way.DistanceSquaredTo({104.0f, 0.0f, 50.0f}), 16.0f);
+    EXPECT_FLOAT_EQ(way.DistanceSquaredTo({50.0f, 0.0f, 50.0f}), 2500.0f);
+    EXPECT_FLOAT_EQ(way.HorizontalDistanceSquaredTo({50.0f, 40.0f, 3.0f}), 9.0f);
+    EXPECT_TRUE(way.TouchesBox({95.0f, -1.0f, 40.0f}, {105.0f, 1.0f, 60.0f}));
+    EXPECT_FALSE(way.TouchesBox({45.0f, -1.0f, 45.0f}, {55.0f, 1.0f, 55.0f}));
+    EXPECT_TRUE(way.TouchesBox({100.0f, 0.0f, 100.0f}, {110.0f, 1.0f, 110.0f}));  // faces count
+
+    // The eye rides above the body's centre.
+    way.m_eyeHeight = 3.0f;
+    EXPECT_EQ(way.Eye(), Vector3(100.0f, 3.0f, 100.0f));
+    EXPECT_FLOAT_EQ(way.DistanceSquaredTo({50.0f, 3.0f, 0.0f}), 0.0f);
+
+    // A way longer than the record has room for keeps its last spot as its end.
+    way.StandAt({0.0f, 0.0f, 0.0f});
+    for (int i = 1; i <= 2 * PlayerMovement::kMaxSpots; ++i)
+        way.Add({static_cast<float>(i), 0.0f, 0.0f});
+    EXPECT_EQ(way.m_spotCount, PlayerMovement::kMaxSpots);
+    EXPECT_EQ(way.End(), Vector3(2.0f * PlayerMovement::kMaxSpots, 0.0f, 0.0f));
+
+    // One straight stretch.
     float first = 0.0f;
     float last = 0.0f;
-    ASSERT_TRUE(walk.SpanWithin({50.0f, 3.0f, 0.0f}, 25.0f, first, last));
+    const Vector3 a(0.0f, 0.0f, 0.0f);
+    const Vector3 b(100.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(ztengine::DistanceSquaredToSegment({-3.0f, 4.0f, 0.0f}, a, b), 25.0f);
+    ASSERT_TRUE(ztengine::SegmentSpanWithin(a, b, {50.0f, 3.0f, 0.0f}, 25.0f, first, last));
     EXPECT_NEAR(first, 0.46f, 1e-5f);
     EXPECT_NEAR(last, 0.54f, 1e-5f);
-    EXPECT_FALSE(walk.SpanWithin({50.0f, 5.0f, 0.0f}, 25.0f, first, last));  // touching is not within
-    ASSERT_TRUE(walk.SpanWithin({101.0f, 0.0f, 0.0f}, 4.0f, first, last));
+    EXPECT_FALSE(ztengine::SegmentSpanWithin(a, b, {50.0f, 5.0f, 0.0f}, 25.0f, first, last));  // touching is not within
+    ASSERT_TRUE(ztengine::SegmentSpanWithin(a, b, {101.0f, 0.0f, 0.0f}, 4.0f, first, last));
     EXPECT_NEAR(first, 0.99f, 1e-5f);
     EXPECT_FLOAT_EQ(last, 1.0f);
-
-    EXPECT_TRUE(walk.TouchesBox({40.0f, -1.0f, -1.0f}, {60.0f, 1.0f, 1.0f}));
-    EXPECT_TRUE(walk.TouchesBox({100.0f, 0.0f, 0.0f}, {110.0f, 1.0f, 1.0f}));  // faces count
-    EXPECT_FALSE(walk.TouchesBox({40.0f, 0.5f, -1.0f}, {60.0f, 1.0f, 1.0f}));
-    EXPECT_FALSE(walk.TouchesBox({101.0f, -1.0f, -1.0f}, {110.0f, 1.0f, 1.0f}));
-
-    // A jump is no walk: the checks right after it see the camera's spot alone.
-    walk.Jump();
-    walk.MoveTo({200.0f, 0.0f, 0.0f});
-    EXPECT_FLOAT_EQ(walk.DistanceSquaredTo({150.0f, 0.0f, 0.0f}), 2500.0f);
-    walk.MoveTo({300.0f, 0.0f, 0.0f});
-    EXPECT_FLOAT_EQ(walk.DistanceSquaredTo({250.0f, 0.0f, 0.0f}), 2500.0f);
-    walk.MoveTo({400.0f, 0.0f, 0.0f});
-    EXPECT_FLOAT_EQ(walk.DistanceSquaredTo({350.0f, 0.0f, 0.0f}), 0.0f);
-    walk.Forget();
-    walk.MoveTo({0.0f, 0.0f, 0.0f});
-    EXPECT_FLOAT_EQ(walk.DistanceSquaredTo({200.0f, 0.0f, 0.0f}), 40000.0f);
+    EXPECT_FALSE(ztengine::SegmentTouchesBox(a, b, {40.0f, 0.5f, -1.0f}, {60.0f, 1.0f, 1.0f}));
+    EXPECT_FALSE(ztengine::SegmentTouchesBox(a, b, {101.0f, -1.0f, -1.0f}, {110.0f, 1.0f, 1.0f}));
 }
 
 // The windowless world of the gold, shop and upgrade systems with the player's records, the
@@ -177,7 +194,7 @@ TEST(WalkedChecks, OrbsOfTheCheatKeyAreCollectedByAPlayerWalkingThroughAtQuarter
     EXPECT_EQ(world.Count("ORB_COLLECT"), 3);
 }
 
-// One trigger crossed along +x by the camera at walking speed, or jumped across by a teleport.
+// One trigger crossed along +x by the player walking, or jumped across by a teleport.
 struct Check {
     const char* name;
     // Builds the systems and the trigger; returns one update of them all.
@@ -225,7 +242,12 @@ TEST(WalkedChecks, EveryTriggerIsTakenByAWalkAtAnyFrameLengthAndNeverByATeleport
              systems.coins->Init();
              const Vector3 at(0.0f, 1.0f, 0.0f);
              world.Send("DROP_COIN", &at);
-             // The physics world is not stepped here: the coin stays where it fell.
+             // Held where it fell: a dropped coin flies off at random and would rest anywhere.
+             for (uint32_t i = systems.coins->m_coins.m_head; i != ztengine::kInvalidIndex;
+                  i = systems.coins->m_coins.Next(i)) {
+                 systems.coins->m_coins.At(i).m_body.SetTransform(at, ztmath::Quaternion());
+                 systems.coins->m_coins.At(i).m_body.SetActive(false);
+             }
              return std::function<void(float)>([&](float dt) { systems.coins->Update(dt); });
          },
          {0.0f, 7.0f, 3.0f},
@@ -264,48 +286,56 @@ TEST(WalkedChecks, EveryTriggerIsTakenByAWalkAtAnyFrameLengthAndNeverByATeleport
     };
 
     for (const Check& check : checks) {
-        for (const float dt : {kSixtieth, kSlow}) {
+        for (const float dt : {1.0f / 144.0f, kSixtieth, kSlow}) {
             for (const bool teleport : {false, true}) {
                 SCOPED_TRACE(std::string(check.name) + (teleport ? ", teleport" : ", walk") + " at " +
                              std::to_string(dt) + " s frames");
                 systems = Systems{};
+                zttest::GuiHarness gui;
                 WalkWorld world;
+                ztengine::CharacterControllerSystem controller{&world};
+                controller.Init();
+                ztengine::PhysicsEngine& physics = world.m_physicsEngine;
+                // A floor along the walk, so that the eye passes at the trigger's height.
+                const float floorTop = check.through.y - kEyeAboveFloor;
+                physics.CreateStaticBody(physics.CreateBoxCollider({400.0f, 1.0f, 40.0f}),
+                                         {check.through.x, floorTop - 1.0f, check.through.z}, ztmath::Quaternion())
+                    .SetUserTypeId(ztengine::kBodyTypeScenery);
                 world.Look({1.0f, 0.0f, 0.0f});
                 const Vector3 from = check.through - Vector3(190.0f, 0.0f, 0.0f);
                 const Vector3 to = check.through + Vector3(190.0f, 0.0f, 0.0f);
-                world.renderer.SetCameraPosition(from);
+                world.Teleport(from - Vector3(0.0f, 3.0f, 0.0f));
                 const std::function<void(float)> update = check.build(world);
                 const auto frame = [&] {
+                    controller.Update(dt);
+                    physics.Update(dt);
                     update(dt);
                     ztengine::UIElementManager::GetInstance().Update();
                     world.input.EndFrame();
                 };
-                frame();
-                frame();
+                for (float t = 0.0f; t < 0.5f; t += dt)
+                    frame();
                 ASSERT_EQ(check.fired(world), 0);
+                ASSERT_NEAR(world.renderer.GetCameraPosition().y, check.through.y, 0.5f);
+                ASSERT_LT(world.renderer.GetCameraPosition().x, check.through.x - 150.0f);
 
                 std::vector<Vector3> seen;
                 if (teleport) {
-                    // The body moves at once; the camera follows it an update later.
                     world.Teleport(to - Vector3(0.0f, 3.0f, 0.0f));
-                    frame();
-                    world.renderer.SetCameraPosition(to);
-                    frame();
                 } else {
-                    const float speed = world.status->m_playerMoveSpeed;
-                    Vector3 at = from;
-                    while (at.x < to.x) {
-                        at.x = std::min(to.x, at.x + speed * dt);
-                        world.renderer.SetCameraPosition(at);
-                        seen.push_back(at);
+                    world.input.Hold(GLFW_KEY_W);
+                    while (world.renderer.GetCameraPosition().x < to.x && seen.size() < 2000) {
                         frame();
+                        seen.push_back(world.renderer.GetCameraPosition());
                     }
+                    world.input.Release(GLFW_KEY_W);
                 }
                 frame();
                 frame();
                 EXPECT_EQ(check.fired(world), teleport ? 0 : check.expected);
                 if (dt == kSlow && !teleport) {
                     // No frame at a quarter of a second ends within 25 units of the trigger.
+                    ASSERT_GE(seen.size(), 2u);
                     for (const Vector3& spot : seen)
                         EXPECT_GT((spot - check.through).Length(), 25.0f);
                 }
