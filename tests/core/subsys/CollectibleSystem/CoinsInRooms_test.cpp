@@ -61,17 +61,6 @@ public:
         std::filesystem::current_path(m_previousDir, ignored);
     }
 
-    void SizedModel(const char* name, const Vector3& size)
-    {
-        const int32_t mesh = renderer.CreateCubeMesh();
-        ztengine::MeshBounds& bounds = renderer.GetMeshAABB(static_cast<uint32_t>(mesh));
-        bounds.m_min = size * -0.5f;
-        bounds.m_max = size * 0.5f;
-        bounds.m_center = Vector3();
-        bounds.m_extents = size * 0.5f;
-        Models().m_modelHandles[name] = renderer.CreateModel(static_cast<uint32_t>(mesh), 0);
-    }
-
     std::filesystem::path m_workDir;
     std::filesystem::path m_previousDir;
     ztengine::Graphics2D graphics2D;

@@ -345,6 +345,18 @@ void TapWith(GameRoad& road, int modifier, int key)
     road.Run(1);
 }
 
+// A modifier and a key pressed as a quick chord, as at a few frames per second it mostly lands:
+// both down in one frame, both up in the next.
+void QuickChord(GameRoad& road, int modifier, int key)
+{
+    road.Game().PressKey(modifier);
+    road.Game().PressKey(key);
+    road.Run(1);
+    road.Game().ReleaseKey(key);
+    road.Game().ReleaseKey(modifier);
+    road.Run(1);
+}
+
 // Whether two texts' boxes (from a little below the baseline, where letters like 'g' end, to the
 // top of the capitals) overlap on the screen.
 bool TextsOverlap(ztengine::TextManager& texts, uint32_t a, uint32_t b)
@@ -437,14 +449,7 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
     hud.Expect("hub");
 
     // ---- Left Ctrl + U opens the personal-upgrade panel over the hub, and closes it again.
-    // Pressed as a quick chord, as at a few frames per second it mostly lands: both keys down in
-    // one frame, both up in the next.
-    road.Game().PressKey(GLFW_KEY_LEFT_CONTROL);
-    road.Game().PressKey(GLFW_KEY_U);
-    road.Run(1);
-    road.Game().ReleaseKey(GLFW_KEY_U);
-    road.Game().ReleaseKey(GLFW_KEY_LEFT_CONTROL);
-    road.Run(1);
+    QuickChord(road, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
     EXPECT_TRUE(hud.m_upgrades->m_panelShown) << "Left Ctrl + U did not open the panel";
     hud.Expect("hub, upgrade panel");
     const zttest::RoadPicture panel = road.Shot("ctrl-u-hub", 1);
@@ -526,12 +531,7 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
             << "the gold count runs over \"" << texts.GetTextEntry(text)->text << "\"";
     road.Shot("gold-beside-map-hint", 1);
     // Left Ctrl + U over the dungeon while the count still shows.
-    road.Game().PressKey(GLFW_KEY_LEFT_CONTROL);
-    road.Game().PressKey(GLFW_KEY_U);
-    road.Run(1);
-    road.Game().ReleaseKey(GLFW_KEY_U);
-    road.Game().ReleaseKey(GLFW_KEY_LEFT_CONTROL);
-    road.Run(1);
+    QuickChord(road, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
     hud.Expect("dungeon, upgrade panel");
     road.Shot("ctrl-u-dungeon", 1);
     TapWith(road, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
