@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/MessagingSystem.h"
+#include "core/graphics/framework/MeshBounds.h"
 #include "core/input/Input.h"
 #include "core/physics-engine/PhysicsBody.h"
 #include "core/resources/ModelManager.h"
@@ -87,6 +88,18 @@ public:
     ztengine::ModelManager& Models()
     {
         return *GetSharedData<ztengine::ModelManager>("ModelManager");
+    }
+    // A model of its own under the name, a box of that size at unit scale: the level's colliders
+    // then come out at the sizes of the game's own models.
+    void SizedModel(const char* name, const ztmath::Vector3& size)
+    {
+        const int32_t mesh = renderer.CreateCubeMesh();
+        ztengine::MeshBounds& bounds = renderer.GetMeshAABB(static_cast<uint32_t>(mesh));
+        bounds.m_min = size * -0.5f;
+        bounds.m_max = size * 0.5f;
+        bounds.m_center = ztmath::Vector3();
+        bounds.m_extents = size * 0.5f;
+        Models().m_modelHandles[name] = renderer.CreateModel(static_cast<uint32_t>(mesh), 0);
     }
     template <class T>
     T& Shared(const char* name)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/App.h"
@@ -12,9 +13,12 @@
 #include "core/math/Basis.h"
 #include "core/physics-engine/PhysicsEngine.h"
 #include "core/resources/ModelManager.h"
+#include "core/subsys/CollectibleSystem/CoinGround.h"
 #include "core/subsys/CollectibleSystem/GoldTextPlacement.h"
 #include "core/subsys/sharedData/GameStats.h"
 #include "core/subsys/sharedData/Gold.h"
+#include "core/subsys/sharedData/LevelRecords.h"
+#include "core/subsys/sharedData/PlayCover.h"
 #include "platform/CRand.h"
 
 namespace ztengine {
@@ -40,9 +44,17 @@ CollectibleSystem::CollectibleSystem(App* app) : Subsystem(app), m_coins(64)
     m_stats = app->GetSharedData<ztgame::GameStats>("GameStats");
     m_messaging = &app->m_messagingSystem;
     m_physics = &app->m_physicsEngine;
+    m_cover = &PlayCoverOf(*app);
+    if (app->IsValidSharedData("LevelLayout"))
+        m_layout = app->GetSharedData<LevelLayout>("LevelLayout");
+    if (app->IsValidSharedData("LevelState"))
+        m_levelState = app->GetSharedData<LevelState>("LevelState");
 }
 
-CollectibleSystem::~CollectibleSystem() = default;
+CollectibleSystem::~CollectibleSystem()
+{
+    m_cover->Forget(this);
+}
 
 void CollectibleSystem::Init()
 {
@@ -66,10 +78,28 @@ void CollectibleSystem::Init()
     element.m_sprite.SetAlpha(0.0f);
     ui.SetOnUpdate(m_pickupFlash, [this](UIElement* e) { FadePickupFlash(e); });
 
+    // Closing needs nothing here: the next update shows the count again.
+    m_cover->Listen(this, [this](bool open) {
+        if (open)
+            ShowPickup(false);
+    });
+
     m_coinCollectEvent = m_messaging->GetEventId("COIN_COLLECT");
-    m_messaging->RegisterHandler("EVENT_RESTART", [this](const IEvent&) { ClearCoins(); });
+    m_messaging->RegisterHandler("EVENT_RESTART", [this](const IEvent&) {
+        ClearCoins();
+        // The count of the run that ended would show again, fading, over the new one's hub.
+        m_goldTextAlpha = 0.0f;
+    });
     m_messaging->RegisterHandler("NEW_DUNGEON_GENERATED", [this](const IEvent&) { ClearCoins(); });
     m_movement = m_app->GetSharedData<PlayerMovement>("PlayerMovement");
+    // A world without the hub (a test gym on its own) never sends these, and has no hub shown.
+    const bool hub = m_messaging->GetEventId("ENTER_OVERWORLD") != MessagingSystem::kInvalidEventId &&
+                     m_messaging->GetEventId("EXIT_OVERWORLD") != MessagingSystem::kInvalidEventId;
+    m_hubShown = hub;
+    if (hub) {
+        m_messaging->RegisterHandler("ENTER_OVERWORLD", [this](const IEvent&) { m_hubShown = true; });
+        m_messaging->RegisterHandler("EXIT_OVERWORLD", [this](const IEvent&) { m_hubShown = false; });
+    }
     m_messaging->RegisterHandler("DROP_COIN", [this](const IEvent& event) {
         if (event.m_data != nullptr)
             DropCoin(*static_cast<const ztmath::Vector3*>(event.m_data));
@@ -82,6 +112,11 @@ void CollectibleSystem::DropCoin(const ztmath::Vector3& position)
     transform.m_position = position;
     transform.m_scale = ztmath::Vector3(2.0f, 2.0f, 2.0f);
     CoinRecord coin;
+    coin.m_droppedAt = position;
+    if (m_hubShown)
+        coin.m_ground = CoinGround::kHub;
+    else if (m_layout != nullptr && m_layout->m_valid && m_levelState != nullptr && m_levelState->m_level != 0)
+        coin.m_ground = CoinGround::kDungeon;
     coin.m_instance = m_graphics->CreateInstance(m_models->GetModel("CoinModel"), transform);
     coin.m_instance.SetHidden(false);
 
@@ -109,8 +144,10 @@ void CollectibleSystem::Update(float dt)
     m_textManager->SetTextPosition(m_goldText, GoldTextPosition(*m_textManager, m_goldText,
                                                                 static_cast<float>(m_app->m_windowInfo.windowWidth)));
     m_textManager->SetTextColor(m_goldText, kWhite, m_goldTextAlpha);
+    ShowPickup(!m_cover->m_panelOpen);
     m_goldTextAlpha -= dt;
 
+    ReturnLostCoins();
     for (uint32_t i = m_coins.m_head; i != kInvalidIndex; i = m_coins.Next(i)) {
         CoinRecord& coin = m_coins.At(i);
         InstanceTransform& transform = coin.m_instance.GetInstance().m_transform;
@@ -154,8 +191,43 @@ void CollectibleSystem::Update(float dt)
     }
 }
 
+void CollectibleSystem::ReturnLostCoins()
+{
+    for (uint32_t i = m_coins.m_head; i != kInvalidIndex; i = m_coins.Next(i)) {
+        CoinRecord& coin = m_coins.At(i);
+        const ztmath::Vector3 p = coin.m_body.GetPosition();
+        const bool atRest = coin.m_body.GetLinearVelocity().LengthSquared() < kRestSpeed * kRestSpeed;
+        std::optional<ztmath::Vector3> place;
+        if (coin.m_ground == CoinGround::kHub) {
+            if (!CoinReachableInHub(p))
+                place = CoinPlaceInHub(coin.m_droppedAt);
+        } else if (coin.m_ground == CoinGround::kDungeon) {
+            if (!CoinReachableInDungeon(*m_layout, p, atRest))
+                place = CoinPlaceInRoom(*m_layout, coin.m_droppedAt, p);
+        }
+        if (!place)
+            continue;
+        coin.m_body.SetTransform(*place, kCoinOrientation);
+        coin.m_body.SetLinearVelocity(ztmath::Vector3());
+        coin.m_body.ResetAllForces();
+        coin.m_body.Wake();
+        ++m_coinsReturned;
+    }
+}
+
+void CollectibleSystem::ShowPickup(bool shown)
+{
+    m_textManager->SetTextVisible(m_goldText, shown);
+    if (m_pickupFlash >= 0)
+        UIElementManager::GetInstance().m_elements.at(static_cast<size_t>(m_pickupFlash)).m_sprite.SetVisible(shown);
+}
+
 void CollectibleSystem::NextState(int)
 {
+    // The count and the flash of a pickup just made would stay on over the next screen, which
+    // stops this update from fading them.
+    if (m_textManager != nullptr)
+        ShowPickup(false);
     for (uint32_t i = m_coins.m_head; i != kInvalidIndex; i = m_coins.Next(i)) {
         m_coins.At(i).m_instance.SetHidden(true);
         m_coins.At(i).m_body.SetActive(false);

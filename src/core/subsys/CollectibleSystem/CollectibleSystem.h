@@ -24,9 +24,18 @@ class UIElement;
 struct Gold;
 struct GoldDropQueue;
 
+class LevelLayout;
+struct LevelState;
+struct PlayCover;
+
+// Where a coin was dropped, which says where it may come to lie.
+enum class CoinGround : uint8_t { kUnchecked, kHub, kDungeon };
+
 struct CoinRecord {
     InstanceHandle m_instance;
     PhysicsBody m_body;
+    ztmath::Vector3 m_droppedAt;
+    CoinGround m_ground = CoinGround::kUnchecked;
 };
 
 class CollectibleSystem : public Subsystem {
@@ -39,6 +48,8 @@ public:
     static constexpr float kLaunchImpulse = 16.0f;
     static constexpr uint16_t kCoinCategory = 16;
     static constexpr uint16_t kCoinMask = 18;  // other coins and the scenery
+    // Slower than this (units per second) a coin counts as lying where it is.
+    static constexpr float kRestSpeed = 1.5f;
 
     explicit CollectibleSystem(App* app);
     ~CollectibleSystem() override;
@@ -51,6 +62,11 @@ public:
     void DropCoin(const ztmath::Vector3& position);
     void ClearCoins();
     void FadePickupFlash(UIElement* element);
+    // Puts every coin that lies, or has fallen, where no player can reach it back on the floor
+    // of the room it was dropped in (or on the hub's ground inside its walls).
+    void ReturnLostCoins();
+    // The gold count and the pickup flash drawn or not (their fading goes on either way).
+    void ShowPickup(bool shown);
 
     int32_t m_pickupFlash = -1;
     float m_dt = 0.0f;
@@ -70,6 +86,14 @@ public:
     ztgame::GameStats* m_stats = nullptr;
     // A coin is collected anywhere along the way the player went this frame.
     PlayerMovement* m_movement = nullptr;
+    // The dungeon's grid and the level, when the application shares them.
+    LevelLayout* m_layout = nullptr;
+    LevelState* m_levelState = nullptr;
+    PlayCover* m_cover = nullptr;
+    // The hub is on screen: shown from the start, hidden on the way into a dungeon.
+    bool m_hubShown = true;
+    // Coins put back so far, for a look from outside.
+    uint32_t m_coinsReturned = 0;
 };
 
 }  // namespace ztengine

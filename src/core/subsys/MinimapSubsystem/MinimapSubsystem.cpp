@@ -13,8 +13,10 @@
 #include "core/graphics/framework/2d/TextManager.h"
 #include "core/input/Input.h"
 #include "core/math/Basis.h"
+#include "core/subsys/CollectibleSystem/GoldTextPlacement.h"
 #include "core/subsys/sharedData/AISpawner/AISpawner.h"
 #include "core/subsys/sharedData/LevelRecords.h"
+#include "core/subsys/sharedData/PlayCover.h"
 
 namespace ztengine {
 
@@ -48,9 +50,10 @@ constexpr ztmath::Vector2 kBigMapSize{800.0f, 600.0f};
 constexpr ztmath::Vector2 kBigMapShift{300.0f, 250.0f};
 constexpr float kTextScale = 0.4f;
 constexpr float kTextAlpha = 0.4f;
-// The hint sits in the bottom right corner, one line above the floor number: at the top it would
-// lie under the map's frame.
-constexpr float kHintLineAbove = 24.0f;
+// The hint sits in the bottom right corner, on the floor number's line and ending just before it:
+// at the top it would lie under the map's frame, and a line higher the gold count, drawn above
+// the floor number, would run over it.
+constexpr float kHintGap = 14.0f;
 
 const char* const kKeyboardHint = "'TAB' to Toggle Map";
 const char* const kPadHint = "'Y' to Toggle Map";
@@ -212,10 +215,16 @@ MinimapSubsystem::MinimapSubsystem(App* app)
       m_spawner(app->GetSharedData<AISpawner>("AISpawner")),
       m_textManager(&app->GetGraphics2D()->GetTextManager()),
       m_layout(app->GetSharedData<LevelLayout>("LevelLayout")),
-      m_levelState(app->GetSharedData<LevelState>("LevelState"))
+      m_levelState(app->GetSharedData<LevelState>("LevelState")),
+      m_cover(&PlayCoverOf(*app))
 {
     for (Texture2D& tile : m_tiles)
         tile = Texture2D{Graphics2D::kNoTexture, 0, 0, 0, 1};
+}
+
+MinimapSubsystem::~MinimapSubsystem()
+{
+    m_cover->Forget(this);
 }
 
 void MinimapSubsystem::Init()
@@ -242,8 +251,7 @@ void MinimapSubsystem::Init()
     m_font = m_textManager->LoadFont(kFont);
     m_hintText = m_textManager->CreateText(kKeyboardHint, m_font);
     m_floorText = m_textManager->CreateText("Floor " + std::to_string(m_levelState->m_floor), m_font);
-    const ztmath::Vector2 textPositions[] = {{0.95f * w - 175.0f, 0.01f * h + kHintLineAbove},
-                                             {0.94f * w, 0.01f * h}};
+    const ztmath::Vector2 textPositions[] = {{0.95f * w - 175.0f, 0.01f * h}, {0.94f * w, 0.01f * h}};
     const uint32_t texts[] = {m_hintText, m_floorText};
     for (int i = 0; i < 2; ++i) {
         if (TextEntry* text = m_textManager->GetTextEntry(texts[i])) {
@@ -253,6 +261,8 @@ void MinimapSubsystem::Init()
             text->visible = false;
         }
     }
+
+    PlaceHint();
 
     m_spritePosition = {0.375f * w, 0.375f * h - 10.0f};
     m_spriteScale = kSmallMapSize;
@@ -274,7 +284,21 @@ void MinimapSubsystem::Init()
         for (size_t i = 0; i < layout.m_rows.size(); ++i)
             layout.m_explored[i].assign(layout.m_rows[i].size(), 0);
     });
+    m_cover->Listen(this, [this](bool open) {
+        if (open)
+            ShowTexts(false);
+    });
     m_initialised = true;
+}
+
+void MinimapSubsystem::PlaceHint()
+{
+    TextEntry* hint = m_textManager->GetTextEntry(m_hintText);
+    const TextEntry* floor = m_textManager->GetTextEntry(m_floorText);
+    const float advance = TextAdvance(*m_textManager, m_hintText);
+    if (hint == nullptr || floor == nullptr || advance <= 0.0f)
+        return;
+    hint->position.x = floor->position.x - kHintGap - advance;
 }
 
 void MinimapSubsystem::HideAll()
@@ -343,7 +367,7 @@ void MinimapSubsystem::Update(float dt)
     // steps into a portal, while the hub is still on screen.
     const bool inDungeon = m_levelState->m_level != 0 && m_mapShown;
     m_mapSprite.SetVisible(m_mapShown);
-    ShowTexts(inDungeon);
+    ShowTexts(inDungeon && !m_cover->m_panelOpen);
     if (inDungeon && m_shownFloor != m_levelState->m_floor) {
         m_shownFloor = m_levelState->m_floor;
         m_textManager->SetText(m_floorText, "Floor " + std::to_string(m_shownFloor));
@@ -352,6 +376,7 @@ void MinimapSubsystem::Update(float dt)
     if (hint != m_shownHint) {
         m_shownHint = hint;
         m_textManager->SetText(m_hintText, hint);
+        PlaceHint();
     }
 
     if (m_input->IsKeyReleased(GLFW_KEY_TAB) || m_input->IsJoystickButtonPressed(0, kPadMapButton))

@@ -18,6 +18,8 @@
 
 namespace ztengine {
 
+struct PlayCover;
+
 class AISpawner;
 class LevelLayout;
 struct LevelState;
@@ -117,6 +119,7 @@ public:
     static constexpr float kBigMapZoom = 1.25f;
 
     explicit MinimapSubsystem(App* app);
+    ~MinimapSubsystem() override;
 
     void Init() override;
     void Update(float dt) override;
@@ -153,6 +156,8 @@ public:
 private:
     void HideAll();
     void ShowTexts(bool visible);
+    // Ends the hint just left of the floor number, whatever its string.
+    void PlaceHint();
     void DrawTiles(const MinimapView& view);
 
     std::vector<ztmath::Vector2> m_exits;
@@ -167,6 +172,7 @@ private:
 
     LevelLayout* m_layout;
     LevelState* m_levelState;
+    PlayCover* m_cover;
     bool m_initialised = false;
 };
 

@@ -8,6 +8,7 @@
 #include "core/graphics/Graphics2D.h"
 #include "core/graphics/framework/2d/TextManager.h"
 #include "core/input/Input.h"
+#include "core/subsys/sharedData/PlayCover.h"
 #include "core/subsys/sharedData/UpgradeQueues.h"
 
 namespace ztengine {
@@ -57,6 +58,7 @@ UpgradeSystem::UpgradeSystem(App* app) : Subsystem(app)
     m_upgradeQueue = app->GetSharedData<UpgradeMessageQueue>("UpgradeMessageQueue");
     m_statBoostQueue = app->GetSharedData<StatBoostMessageQueue>("StatBoostMessageQueue");
     m_messaging = &app->m_messagingSystem;
+    m_cover = &PlayCoverOf(*app);
 }
 
 std::string UpgradeSystem::CountText(int upgrade, int32_t count)
@@ -174,6 +176,7 @@ void UpgradeSystem::ShowPanel(bool show)
     SetIconsVisible(show);
     UIElementManager& ui = UIElementManager::GetInstance();
     m_panelShown = show;
+    m_cover->SetPanelOpen(show);
     m_messaging->SendEventByName(show ? "SHOW_CUSTOM_CURSOR" : "HIDE_CUSTOM_CURSOR", IEvent());
     UIElement& back = Element(m_backButton);
     back.m_active = show;

@@ -11,6 +11,8 @@
 
 namespace ztengine {
 
+struct PlayCover;
+
 class MessagingSystem;
 class TextManager;
 struct UpgradeMessageQueue;
@@ -54,6 +56,8 @@ public:
     TextManager* m_textManager = nullptr;
     MessagingSystem* m_messaging = nullptr;
     bool m_panelShown = false;
+    // Told to the play HUD, whose texts would show through the open panel.
+    PlayCover* m_cover = nullptr;
 
 private:
     void SetCount(int upgrade, int32_t count);

@@ -183,4 +183,70 @@ TEST_F(AltarTest, IconShrinksThenFliesToItsSlotEvenWithLongFrames)
     }
 }
 
+TEST_F(AltarTest, TheOrbCheatLaysTheOrbsNextToTheAltarWhereOneWalkTakesThemAllToIt)
+{
+    const Vector3 altarAt{500.0f, 500.0f, 550.0f};
+    // The fire orb already sits on the altar: it stays there.
+    Drop(1, {0.0f, 0.0f, 0.0f});
+    Frame();
+    StandAt(altarAt + Vector3(0.0f, 8.0f, -10.0f));
+    Frame();
+    ASSERT_TRUE(altar->m_placed[AltarSystem::kFire]);
+    StandAt({0.0f, 0.0f, 0.0f});
+    Frame();
+
+    app.Send("CHEAT_SPAWN_ORB");
+    EXPECT_EQ(altar->m_orbs[AltarSystem::kFire].m_instance.GetInstanceConst().m_transform.m_position.x, 0.0f);
+    for (int type : {AltarSystem::kSnow, AltarSystem::kLightning}) {
+        SCOPED_TRACE(type);
+        const Vector3 orb = altar->m_orbs[type].m_instance.GetInstanceConst().m_transform.m_position;
+        EXPECT_FALSE(altar->m_orbs[type].m_instance.GetInstanceConst().m_hidden);
+        // In front of the altar, on the hub's middle's side, clear of its slab and close enough
+        // to be seen from it; floating at the height of a dropped orb.
+        const float dx = orb.x - altarAt.x, dz = orb.z - altarAt.z;
+        EXPECT_LT(std::sqrt(dx * dx + dz * dz), 20.0f);
+        EXPECT_LT(orb.z, altarAt.z - 8.0f);
+        EXPECT_FLOAT_EQ(orb.y, 511.0f);
+    }
+    // One walk up to the altar from the hub's middle takes both and sets them on it.
+    StandAt(altarAt + Vector3(0.0f, 8.0f, -45.0f));
+    Frame();
+    for (float z = -40.0f; z <= -10.0f; z += 2.0f) {
+        StandAt(altarAt + Vector3(0.0f, 8.0f, z));
+        Frame();
+    }
+    EXPECT_EQ(altar->m_placedCount, 3);
+    EXPECT_TRUE(altar->m_trapSprung);
+}
+
+TEST(AltarBody, CoversTheAltarAsDrawn)
+{
+    using ztengine::MeshBounds;
+    auto bounds = [](Vector3 min, Vector3 max) {
+        MeshBounds b;
+        b.m_min = min;
+        b.m_max = max;
+        return b;
+    };
+    const struct {
+        const char* what;
+        MeshBounds bounds;
+        Vector3 scale, half, offset;
+    } cases[] = {
+        // The altar model: its slab 12 across, its top 7.85 above the ground it stands on.
+        {"the altar", bounds({-6.0f, 0.0f, -6.0f}, {6.0f, 7.85f, 6.0f}), {1, 1, 1}, {6.0f, 3.925f, 6.0f}, {0.0f, 3.925f, 0.0f}},
+        {"scaled", bounds({-6.0f, 0.0f, -6.0f}, {6.0f, 7.85f, 6.0f}), {2, 1, 0.5f}, {12.0f, 3.925f, 3.0f}, {0.0f, 3.925f, 0.0f}},
+        {"off its origin", bounds({-1.0f, -2.0f, 0.0f}, {3.0f, 2.0f, 2.0f}), {1, 1, 1}, {2.0f, 2.0f, 1.0f}, {1.0f, 0.0f, 1.0f}},
+        // A model without a size keeps the pedestal's body.
+        {"no size", MeshBounds{}, {1, 1, 1}, {4.0f, 5.0f, 4.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vector3 half, offset;
+        AltarSystem::BodyBox(c.bounds, c.scale, half, offset);
+        EXPECT_EQ(half, c.half);
+        EXPECT_EQ(offset, c.offset);
+    }
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // The play screen and every screen around it, reached as a player reaches them: from the main
 // menu into the hub, the personal-upgrade panel, the shop, the pause menu and its settings, the
-// fade through the red portal onto floor 1, the big map there and on floor 2, a pause-menu
+// fade through the red portal onto floor 1, a coin's gold count beside the map hint there, the
+// personal-upgrade panel over the dungeon, the big map there and on floor 2, a pause-menu
 // Restart, the intro and the hub again, a death in the dungeon, the statistics, the lose screen,
-// its Restart and the credits. On each screen a table says which HUD elements show; the frame
+// its Restart, the intro and the whole hub again, and the credits. On each screen a table says which HUD elements show; the frame
 // shows the health and stamina bars, the minimap with its fog and arrow, torch flames and the
 // exit's rings; TAB opens the big map, fitted into its frame, and closes it again; at health 0
 // the bars send the player to the death state, once. The pictures are saved under
@@ -20,7 +21,10 @@
 #include "core/UI/UIElementManager.h"
 #include "core/Win32App.h"
 #include "core/graphics/framework/2d/TextManager.h"
+#include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/subsys/BossSystem/FinalBoss.h"
+#include "core/subsys/CollectibleSystem/CollectibleSystem.h"
+#include "core/subsys/CollectibleSystem/GoldTextPlacement.h"
 #include "core/subsys/DialogueSystem/DialogueSystem.h"
 #include "core/subsys/DungeonGenerator/DungeonGenerator.h"
 #include "core/subsys/MinimapSubsystem/MinimapSubsystem.h"
@@ -146,14 +150,16 @@ enum Hud {
     kUpgradePanel,
     kTownPortalIcon,
     kDialogue,
+    kGold,
     kHudCount
 };
 const char* const kHudNames[kHudCount] = {"minimap",       "map hint",     "floor number",
                                           "health and stamina bars", "crosshair", "strength message",
                                           "return text",   "shop prompt",  "upgrade panel",
-                                          "town portal icon", "dialogue box"};
+                                          "town portal icon", "dialogue box", "gold count"};
 
-enum Seen { kNo, kYes, kAny };
+// kUnder: shown, but drawn before the panel that covers it.
+enum Seen { kNo, kYes, kAny, kUnder };
 
 // Which HUD element each screen shows: the hub and a dungeon floor their own, every other
 // screen none. kAny: the element comes and goes with what the player does there.
@@ -162,18 +168,25 @@ struct Screen {
     const char* state;
     Seen seen[kHudCount];
 };
-//                       map   hint  floor bars  cross msg   return prompt panel portal dialogue
+// The personal-upgrade panel covers the middle of the screen and leaves the game running: the
+// pictures of the play HUD it overlaps lie under it, and the texts, which the 2D layer draws over
+// every picture, are hidden while it is open.
+//                       map   hint  floor bars  cross msg   return prompt panel portal dialogue gold
 const Screen kScreens[] = {
-    {"hub", "GAMEPLAY_STATE", {kNo, kNo, kNo, kYes, kYes, kNo, kAny, kAny, kNo, kAny, kAny}},
-    {"dungeon", "GAMEPLAY_STATE", {kYes, kYes, kYes, kYes, kYes, kAny, kNo, kNo, kNo, kAny, kAny}},
-    {"pause", "PAUSE_MENU_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"settings", "SETTINGS_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"shop", "SHRINE_UI_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"fade", "FADE_OUT_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"intro", "CINEMATIC_INTRO_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"statistics", "END_GAME_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"lose", "LOSE_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
-    {"credits", "CREDITS_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
+    {"hub", "GAMEPLAY_STATE", {kNo, kNo, kNo, kYes, kYes, kNo, kAny, kAny, kNo, kAny, kAny, kAny}},
+    {"dungeon", "GAMEPLAY_STATE", {kYes, kYes, kYes, kYes, kYes, kAny, kNo, kNo, kNo, kAny, kAny, kAny}},
+    {"hub, upgrade panel", "GAMEPLAY_STATE",
+     {kNo, kNo, kNo, kUnder, kUnder, kNo, kNo, kNo, kYes, kAny, kAny, kNo}},
+    {"dungeon, upgrade panel", "GAMEPLAY_STATE",
+     {kUnder, kNo, kNo, kUnder, kUnder, kAny, kNo, kNo, kYes, kAny, kAny, kNo}},
+    {"pause", "PAUSE_MENU_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
+    {"settings", "SETTINGS_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
+    {"shop", "SHRINE_UI_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
+    {"fade", "FADE_OUT_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
+    {"intro", "CINEMATIC_INTRO_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
+    {"statistics", "END_GAME_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
+    {"lose", "LOSE_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
+    {"credits", "CREDITS_STATE", {kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo}},
 };
 
 const Screen& ScreenNamed(const std::string& name)
@@ -199,10 +212,12 @@ public:
         m_upgrades = game.FindSystem<ztengine::UpgradeSystem>();
         m_townPortal = game.FindSystem<ztengine::TownPortalSystem>();
         m_dialogue = game.FindSystem<ztengine::DialogueSystem>();
+        m_coins = game.FindSystem<ztengine::CollectibleSystem>();
     }
     bool Ready() const
     {
-        return m_minimap && m_bars && m_weapon && m_overworld && m_shrines && m_upgrades && m_townPortal && m_dialogue;
+        return m_minimap && m_bars && m_weapon && m_overworld && m_shrines && m_upgrades && m_townPortal && m_dialogue &&
+               m_coins;
     }
 
     bool Text(uint32_t index)
@@ -246,8 +261,45 @@ public:
         case kUpgradePanel: return Element(m_upgrades->m_background);
         case kTownPortalIcon: return Sprite(m_townPortal->m_enabledIcon) || Sprite(m_townPortal->m_disabledIcon);
         case kDialogue: return Sprite(m_dialogue->m_box);
+        case kGold: return Text(m_coins->m_goldText);
         default: return false;
         }
+    }
+
+    // The element's pictures that are shown all come before the panel's background in the 2D
+    // layer's drawing order.
+    bool UnderThePanel(int hud)
+    {
+        std::vector<uint32_t> sprites;
+        auto& ui = ztengine::UIElementManager::GetInstance();
+        switch (hud) {
+        case kMap: sprites.push_back(m_minimap->m_mapSprite.GetIndex()); break;
+        case kBars:
+            for (const ztengine::SpriteHandle& sprite : m_bars->m_sprites)
+                sprites.push_back(sprite.GetIndex());
+            break;
+        case kCrosshair:
+            sprites.push_back(ui.m_elements.at(static_cast<size_t>(m_weapon->m_crosshairElement)).m_sprite.GetIndex());
+            break;
+        default: return false;
+        }
+        const uint32_t panel = ui.m_elements.at(static_cast<size_t>(m_upgrades->m_background)).m_sprite.GetIndex();
+        const auto& order = m_road.App().GetGraphics2D()->BuildDrawList();
+        auto place = [&](uint32_t sprite) {
+            for (size_t i = 0; i < order.size(); ++i)
+                if (order[i].first == sprite)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        const int panelAt = place(panel);
+        if (panelAt < 0)
+            return false;
+        for (uint32_t sprite : sprites) {
+            const int at = place(sprite);
+            if (at > panelAt)
+                return false;
+        }
+        return true;
     }
 
     // The screen's row of the table, checked.
@@ -259,7 +311,10 @@ public:
         for (int hud = 0; hud < kHudCount; ++hud) {
             if (screen.seen[hud] == kAny)
                 continue;
-            EXPECT_EQ(Shows(hud), screen.seen[hud] == kYes) << kHudNames[hud];
+            EXPECT_EQ(Shows(hud), screen.seen[hud] != kNo) << kHudNames[hud];
+            if (screen.seen[hud] == kUnder) {
+                EXPECT_TRUE(UnderThePanel(hud)) << kHudNames[hud] << " drawn over the panel";
+            }
         }
         m_checked.push_back(name);
     }
@@ -267,6 +322,7 @@ public:
 
     ztengine::MinimapSubsystem* m_minimap = nullptr;
     ztengine::UpgradeSystem* m_upgrades = nullptr;
+    ztengine::CollectibleSystem* m_coins = nullptr;
 
 private:
     GameRoad& m_road;
@@ -287,6 +343,39 @@ void TapWith(GameRoad& road, int modifier, int key)
     road.Tap(key);
     road.Game().ReleaseKey(modifier);
     road.Run(1);
+}
+
+// A modifier and a key pressed as a quick chord, as at a few frames per second it mostly lands:
+// both down in one frame, both up in the next.
+void QuickChord(GameRoad& road, int modifier, int key)
+{
+    road.Game().PressKey(modifier);
+    road.Game().PressKey(key);
+    road.Run(1);
+    road.Game().ReleaseKey(key);
+    road.Game().ReleaseKey(modifier);
+    road.Run(1);
+}
+
+// Whether two texts' boxes (from a little below the baseline, where letters like 'g' end, to the
+// top of the capitals) overlap on the screen.
+bool TextsOverlap(ztengine::TextManager& texts, uint32_t a, uint32_t b)
+{
+    const ztengine::TextEntry* ea = texts.GetTextEntry(a);
+    const ztengine::TextEntry* eb = texts.GetTextEntry(b);
+    if (ea == nullptr || eb == nullptr)
+        return false;
+    // The font is rasterised 48 pixels high: about 36 above the baseline and 12 below.
+    auto box = [&](const ztengine::TextEntry& e, uint32_t index, float out[4]) {
+        out[0] = e.position.x;
+        out[1] = e.position.x + ztengine::TextAdvance(texts, index);
+        out[2] = e.position.y - 12.0f * e.scale.y;
+        out[3] = e.position.y + 36.0f * e.scale.y;
+    };
+    float ba[4], bb[4];
+    box(*ea, a, ba);
+    box(*eb, b, bb);
+    return ba[0] < bb[1] && bb[0] < ba[1] && ba[2] < bb[3] && bb[2] < ba[3];
 }
 
 // A click on a point of the 2D layer (origin at the screen's centre, y up).
@@ -310,6 +399,24 @@ bool WaitLongFor(GameRoad& road, const std::string& state, double seconds)
     const bool reached = WaitForState(road, state, static_cast<int>(std::ceil(seconds / zttest::AppFixture::kLongStep)));
     road.Game().SetStep(step);
     return reached;
+}
+
+// The hub as play resumes in it: terrain, mountains, portals, decoration, the altar and the
+// quest giver shown, the player on its ground, and nothing of a dungeon drawn below it.
+void ExpectWholeHub(GameRoad& road, const char* when)
+{
+    SCOPED_TRACE(when);
+    zttest::AppFixture& game = road.Game();
+    auto* overworld = game.FindSystem<ztengine::Overworld>();
+    auto* altar = game.FindSystem<ztengine::AltarSystem>();
+    ASSERT_TRUE(overworld && altar);
+    EXPECT_TRUE(overworld->m_visible);
+    EXPECT_FALSE(overworld->m_terrain.GetInstanceConst().m_hidden) << "no terrain";
+    for (const ztengine::InstanceHandle& skull : overworld->m_skulls)
+        EXPECT_FALSE(skull.GetInstanceConst().m_hidden) << "a portal's skull is missing";
+    EXPECT_FALSE(altar->m_altar.GetInstanceConst().m_hidden) << "no altar";
+    EXPECT_EQ(road.Shared<ztengine::LevelState>("LevelState").m_level, 0);
+    EXPECT_GT(road.Eye().y, 500.0f) << "the player is not on the hub's ground";
 }
 
 // The intro cut short with Space, and the body settled in the hub.
@@ -342,16 +449,9 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
     hud.Expect("hub");
 
     // ---- Left Ctrl + U opens the personal-upgrade panel over the hub, and closes it again.
-    // Pressed as a quick chord, as at a few frames per second it mostly lands: both keys down in
-    // one frame, both up in the next.
-    road.Game().PressKey(GLFW_KEY_LEFT_CONTROL);
-    road.Game().PressKey(GLFW_KEY_U);
-    road.Run(1);
-    road.Game().ReleaseKey(GLFW_KEY_U);
-    road.Game().ReleaseKey(GLFW_KEY_LEFT_CONTROL);
-    road.Run(1);
+    QuickChord(road, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
     EXPECT_TRUE(hud.m_upgrades->m_panelShown) << "Left Ctrl + U did not open the panel";
-    EXPECT_TRUE(hud.Shows(kUpgradePanel));
+    hud.Expect("hub, upgrade panel");
     const zttest::RoadPicture panel = road.Shot("ctrl-u-hub", 1);
     // The parchment background fills the middle of the screen.
     double pr, pg, pb;
@@ -419,6 +519,23 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->text, "'TAB' to Toggle Map");
     EXPECT_GT(800.0f - hint->position.y, 680.0f) << "the hint lies under a map";
+
+    // A coin picked up: its gold count shows above the hint and the floor number, clear of both.
+    ztengine::TextManager& texts = app.GetGraphics2D()->GetTextManager();
+    const Vector3 coinAt = road.Eye() - Vector3(0.0f, 3.0f, 0.0f);
+    app.m_messagingSystem.SendEventByName("DROP_COIN", ztengine::IEvent(1, &coinAt));
+    road.Run(2);
+    EXPECT_TRUE(hud.Shows(kGold)) << "no gold count after a pickup";
+    for (uint32_t text : {minimap->m_hintText, minimap->m_floorText})
+        EXPECT_FALSE(TextsOverlap(texts, hud.m_coins->m_goldText, text))
+            << "the gold count runs over \"" << texts.GetTextEntry(text)->text << "\"";
+    road.Shot("gold-beside-map-hint", 1);
+    // Left Ctrl + U over the dungeon while the count still shows.
+    QuickChord(road, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
+    hud.Expect("dungeon, upgrade panel");
+    road.Shot("ctrl-u-dungeon", 1);
+    TapWith(road, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
+    hud.Expect("dungeon");
 
     // Past the first exit rings at 2 s, looking towards the exit.
     const Vector3 exit = generator->ExitPosition();
@@ -533,6 +650,7 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
     hud.Expect("hub");
     road.Run(3);
     hud.Expect("hub");
+    ExpectWholeHub(road, "after a Restart from the pause menu");
 
     // ---- Back into the dungeon, and a death there.
     ASSERT_TRUE(road.WalkIntoPortal(GameRoad::kRedSkull));
@@ -578,6 +696,12 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
     road.Run(3);
     road.Shot("intro-after-dungeon-restart", 1);
     hud.Expect("intro");
+    // The intro cut short: play goes on in the whole hub at once.
+    ASSERT_TRUE(SkipIntro(road)) << road.State();
+    road.Run(1);
+    hud.Expect("hub");
+    ExpectWholeHub(road, "after a Restart from a death in a dungeon");
+    road.Shot("hub-after-dungeon-restart", 1);
 
     // Every screen of the table was visited.
     for (const Screen& screen : kScreens)

@@ -44,8 +44,9 @@ constexpr float kSlow = 0.25f;
 // How high the player's eye passes over the floor it walks on: the capsule's bottom 4 below its
 // centre, hovering a tenth above the floor, and the eye 3 above the centre.
 constexpr float kEyeAboveFloor = 7.1f;
-// Where the O key lays the three orbs out, next to the hub's altar.
-const Vector3 kCheatOrbs[3] = {{410.0f, 511.0f, 500.0f}, {420.0f, 511.0f, 500.0f}, {430.0f, 511.0f, 500.0f}};
+// Where the O key lays the three orbs out, in a row in front of the hub's altar.
+const Vector3 kCheatOrbs[3] = {AltarSystem::CheatOrbPosition(0), AltarSystem::CheatOrbPosition(1),
+                               AltarSystem::CheatOrbPosition(2)};
 const Vector3 kAltar{500.0f, 500.0f, 550.0f};
 
 TEST(PlayerMovement, NearestSpotSpanAndBoxOfABentWay)
@@ -163,7 +164,7 @@ TEST(WalkedChecks, OrbsOfTheCheatKeyAreCollectedByAPlayerWalkingThroughAtQuarter
         seen.push_back(world.renderer.GetCameraPosition());
         world.input.EndFrame();
     };
-    world.Teleport({330.0f, 505.0f, 500.0f});
+    world.Teleport({kCheatOrbs[0].x - 160.0f, 505.0f, kCheatOrbs[0].z});
     for (int i = 0; i < 4; ++i)
         frame();
     world.input.Press(GLFW_KEY_O);
@@ -172,11 +173,11 @@ TEST(WalkedChecks, OrbsOfTheCheatKeyAreCollectedByAPlayerWalkingThroughAtQuarter
         ASSERT_EQ(altar->OrbPosition(type), kCheatOrbs[type]);
     ASSERT_EQ(world.Count("ORB_COLLECT"), 0);
     const Vector3 start = world.renderer.GetCameraPosition();
-    ASSERT_LT(start.x, 400.0f);
+    ASSERT_LT(start.x, kCheatOrbs[0].x - 90.0f);
 
     seen.clear();
     world.input.Hold(GLFW_KEY_W);
-    while (world.renderer.GetCameraPosition().x < 480.0f && seen.size() < 12)
+    while (world.renderer.GetCameraPosition().x < kCheatOrbs[2].x + 60.0f && seen.size() < 12)
         frame();
     world.input.Release(GLFW_KEY_W);
     frame();
@@ -184,7 +185,7 @@ TEST(WalkedChecks, OrbsOfTheCheatKeyAreCollectedByAPlayerWalkingThroughAtQuarter
     // Full speed: a frame carries the player about a hundred units.
     ASSERT_GE(seen.size(), 2u);
     EXPECT_GT(seen[1].x - seen[0].x, 90.0f);
-    EXPECT_NEAR(seen[1].z, 500.0f, 1.0f);
+    EXPECT_NEAR(seen[1].z, kCheatOrbs[0].z, 1.0f);
     // No update saw the camera within reach of an orb: the spot of each frame alone misses them.
     for (const Vector3& spot : seen)
         for (const Vector3& orb : kCheatOrbs)
@@ -225,7 +226,7 @@ TEST(WalkedChecks, EveryTriggerIsTakenByAWalkAtAnyFrameLengthAndNeverByATeleport
              world.Send("CHEAT_SPAWN_ORB");
              return std::function<void(float)>([&](float dt) { systems.altar->Update(dt); });
          },
-         {420.0f, 511.0f, 500.0f},
+         kCheatOrbs[1],
          [](WalkWorld& world) { return world.Count("ORB_COLLECT"); }, 3},
         {"the altar, passed 12 units by with two orbs in hand",
          [&](WalkWorld& world) {

@@ -52,17 +52,6 @@ public:
         SizedModel("DRedFloor_Model", Vector3(8.0f, 8.0f, 1.0f));
         SizedModel("DRedCeiling_Model", Vector3(8.0f, 8.0f, 1.0f));
     }
-
-    void SizedModel(const char* name, const Vector3& size)
-    {
-        const int32_t mesh = renderer.CreateCubeMesh();
-        ztengine::MeshBounds& bounds = renderer.GetMeshAABB(static_cast<uint32_t>(mesh));
-        bounds.m_min = size * -0.5f;
-        bounds.m_max = size * 0.5f;
-        bounds.m_center = Vector3();
-        bounds.m_extents = size * 0.5f;
-        Models().m_modelHandles[name] = renderer.CreateModel(static_cast<uint32_t>(mesh), 0);
-    }
 };
 
 struct FrameRecord {
