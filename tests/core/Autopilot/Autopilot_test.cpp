@@ -252,9 +252,10 @@ TEST(AutopilotRun, DISABLED_WholeGame)
             order += (order.empty() ? "" : ", ") + *it;
     std::printf("autoplay: seed %u, step %.4f s, %s; mini-bosses in turn: %s\n", seed, step,
                 invulnerable ? "key 0 (invulnerable)" : "no cheat key", order.c_str());
-    std::string last;
     quietly([&] { pilot.Play({}, maxSeconds); });
     std::printf("%s", pilot.Report().c_str());
+    // tools/autoplay.sh exits with the test's result: a script may trust only a won run.
+    EXPECT_EQ(pilot.Ended(), "won");
 }
 
 }  // namespace
