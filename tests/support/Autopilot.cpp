@@ -57,9 +57,20 @@ constexpr float kPointBlank = 30.0f;
 // Shot at this long without a hit, the aim or the view is off: closer, for a while.
 constexpr double kMissingAfter = 8.0;
 constexpr double kMissingUntil = 14.0;
-// Too close: back off from an enemy nearer than this, by a step of this length.
-constexpr float kBackOffRange = 25.0f;
-constexpr float kBackOffStep = 12.0f;
+// Enemies nearer than this are backed away from, and further while health is low: an ogre
+// charges and a magician casts within 80 of the player, an lkanga throws within 70, and they
+// walk slower than a fifth of the player's walk.
+constexpr float kKeepAway = 105.0f;
+constexpr float kKeepAwayHurt = 125.0f;
+// The way across the line of fire is changed this often, and at once when it is blocked.
+constexpr double kStrafeSeconds = 0.6;
+// Hemmed in, the ways round the compass tried for a step.
+constexpr int kCompassWays = 16;
+// A step in a fight is walked only when this far ahead is open floor free of hazards, on a
+// line this wide to each side (narrower than a walk's: along a wall the body already touches
+// the wall's cells).
+constexpr float kFightStepLook = 15.0f;
+constexpr float kFightStepHalfWidth = 1.0f;
 // Further than this, walk closer while firing.
 constexpr float kCloseInRange = 160.0f;
 // Aim at this height above an enemy's position (its body's middle).
@@ -74,6 +85,11 @@ constexpr float kStaminaResume = 1.0f / 3.0f;
 constexpr float kBossRingNear = 70.0f;
 constexpr float kBossRingFar = 110.0f;
 constexpr double kBossSideSeconds = 3.0;
+
+// Resting: below this share of its health it waits, out of any fight, until regenerated to
+// the second.
+constexpr float kRestBelow = 0.8f;
+constexpr float kRestUntil = 0.98f;
 
 // Walking.
 // A room just entered is walked into for this long before anything else.
@@ -127,6 +143,7 @@ const char* Autopilot::ActivityName(Activity activity)
     case Activity::Shopping: return "shopping";
     case Activity::Returning: return "returning";
     case Activity::Altar: return "altar";
+    case Activity::Resting: return "resting";
     }
     return "?";
 }
@@ -188,8 +205,9 @@ void Autopilot::Fight(bool bossFloor)
     const double sinceHit = m_log.Now() - m_log.LastHitAt();
     const bool missing = sinceHit > kMissingAfter && sinceHit < kMissingUntil;
     if (!inSight || (missing && distance > 20.0f)) {
+        // Towards it by the map, to a safe spot by it: never onto the spikes it may stand on.
         m_hands.Fire(false);
-        m_navigator.WalkTo(enemy, 0.0f);
+        m_navigator.WalkTo(m_sight.SafeCellNear(enemy), 0.0f);
         return;
     }
     if (sinceHit >= kMissingUntil)
@@ -208,20 +226,11 @@ void Autopilot::Fight(bool bossFloor)
         spot.y = eye.y;
         if (!m_sight.Open(CellOf(spot.x), CellOf(spot.z)))
             spot = m_sight.OpenCellNear(spot);
-        if (Flat(eye, spot) > 8.0f)
+        if (Flat(eye, spot) > 8.0f && SafeStep(spot - eye))
             m_hands.Move(spot - eye);
         m_log.Doing("behind the mini-boss");
-    } else if (distance < kBackOffRange) {
-        // Too close: back off where there is floor behind.
-        Vector3 away = eye - enemy;
-        away.y = 0.0f;
-        const Vector3 step = eye + away * (kBackOffStep / std::max(0.001f, Flat(eye, enemy)));
-        if (m_sight.ClearLine(eye, step))
-            m_hands.Move(away);
-        else
-            m_hands.Move(Vector3(-away.z, 0.0f, away.x));
-    } else if (distance > kCloseInRange) {
-        m_hands.Move(enemy - eye);
+    } else {
+        FightStep(enemy, distance);
     }
     // At long frames a step is a stride, and the view turns only once the keys are let go (see
     // Hands::Turn): one frame in three steps, the others aim.
@@ -235,6 +244,79 @@ void Autopilot::Fight(bool bossFloor)
         m_hands.Fire(true);
     if (!mayFire)
         m_hands.Fire(false);
+}
+
+bool Autopilot::SafeStep(const Vector3& direction) const
+{
+    const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    if (length < 0.001f)
+        return false;
+    const Vector3 eye = m_sight.Eye();
+    const float look = std::max(kFightStepLook, m_sight.Stride() + 5.0f);
+    return m_sight.SafeLine(eye, eye + direction * (look / length), kFightStepHalfWidth);
+}
+
+void Autopilot::FightStep(const Vector3& target, float distance)
+{
+    const auto& spawner = m_sight.Enemies();
+    const Vector3 eye = m_sight.Eye();
+    // Across the line of fire, to one side and then the other: shots aimed where the player
+    // stood go by, and a charge goes past.
+    if (--m_strafeFrames <= 0) {
+        m_strafeFrames = static_cast<int>(kStrafeSeconds / m_sight.Step());
+        m_strafeSide = m_strafeSide == 1 ? -1 : 1;
+    }
+    Vector3 toTarget = target - eye;
+    toTarget.y = 0.0f;
+    toTarget = toTarget * (1.0f / std::max(0.001f, Flat(target, eye)));
+    const Vector3 across(-toTarget.z, 0.0f, toTarget.x);
+    // Away from every enemy too near, the nearer the more.
+    const float keepAway = m_sight.Health() < kRestBelow * m_sight.MaxHealth() ? kKeepAwayHurt : kKeepAway;
+    Vector3 away;
+    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
+        if (i < spawner.m_enemyStanding.size() && spawner.m_enemyStanding[i] == 0)
+            continue;
+        const Vector3& p = spawner.m_enemyPositions[i];
+        const float d = Flat(p, eye);
+        if (d < keepAway && d > 0.001f)
+            away = away + (eye - p) * ((keepAway - d) / keepAway / d);
+        away.y = 0.0f;
+    }
+    const Vector3 closer = distance > kCloseInRange ? toTarget : Vector3();
+    // The wished way first; blocked (a wall, a hazard), the other side; then straight away.
+    for (int side : {m_strafeSide, -m_strafeSide}) {
+        const Vector3 way = across * static_cast<float>(side) + away * 2.5f + closer;
+        if (SafeStep(way)) {
+            if (side != m_strafeSide) {
+                m_strafeSide = side;
+                m_strafeFrames = static_cast<int>(kStrafeSeconds / m_sight.Step());
+            }
+            m_hands.Move(way);
+            return;
+        }
+    }
+    // Hemmed in (a corner, a wall and a hazard): of the open ways round the compass the one
+    // nearest the wish, not at an enemy too near.
+    Vector3 wish = across * static_cast<float>(m_strafeSide) + away * 2.5f;
+    const float wishLength = std::max(0.001f, std::sqrt(wish.x * wish.x + wish.z * wish.z));
+    wish = wish * (1.0f / wishLength);
+    float bestScore = -1e30f;
+    Vector3 bestWay;
+    for (int i = 0; i < kCompassWays; ++i) {
+        const float angle = static_cast<float>(i) * 2.0f * pilot::kPi / static_cast<float>(kCompassWays);
+        const Vector3 way(std::sin(angle), 0.0f, std::cos(angle));
+        if (!SafeStep(way))
+            continue;
+        float score = way.x * wish.x + way.z * wish.z;
+        if (distance < keepAway && way.x * toTarget.x + way.z * toTarget.z > 0.7f)
+            score -= 2.0f;
+        if (score > bestScore) {
+            bestScore = score;
+            bestWay = way;
+        }
+    }
+    if (bestScore > -1e29f)
+        m_hands.Move(bestWay);
 }
 
 void Autopilot::FinalFight()
@@ -338,17 +420,22 @@ void Autopilot::Shop()
     // The buttons stand in the screen's places in another order than the prices' list:
     // the faster fire sits at the third place, the health regeneration at the fourth.
     static constexpr int kPlaceOfButton[] = {0, 1, 3, 2, 4, 5};
-    // More projectiles first, then a faster fire, then the rest. A purchase is progress when
-    // it is counted (see Logbook::Count), not when it is clicked: a click that buys nothing
-    // must not keep the run from being found stuck.
-    for (int button : {0, 2, 1, 4, 5, 3}) {
+    // The cheapest first, so that health, stamina and the weapon all grow; at one price, more
+    // projectiles (a fight is over sooner), more health, faster regeneration, a faster fire,
+    // more stamina, its faster recovery. A purchase is progress when it is counted (see Logbook::Count), not when it is
+    // clicked: a click that buys nothing must not keep the run from being found stuck.
+    int buy = -1;
+    for (int button : {0, 1, 3, 2, 4, 5}) {
         const int price = shop->m_prices[static_cast<size_t>(button)];
-        if (price <= gold) {
-            const auto& at = shop->m_positions[static_cast<size_t>(kPlaceOfButton[button])];
-            m_log.Say("buys upgrade " + std::to_string(button) + " for " + std::to_string(price));
-            m_hands.Click(at.x, at.y, count);
-            return;
-        }
+        if (price <= gold && (buy < 0 || price < shop->m_prices[static_cast<size_t>(buy)]))
+            buy = button;
+    }
+    if (buy >= 0) {
+        const int price = shop->m_prices[static_cast<size_t>(buy)];
+        const auto& at = shop->m_positions[static_cast<size_t>(kPlaceOfButton[buy])];
+        m_log.Say("buys upgrade " + std::to_string(buy) + " for " + std::to_string(price));
+        m_hands.Click(at.x, at.y, count);
+        return;
     }
     const auto& back = shop->m_positions[ztengine::ShrineUISystem::kBackPosition];
     m_hands.Click(back.x, back.y, count);
@@ -409,7 +496,7 @@ bool Autopilot::Collect(bool bossFloor)
         m_enteredRoom < static_cast<int>(layout.m_rooms.size())) {
         m_activity = Activity::Exploring;
         const auto& box = layout.m_rooms[static_cast<size_t>(m_enteredRoom)];
-        if (!m_navigator.WalkTo(m_sight.OpenCellNear((box.m_min + box.m_max) * 0.5f), 10.0f))
+        if (!m_navigator.WalkTo(m_sight.SafeCellNear((box.m_min + box.m_max) * 0.5f), 10.0f))
             return true;
     }
     m_enteredRoom = -1;
@@ -427,7 +514,8 @@ bool Autopilot::Collect(bool bossFloor)
             const Vector3 p = coins->m_coins.At(i).m_body.GetPosition();
             const bool givenUp = std::any_of(m_coinsGivenUp.begin(), m_coinsGivenUp.end(),
                                              [&p](const Vector3& q) { return (p - q).Length() < 2.0f; });
-            if (givenUp)
+            // A coin on spikes or in goo is not worth the hurt.
+            if (givenUp || m_sight.Hazard(CellOf(p.x), CellOf(p.z)))
                 continue;
             const float d = Flat(p, eye);
             if (d < best) {
@@ -472,6 +560,29 @@ bool Autopilot::Collect(bool bossFloor)
     return false;
 }
 
+bool Autopilot::Rest()
+{
+    const float health = m_sight.Health();
+    const float most = m_sight.MaxHealth();
+    if (!m_resting && health < kRestBelow * most) {
+        m_resting = true;
+        m_restBest = health;
+        m_log.Say("rests to regenerate");
+    }
+    if (m_resting && health >= kRestUntil * most)
+        m_resting = false;
+    if (!m_resting)
+        return false;
+    m_activity = Activity::Resting;
+    // Health coming back is getting on.
+    if (health > m_restBest + 1.0f) {
+        m_restBest = health;
+        m_log.Progress("resting");
+    }
+    m_log.Doing("resting");
+    return true;
+}
+
 void Autopilot::ReturnToTown()
 {
     // Standing still while the portal opens.
@@ -511,7 +622,7 @@ void Autopilot::Explore(bool bossFloor)
     }
     if (goal >= 0) {
         const auto& box = layout.m_rooms[static_cast<size_t>(goal)];
-        const Vector3 centre = m_sight.OpenCellNear((box.m_min + box.m_max) * 0.5f);
+        const Vector3 centre = m_sight.SafeCellNear((box.m_min + box.m_max) * 0.5f);
         if (goal != m_goalRoom) {
             m_goalRoom = goal;
             m_log.Say("to room " + std::to_string(goal));
@@ -699,6 +810,8 @@ void Autopilot::Decide()
         }
         if (Collect(bossFloor))
             return;
+        if (Rest())
+            return;
         if (bossFloor && Heard("ORB_COLLECT") >= m_nextDungeon) {
             m_activity = Activity::Returning;
             ReturnToTown();
@@ -803,6 +916,11 @@ void Autopilot::Frame()
                      status.m_stamina, m_sight.Health(),
                      m_game.App().GetSharedData<ztengine::LevelState>("LevelState")->m_fight,
                      m_navigator.Target().x, m_navigator.Target().z);
+        const auto& spawner = m_sight.Enemies();
+        for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
+            std::fprintf(stderr, "    enemy (%.0f, %.0f) at %.0f%s\n", spawner.m_enemyPositions[i].x,
+                         spawner.m_enemyPositions[i].z, Flat(spawner.m_enemyPositions[i], eye),
+                         i < spawner.m_enemyStanding.size() && spawner.m_enemyStanding[i] == 0 ? " falling" : "");
     }
 }
 

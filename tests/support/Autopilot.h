@@ -105,6 +105,7 @@ private:
         Shopping,    // to the quest giver and his shop
         Returning,   // the orb taken: back to town
         Altar,       // three orbs: to the altar, and the final fight
+        Resting,     // out of a fight with health low: standing while it regenerates
     };
     static const char* ActivityName(Activity activity);
 
@@ -116,6 +117,12 @@ private:
     // A new floor, rooms entered and cleared, the shield heard: what the dungeon's walk keeps.
     void FollowFloor(bool bossFloor);
     void Fight(bool bossFloor);
+    // The fight's footwork: across the line of fire, away from enemies too near, never onto a
+    // hazard or into a wall; and whether a step that way is open floor free of hazards.
+    void FightStep(const ztmath::Vector3& target, float distance);
+    bool SafeStep(const ztmath::Vector3& direction) const;
+    // Standing to regenerate while health is low and no fight is on (true while it rests).
+    bool Rest();
     bool Collect(bool bossFloor);
     void Explore(bool bossFloor);
     void ReturnToTown();
@@ -158,6 +165,8 @@ private:
     int m_finalFrames = 0;
     int m_strafeFrames = 0;
     int m_strafeSide = 0;
+    bool m_resting = false;
+    float m_restBest = 0.0f;
     // Back to town and on to the next dungeon.
     bool m_townRequested = false;
     int m_townWait = 0;

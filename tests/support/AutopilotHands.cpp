@@ -41,6 +41,7 @@ void Hands::ClearWalk()
 {
     for (bool& want : m_want)
         want = false;
+    m_turned = false;
 }
 
 void Hands::Hold(int key, bool down)
@@ -81,6 +82,8 @@ void Hands::Turn(float yaw, float pitch)
     m_cursorX += static_cast<double>(-dYaw / kLookPerUnit);
     m_cursorY += static_cast<double>(dPitch / kLookPerUnit);
     m_game.MoveCursor(m_cursorX, m_cursorY);
+    m_turned = true;
+    m_turnedYaw = yaw;
 }
 
 void Hands::LookAt(const Vector3& point)
@@ -93,7 +96,8 @@ void Hands::LookAt(const Vector3& point)
 
 void Hands::Move(const Vector3& direction)
 {
-    // The movement keys push along the view's flat forward F and R = (-F.z, 0, F.x) (D).
+    // The movement keys push along the view's flat forward F and R = (-F.z, 0, F.x) (D), of
+    // the view they will walk: the one this frame's turn leaves.
     const float yaw = m_sight.Yaw() / kDegrees;
     const Vector3 f(std::sin(yaw), 0.0f, std::cos(yaw));
     const Vector3 r(-f.z, 0.0f, f.x);

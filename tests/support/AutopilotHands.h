@@ -57,6 +57,9 @@ private:
     bool m_fireHeld = false;
     double m_cursorX = 0.0;
     double m_cursorY = 0.0;
+    // The yaw turned to this frame, if any: the keys pressed now walk the view the turn leaves.
+    bool m_turned = false;
+    float m_turnedYaw = 0.0f;
 };
 
 }  // namespace zttest::pilot

@@ -7,6 +7,7 @@
 
 #include "core/MessagingSystem.h"
 #include "core/Win32App.h"
+#include "core/graphics/framework/Graphics3D.h"
 #include "core/subsys/BossSystem/BossSystem.h"
 #include "core/subsys/BossSystem/FinalBoss.h"
 #include "core/subsys/AI/behaviours/EnemyBehaviour.h"
@@ -308,6 +309,10 @@ void Logbook::Count(const std::string& floorName, const std::string& state, bool
         delta.damageBy[hit.kind] += hit.damage;
         told += hit.damage;
         m_lastBlow = hit.kind;
+        const auto eye = app.GetGraphics3D()->GetCameraPosition();
+        char line[160];
+        std::snprintf(line, sizeof line, "hit by %s, %.0f, at (%.1f, %.1f)", hit.kind.c_str(), hit.damage, eye.x, eye.z);
+        Say(line);
     }
     m_ears->hits.clear();
     m_ears->healthMark = health;
@@ -320,6 +325,7 @@ void Logbook::Count(const std::string& floorName, const std::string& state, bool
         if (untold > 0.05f) {
             delta.damageBy["spikes"] += untold;
             m_lastBlow = "spikes";
+            Say("hurt by spikes, " + std::to_string(static_cast<int>(std::lround(untold))));
         }
     }
     m_lastHealth = health;

@@ -34,6 +34,79 @@ void Navigator::NewFloor()
     m_pathTarget = Vector3(1e9f, 0.0f, 1e9f);
 }
 
+float Navigator::EnterCost(int column, int row) const
+{
+    float cost = 0.0f;
+    if (m_sight.Hazard(column, row))
+        cost += kHazardCost;
+    else if (m_sight.Cell(column, row) == '^')
+        cost += kIceCost;
+    // Keep off the walls, and off the cells beside a hazard (spikes reach into them) where
+    // there is room.
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            if (dr == 0 && dc == 0)
+                continue;
+            if (!m_sight.Open(column + dc, row + dr))
+                cost += kWallBerthCost;
+            else if ((dr == 0 || dc == 0) && m_sight.Hazard(column + dc, row + dr))
+                cost += kHazardBerthCost;
+        }
+    return cost;
+}
+
+const std::vector<float>& Navigator::WayField(int goalColumn, int goalRow) const
+{
+    const int rows = m_sight.Rows();
+    const int columns = m_sight.Columns();
+    const int goal = goalRow * columns + goalColumn;
+    const size_t cells = static_cast<size_t>(rows * columns);
+    // Made again when the goal moves to another cell and now and then (doors open and shut).
+    if (goal == m_fieldGoal && m_field.size() == cells && m_log.Now() - m_fieldAt < kFieldSeconds)
+        return m_field;
+    m_fieldGoal = goal;
+    m_fieldAt = m_log.Now();
+    m_field.assign(cells, kNoWay);
+    if (goalColumn < 0 || goalRow < 0 || goalColumn >= columns || goalRow >= rows)
+        return m_field;
+    auto passable = [&](int c, int r) { return (c == goalColumn && r == goalRow) || m_sight.Open(c, r); };
+    std::vector<float> enter(cells, 0.0f);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            enter[static_cast<size_t>(r * columns + c)] = EnterCost(c, r);
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    m_field[static_cast<size_t>(goal)] = 0.0f;
+    open.push({0.0f, goal});
+    while (!open.empty()) {
+        const auto [cost, at] = open.top();
+        open.pop();
+        if (cost > m_field[static_cast<size_t>(at)])
+            continue;
+        const int c = at % columns;
+        const int r = at / columns;
+        // The walker steps from the neighbour into this cell and pays for entering it.
+        const float step = enter[static_cast<size_t>(at)];
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc) {
+                const int nc = c + dc;
+                const int nr = r + dr;
+                if ((dr == 0 && dc == 0) || nc < 0 || nr < 0 || nc >= columns || nr >= rows || !passable(nc, nr))
+                    continue;
+                // No corner cutting past a wall.
+                if (dr != 0 && dc != 0 && (!passable(c + dc, r) || !passable(c, r + dr)))
+                    continue;
+                const float next = cost + ((dr != 0 && dc != 0) ? 1.4142f : 1.0f) + step;
+                const size_t ni = static_cast<size_t>(nr * columns + nc);
+                if (next < m_field[ni]) {
+                    m_field[ni] = next;
+                    open.push({next, nr * columns + nc});
+                }
+            }
+    }
+    return m_field;
+}
+
 std::vector<Vector3> Navigator::FindPath(const Vector3& from, const Vector3& to) const
 {
     const int rows = m_sight.Rows();
@@ -42,71 +115,44 @@ std::vector<Vector3> Navigator::FindPath(const Vector3& from, const Vector3& to)
     if (rows == 0 || columns == 0)
         return path;
     const Vector3 start = m_sight.OpenCellNear(from);
-    const int sc = CellOf(start.x);
-    const int sr = CellOf(start.z);
     const int gc = CellOf(to.x);
     const int gr = CellOf(to.z);
-    auto index = [&](int c, int r) { return r * columns + c; };
-    auto passable = [&](int c, int r) { return (c == gc && r == gr) || m_sight.Open(c, r); };
-    std::vector<float> cost(static_cast<size_t>(rows * columns), 1e30f);
-    std::vector<int> previous(static_cast<size_t>(rows * columns), -1);
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    if (sc < 0 || sr < 0 || sc >= columns || sr >= rows)
+    int c = CellOf(start.x);
+    int r = CellOf(start.z);
+    if (c < 0 || r < 0 || c >= columns || r >= rows || gc < 0 || gr < 0 || gc >= columns || gr >= rows)
         return path;
-    cost[static_cast<size_t>(index(sc, sr))] = 0.0f;
-    open.push({0.0f, index(sc, sr)});
-    bool found = false;
-    while (!open.empty()) {
-        const int at = open.top().second;
-        open.pop();
-        const int c = at % columns;
-        const int r = at / columns;
-        if (c == gc && r == gr) {
-            found = true;
-            break;
-        }
-        const float here = cost[static_cast<size_t>(at)];
+    const std::vector<float>& field = WayField(gc, gr);
+    if (field[static_cast<size_t>(r * columns + c)] >= kNoWay)
+        return path;
+    auto passable = [&](int column, int row) { return (column == gc && row == gr) || m_sight.Open(column, row); };
+    // Down the field from the start: each step to the neighbour whose way on is cheapest.
+    path.push_back(CellCentre(c, r, from.y));
+    for (int guard = rows * columns; (c != gc || r != gr) && guard > 0; --guard) {
+        float best = kNoWay;
+        int bc = c;
+        int br = r;
         for (int dr = -1; dr <= 1; ++dr)
             for (int dc = -1; dc <= 1; ++dc) {
-                if ((dr == 0 && dc == 0))
-                    continue;
                 const int nc = c + dc;
                 const int nr = r + dr;
-                if (nc < 0 || nr < 0 || nc >= columns || nr >= rows || !passable(nc, nr))
+                if ((dr == 0 && dc == 0) || nc < 0 || nr < 0 || nc >= columns || nr >= rows || !passable(nc, nr))
                     continue;
-                // No corner cutting past a wall.
                 if (dr != 0 && dc != 0 && (!passable(c + dc, r) || !passable(c, r + dr)))
                     continue;
-                float step = (dr != 0 && dc != 0) ? 1.4142f : 1.0f;
-                const char ch = m_sight.Cell(nc, nr);
-                if (ch == 'Z')
-                    step += 6.0f;  // spikes hurt
-                else if (ch == '~')
-                    step += 4.0f;  // goo holds the player until it jumps
-                else if (ch == '^')
-                    step += 2.0f;  // ice slides
-                // Keep off the walls where there is room.
-                int walls = 0;
-                for (int wr = -1; wr <= 1; ++wr)
-                    for (int wc = -1; wc <= 1; ++wc)
-                        walls += passable(nc + wc, nr + wr) ? 0 : 1;
-                step += 0.15f * static_cast<float>(walls);
-                const float next = here + step;
-                const size_t ni = static_cast<size_t>(index(nc, nr));
-                if (next < cost[ni]) {
-                    cost[ni] = next;
-                    previous[ni] = at;
-                    const float h = std::hypot(static_cast<float>(nc - gc), static_cast<float>(nr - gr));
-                    open.push({next + h, index(nc, nr)});
+                const float way = field[static_cast<size_t>(nr * columns + nc)] +
+                                  ((dr != 0 && dc != 0) ? 1.4142f : 1.0f) + EnterCost(nc, nr);
+                if (way < best) {
+                    best = way;
+                    bc = nc;
+                    br = nr;
                 }
             }
+        if (bc == c && br == r)
+            return {};
+        c = bc;
+        r = br;
+        path.push_back(CellCentre(c, r, from.y));
     }
-    if (!found)
-        return path;
-    for (int at = index(gc, gr); at != -1; at = previous[static_cast<size_t>(at)])
-        path.emplace_back(10.0f * static_cast<float>(at % columns), from.y, 10.0f * static_cast<float>(at / columns));
-    std::reverse(path.begin(), path.end());
     return path;
 }
 
@@ -171,7 +217,7 @@ bool Navigator::WalkPath(const Vector3& target)
         ++m_pathIndex;
     size_t aim = m_pathIndex;
     for (size_t i = m_pathIndex + 1; i < m_path.size() && i < m_pathIndex + 10; ++i)
-        if (m_sight.ClearLine(eye, m_path[i]))
+        if (m_sight.SafeLine(eye, m_path[i], kBodyHalfWidth))
             aim = i;
     const Vector3 point = m_path[aim];
     const Vector3 d = point - eye;
@@ -305,9 +351,9 @@ float Navigator::WayLeft(const Vector3& point) const
     const int columns = m_sight.Columns();
     const int c = CellOf(point.x);
     const int r = CellOf(point.z);
-    if (c < 0 || r < 0 || c >= columns || static_cast<size_t>(r * columns + c) >= m_wayLeft.size())
+    if (c < 0 || r < 0 || c >= columns || static_cast<size_t>(r * columns + c) >= m_field.size())
         return 1e30f;
-    return m_wayLeft[static_cast<size_t>(r * columns + c)];
+    return m_field[static_cast<size_t>(r * columns + c)];
 }
 
 bool Navigator::StrideTowards(const Vector3& target)
@@ -327,60 +373,26 @@ bool Navigator::StrideTowards(const Vector3& target)
         m_failedBearings.push_back(m_strideBearing);
     if (!m_failedBearings.empty() && Flat(eye, m_strideFrom) > 5.0f)
         m_failedBearings.clear();
-    // The way left from every cell to the target's, over the open cells, as the path is found;
-    // made again when the target moves to another cell and now and then (doors open and shut).
+    // The way left from every cell to the target's, over the open cells, as the path is found.
     const int goal = CellOf(target.z) * columns + CellOf(target.x);
     if (goal != m_wayLeftGoal) {
+        m_wayLeftGoal = goal;
         m_wayBest = 1e30f;
         m_wayBestAt = m_log.Now();
     }
-    if (goal != m_wayLeftGoal || m_wayLeftAge-- <= 0 || m_wayLeft.size() != static_cast<size_t>(rows * columns)) {
-        m_wayLeftGoal = goal;
-        m_wayLeftAge = 30;
-        m_wayLeft.assign(static_cast<size_t>(rows * columns), 1e30f);
-        const int gc = CellOf(target.x);
-        const int gr = CellOf(target.z);
-        if (gc < 0 || gr < 0 || gc >= columns || gr >= rows)
-            return false;
-        auto passable = [&](int c, int r) { return (c == gc && r == gr) || m_sight.Open(c, r); };
-        using Entry = std::pair<float, int>;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-        m_wayLeft[static_cast<size_t>(goal)] = 0.0f;
-        open.push({0.0f, goal});
-        while (!open.empty()) {
-            const auto [cost, at] = open.top();
-            open.pop();
-            if (cost > m_wayLeft[static_cast<size_t>(at)])
-                continue;
-            const int c = at % columns;
-            const int r = at / columns;
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int nc = c + dc;
-                    const int nr = r + dr;
-                    if ((dr == 0 && dc == 0) || nc < 0 || nr < 0 || nc >= columns || nr >= rows || !passable(nc, nr))
-                        continue;
-                    if (dr != 0 && dc != 0 && (!passable(c + dc, r) || !passable(c, r + dr)))
-                        continue;
-                    float step = (dr != 0 && dc != 0) ? 1.4142f : 1.0f;
-                    const char ch = m_sight.Cell(nc, nr);
-                    step += ch == 'Z' ? 6.0f : ch == '~' ? 4.0f : ch == '^' ? 2.0f : 0.0f;
-                    const size_t ni = static_cast<size_t>(nr * columns + nc);
-                    if (cost + step < m_wayLeft[ni]) {
-                        m_wayLeft[ni] = cost + step;
-                        open.push({cost + step, nr * columns + nc});
-                    }
-                }
-        }
-    }
+    if (CellOf(target.x) < 0 || CellOf(target.z) < 0 || CellOf(target.x) >= columns || CellOf(target.z) >= rows)
+        return false;
+    WayField(CellOf(target.x), CellOf(target.z));
     // Every heading round the compass: where a stride that way ends (short of the first wall
     // on the way, where the game stops the body), and how much way is left from there or after
     // one stride more (a doorway is passed straight through only from in line with it, and
     // the stride to get in line may lead no nearer).
+    // 0 closed, 1 open, 2 a hazard: strides keep off hazards while any other stride will do.
     std::vector<char> open(static_cast<size_t>(rows * columns));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            open[static_cast<size_t>(r * columns + c)] = m_sight.Open(c, r) ? 1 : 0;
+            open[static_cast<size_t>(r * columns + c)] = !m_sight.Open(c, r) ? 0 : m_sight.Hazard(c, r) ? 2 : 1;
+    bool avoidHazards = true;
     const float stride = m_sight.Stride();
     const float radius = 2.5f;
     // The cell a stride starts in does not stop it, open or not (a barrel pushed aside, say).
@@ -405,7 +417,10 @@ bool Navigator::StrideTowards(const Vector3& target)
             const int r = CellOf(q.z);
             if ((c == ownColumn && r == ownRow) || (flank && pressed && touched(c, r)))
                 return true;
-            return c >= 0 && r >= 0 && c < columns && r < rows && open[static_cast<size_t>(r * columns + c)] != 0;
+            if (c < 0 || r < 0 || c >= columns || r >= rows)
+                return false;
+            const char cell = open[static_cast<size_t>(r * columns + c)];
+            return cell == 1 || (cell == 2 && !avoidHazards);
         };
         Vector3 end = from;
         for (float d = 1.0f; d <= stride; d += 1.0f) {
@@ -438,9 +453,11 @@ bool Navigator::StrideTowards(const Vector3& target)
             bestScore = 0.0f;
         }
     }
-    for (const bool pressed : {false, true}) {
+    for (const auto& [avoid, pressed] : {std::pair{true, false}, std::pair{true, true}, std::pair{false, false},
+                                        std::pair{false, true}}) {
         if (bestScore < 1e29f)
             break;
+        avoidHazards = avoid;
         for (int i = 0; i < 120; ++i) {
             const float bearing = static_cast<float>(i) * 3.0f;
             if (std::any_of(m_failedBearings.begin(), m_failedBearings.end(),
@@ -464,6 +481,7 @@ bool Navigator::StrideTowards(const Vector3& target)
             }
         }
     }
+    avoidHazards = true;
     // A doorway on the way ahead is passed in one stride only from a spot in line with it: that
     // spot, reached exactly by two whole strides (by the point a stride from both), is worth
     // what the stride through the doorway reaches.

@@ -14,6 +14,17 @@
 
 namespace zttest::pilot {
 
+// No way to the goal from a cell.
+constexpr float kNoWay = 1e30f;
+// What entering a cell costs beyond its length, in cells: spikes and goo are walked only when
+// no other way leads on; ice slides; a berth is kept from walls and hazards where there is room.
+constexpr float kHazardCost = 60.0f;
+constexpr float kIceCost = 2.0f;
+constexpr float kWallBerthCost = 0.15f;
+constexpr float kHazardBerthCost = 20.0f;
+// Doors open and shut: a way field is searched again after this long.
+constexpr double kFieldSeconds = 0.5;
+
 // In town: where the town portal back into the dungeon opens; walks keep clear of it.
 extern const ztmath::Vector3 kReturnPortal;
 
@@ -50,6 +61,12 @@ private:
     bool StrideTowards(const ztmath::Vector3& target);
     // The way left from a point's cell to the target of the last stride plan, in cells.
     float WayLeft(const ztmath::Vector3& point) const;
+    // What stepping into a cell costs on top of its length: hazards, ice, and a berth kept
+    // from walls and hazards.
+    float EnterCost(int column, int row) const;
+    // The one path search: the way left from every cell to the goal cell, over the open cells,
+    // cheapest first (kept for a moment and for the same goal).
+    const std::vector<float>& WayField(int goalColumn, int goalRow) const;
 
     const Sight& m_sight;
     Hands& m_hands;
@@ -70,10 +87,12 @@ private:
     double m_wedgeSeen = -1.0;
     int m_sidestep = 0;
     MoveKey m_sidestepKey = kForward;
-    // The stride planner's way left from every cell, and its strides.
-    std::vector<float> m_wayLeft;
+    // The way field of the last goal searched.
+    mutable std::vector<float> m_field;
+    mutable int m_fieldGoal = -1;
+    mutable double m_fieldAt = 0.0;
+    // The stride planner's goal and strides.
     int m_wayLeftGoal = -1;
-    int m_wayLeftAge = 0;
     int m_strideWait = 0;
     bool m_strideMade = false;
     ztmath::Vector3 m_strideFrom;

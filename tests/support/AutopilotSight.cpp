@@ -141,7 +141,7 @@ bool Sight::HazardNear(const Vector3& point, float radius) const
     return false;
 }
 
-bool Sight::ClearLine(const Vector3& from, const Vector3& to, bool avoidHazards) const
+bool Sight::ClearLine(const Vector3& from, const Vector3& to, bool avoidHazards, float halfWidth) const
 {
     Vector3 d = to - from;
     d.y = 0.0f;
@@ -156,7 +156,7 @@ bool Sight::ClearLine(const Vector3& from, const Vector3& to, bool avoidHazards)
     const int ownRow = CellOf(from.z);
     for (float s = 0.0f; s <= length; s += 2.0f) {
         const Vector3 p = from + u * s;
-        for (float offset : {-2.8f, 0.0f, 2.8f}) {
+        for (float offset : {-halfWidth, 0.0f, halfWidth}) {
             const Vector3 q = p + side * offset;
             const int column = CellOf(q.x);
             const int row = CellOf(q.z);
@@ -165,6 +165,36 @@ bool Sight::ClearLine(const Vector3& from, const Vector3& to, bool avoidHazards)
             if (!Open(column, row) || (avoidHazards && Hazard(column, row)))
                 return false;
         }
+    }
+    return true;
+}
+
+bool Sight::SafeLine(const Vector3& from, const Vector3& to, float wallHalfWidth) const
+{
+    if (!ClearLine(from, to, false, wallHalfWidth))
+        return false;
+    Vector3 d = to - from;
+    d.y = 0.0f;
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    if (length < 0.001f)
+        return true;
+    const Vector3 u(d.x / length, 0.0f, d.z / length);
+    const auto touchedAtStart = [&](int column, int row) {
+        for (float dx : {-kHazardReach, 0.0f, kHazardReach})
+            for (float dz : {-kHazardReach, 0.0f, kHazardReach})
+                if (CellOf(from.x + dx) == column && CellOf(from.z + dz) == row)
+                    return true;
+        return false;
+    };
+    for (float s = 0.0f; s <= length; s += 1.0f) {
+        const Vector3 p = from + u * s;
+        for (float dx : {-kHazardReach, 0.0f, kHazardReach})
+            for (float dz : {-kHazardReach, 0.0f, kHazardReach}) {
+                const int column = CellOf(p.x + dx);
+                const int row = CellOf(p.z + dz);
+                if (Hazard(column, row) && !touchedAtStart(column, row))
+                    return false;
+            }
     }
     return true;
 }
@@ -182,6 +212,24 @@ Vector3 Sight::OpenCellNear(const Vector3& point) const
                     return CellCentre(c0 + dc, r0 + dr, point.y);
             }
     return point;
+}
+
+Vector3 Sight::SafeCellNear(const Vector3& point) const
+{
+    const int c0 = CellOf(point.x);
+    const int r0 = CellOf(point.z);
+    for (const bool berth : {true, false})
+        for (int radius = 0; radius < 8; ++radius)
+            for (int dr = -radius; dr <= radius; ++dr)
+                for (int dc = -radius; dc <= radius; ++dc) {
+                    if (std::max(std::abs(dr), std::abs(dc)) != radius)
+                        continue;
+                    const Vector3 centre = CellCentre(c0 + dc, r0 + dr, point.y);
+                    if (Open(c0 + dc, r0 + dr) && !Hazard(c0 + dc, r0 + dr) &&
+                        (!berth || !HazardNear(centre, kCellSize)))
+                        return centre;
+                }
+    return OpenCellNear(point);
 }
 
 int Sight::RoomOf(const Vector3& point) const

@@ -18,6 +18,10 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kDegrees = 180.0f / kPi;
 // One map cell is this many units wide.
 constexpr float kCellSize = 10.0f;
+// Half a walking body's width, with a little room, for lines walked over the map.
+constexpr float kBodyHalfWidth = 2.8f;
+// Spikes hurt a body this far (from its middle) beyond their cell's edge.
+constexpr float kHazardReach = 6.0f;
 
 // Distance on the flat, heights left out.
 float Flat(const ztmath::Vector3& a, const ztmath::Vector3& b);
@@ -55,10 +59,17 @@ public:
     // Spikes and goo: walkable, but they hurt or hold.
     bool Hazard(int column, int row) const;
     bool HazardNear(const ztmath::Vector3& point, float radius) const;
-    // A straight walk (a body's width wide) from one point to another crosses only open cells,
-    // and with `avoidHazards` none of spikes or goo either.
-    bool ClearLine(const ztmath::Vector3& from, const ztmath::Vector3& to, bool avoidHazards = false) const;
+    // A straight walk (`halfWidth` to each side of the line) from one point to another crosses
+    // only open cells, and with `avoidHazards` none of spikes or goo either.
+    bool ClearLine(const ztmath::Vector3& from, const ztmath::Vector3& to, bool avoidHazards = false,
+                   float halfWidth = kBodyHalfWidth) const;
+    // A step from one point to another keeps clear of walls by `wallHalfWidth` and of hazards
+    // by their reach, but for the hazards already within reach where it starts (it may step
+    // off them).
+    bool SafeLine(const ztmath::Vector3& from, const ztmath::Vector3& to, float wallHalfWidth) const;
     ztmath::Vector3 OpenCellNear(const ztmath::Vector3& point) const;
+    // The nearest open cell that is no hazard, nor beside one where there is a choice.
+    ztmath::Vector3 SafeCellNear(const ztmath::Vector3& point) const;
     // The room a point stands inside (away from its walls), or -1.
     int RoomOf(const ztmath::Vector3& point) const;
 
