@@ -52,6 +52,10 @@ constexpr float kShopFrontZ = 542.0f;
 // The fight.
 // Enemies nearer than this start a fight, doors shut or not.
 constexpr float kFightRange = 150.0f;
+// The enemy shot at is followed from frame to frame within this distance, and left for
+// another only when that one is nearer by this share.
+constexpr float kTargetFollow = 20.0f;
+constexpr float kTargetSwitch = 0.6f;
 // Nearer than this the map's cells say little (a pillar's corner): shoot.
 constexpr float kPointBlank = 30.0f;
 // Shot at this long without a hit, the aim or the view is off: closer, for a while.
@@ -64,6 +68,9 @@ constexpr float kKeepAway = 105.0f;
 constexpr float kKeepAwayHurt = 125.0f;
 // The way across the line of fire is changed this often, and at once when it is blocked.
 constexpr double kStrafeSeconds = 0.6;
+// Enemy shots within this range that would pass within the second of the player are dodged.
+constexpr float kShotWatchRange = 150.0f;
+constexpr float kShotMissRange = 12.0f;
 // Hemmed in, the ways round the compass tried for a step.
 constexpr int kCompassWays = 16;
 // A step in a fight is walked only when this far ahead is open floor free of hazards, on a
@@ -71,6 +78,9 @@ constexpr int kCompassWays = 16;
 // the wall's cells).
 constexpr float kFightStepLook = 15.0f;
 constexpr float kFightStepHalfWidth = 1.0f;
+// Invulnerable, it backs off only from an enemy nearer than this, by a step of this length.
+constexpr float kBackOffRange = 25.0f;
+constexpr float kBackOffStep = 12.0f;
 // Further than this, walk closer while firing.
 constexpr float kCloseInRange = 160.0f;
 // Aim at this height above an enemy's position (its body's middle).
@@ -182,8 +192,8 @@ void Autopilot::Fight(bool bossFloor)
 {
     const auto& spawner = m_sight.Enemies();
     const auto& status = m_sight.Status();
-    const int target = m_sight.NearestEnemy(true);
     const Vector3 eye = m_sight.Eye();
+    const int target = ChooseTarget();
     if (target < 0) {
         // The wave is still coming, or only the falling are left.
         m_hands.Fire(false);
@@ -229,8 +239,20 @@ void Autopilot::Fight(bool bossFloor)
         if (Flat(eye, spot) > 8.0f && SafeStep(spot - eye))
             m_hands.Move(spot - eye);
         m_log.Doing("behind the mini-boss");
-    } else {
+    } else if (status.m_invulnerable) {
+        // Nothing can hurt it: it stands and shoots, backing off only from an enemy on top of it.
+        if (distance < kBackOffRange) {
+            Vector3 away = eye - enemy;
+            away.y = 0.0f;
+            const Vector3 step = eye + away * (kBackOffStep / std::max(0.001f, Flat(eye, enemy)));
+            m_hands.Move(m_sight.ClearLine(eye, step) ? away : Vector3(-away.z, 0.0f, away.x));
+        } else if (distance > kCloseInRange) {
+            m_hands.Move(enemy - eye);
+        }
+    } else if (Threatened(distance)) {
         FightStep(enemy, distance);
+    } else if (distance > kCloseInRange) {
+        m_hands.Move(enemy - eye);
     }
     // At long frames a step is a stride, and the view turns only once the keys are let go (see
     // Hands::Turn): one frame in three steps, the others aim.
@@ -246,14 +268,33 @@ void Autopilot::Fight(bool bossFloor)
         m_hands.Fire(false);
 }
 
+bool Autopilot::Threatened(float targetDistance) const
+{
+    // Standing still aims best: it moves when a shot is coming its way or an enemy is within
+    // its attack reach.
+    const Vector3 eye = m_sight.Eye();
+    if (m_sight.ShotComing(eye, kShotWatchRange, kShotMissRange))
+        return true;
+    const float keepAway = m_sight.Health() < kRestBelow * m_sight.MaxHealth() ? kKeepAwayHurt : kKeepAway;
+    if (targetDistance < keepAway)
+        return true;
+    const auto& spawner = m_sight.Enemies();
+    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
+        if ((i >= spawner.m_enemyStanding.size() || spawner.m_enemyStanding[i] != 0) &&
+            Flat(spawner.m_enemyPositions[i], eye) < keepAway)
+            return true;
+    return false;
+}
+
 bool Autopilot::SafeStep(const Vector3& direction) const
 {
-    const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
-    if (length < 0.001f)
+    // Checked the way the keys really walk, not the way wished.
+    const Vector3 way = m_hands.KeyedDirection(direction);
+    if (way.x * way.x + way.z * way.z < 0.5f)
         return false;
     const Vector3 eye = m_sight.Eye();
     const float look = std::max(kFightStepLook, m_sight.Stride() + 5.0f);
-    return m_sight.SafeLine(eye, eye + direction * (look / length), kFightStepHalfWidth);
+    return m_sight.SafeLine(eye, eye + way * look, kFightStepHalfWidth);
 }
 
 void Autopilot::FightStep(const Vector3& target, float distance)
@@ -317,6 +358,37 @@ void Autopilot::FightStep(const Vector3& target, float distance)
     }
     if (bestScore > -1e29f)
         m_hands.Move(bestWay);
+}
+
+int Autopilot::ChooseTarget()
+{
+    const auto& spawner = m_sight.Enemies();
+    const Vector3 eye = m_sight.Eye();
+    const auto standing = [&](size_t i) { return i >= spawner.m_enemyStanding.size() || spawner.m_enemyStanding[i] != 0; };
+    // The enemy shot at last, followed as it moves, until it falls or another comes much
+    // nearer: a view that turns to whichever is nearest this frame turns to and fro, and the
+    // keys chosen for one view would walk another.
+    int kept = -1;
+    if (m_hasTarget) {
+        float best = kTargetFollow;
+        for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
+            const float d = Flat(spawner.m_enemyPositions[i], m_targetAt);
+            if (standing(i) && d < best) {
+                best = d;
+                kept = static_cast<int>(i);
+            }
+        }
+    }
+    const int nearest = m_sight.NearestEnemy(true);
+    int target = kept;
+    if (kept < 0 || !m_sight.ClearLine(eye, spawner.m_enemyPositions[static_cast<size_t>(kept)]) ||
+        (nearest >= 0 && Flat(spawner.m_enemyPositions[static_cast<size_t>(nearest)], eye) <
+                             kTargetSwitch * Flat(spawner.m_enemyPositions[static_cast<size_t>(kept)], eye)))
+        target = nearest;
+    m_hasTarget = target >= 0;
+    if (m_hasTarget)
+        m_targetAt = spawner.m_enemyPositions[static_cast<size_t>(target)];
+    return target;
 }
 
 void Autopilot::FinalFight()
@@ -514,8 +586,8 @@ bool Autopilot::Collect(bool bossFloor)
             const Vector3 p = coins->m_coins.At(i).m_body.GetPosition();
             const bool givenUp = std::any_of(m_coinsGivenUp.begin(), m_coinsGivenUp.end(),
                                              [&p](const Vector3& q) { return (p - q).Length() < 2.0f; });
-            // A coin on spikes or in goo is not worth the hurt.
-            if (givenUp || m_sight.Hazard(CellOf(p.x), CellOf(p.z)))
+            // A coin on spikes or in goo, or within the spikes' reach, is not worth the hurt.
+            if (givenUp || m_sight.HazardNear(p, pilot::kHazardReach))
                 continue;
             const float d = Flat(p, eye);
             if (d < best) {
@@ -758,6 +830,8 @@ void Autopilot::Decide()
         return;
     }
     auto& app = m_game.App();
+    // Invulnerable, by its own key or as it was handed the game: the report says so.
+    m_usedInvulnerability = m_usedInvulnerability || m_sight.Status().m_invulnerable;
     if (m_options.invulnerable && !m_sight.Status().m_invulnerable && !m_usedInvulnerability) {
         m_hands.Tap(GLFW_KEY_0);
         m_usedInvulnerability = true;
@@ -876,7 +950,7 @@ void Autopilot::Decide()
 void Autopilot::Frame()
 {
     const std::string before = State();
-    m_log.SetPlace(FloorName());
+    m_log.SetPlace(FloorName() + ", " + ActivityName(m_activity));
     Decide();
     // Goo holds whoever walks in it; a jump lifts the player out, and in the air the keys carry
     // it on.

@@ -117,10 +117,14 @@ private:
     // A new floor, rooms entered and cleared, the shield heard: what the dungeon's walk keeps.
     void FollowFloor(bool bossFloor);
     void Fight(bool bossFloor);
+    // The enemy to shoot at, or -1.
+    int ChooseTarget();
     // The fight's footwork: across the line of fire, away from enemies too near, never onto a
     // hazard or into a wall; and whether a step that way is open floor free of hazards.
     void FightStep(const ztmath::Vector3& target, float distance);
     bool SafeStep(const ztmath::Vector3& direction) const;
+    // A shot coming its way or an enemy within its attack reach: time to move.
+    bool Threatened(float targetDistance) const;
     // Standing to regenerate while health is low and no fight is on (true while it rests).
     bool Rest();
     bool Collect(bool bossFloor);
@@ -165,6 +169,8 @@ private:
     int m_finalFrames = 0;
     int m_strafeFrames = 0;
     int m_strafeSide = 0;
+    bool m_hasTarget = false;
+    ztmath::Vector3 m_targetAt;
     bool m_resting = false;
     float m_restBest = 0.0f;
     // Back to town and on to the next dungeon.

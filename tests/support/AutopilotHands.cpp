@@ -112,6 +112,23 @@ void Hands::Move(const Vector3& direction)
     m_want[kLeft] = across < -kKeyLean;
 }
 
+ztmath::Vector3 Hands::KeyedDirection(const Vector3& direction) const
+{
+    const float yaw = m_sight.Yaw() / kDegrees;
+    const Vector3 f(std::sin(yaw), 0.0f, std::cos(yaw));
+    const Vector3 r(-f.z, 0.0f, f.x);
+    const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    if (length < 0.001f)
+        return Vector3();
+    const float along = (direction.x * f.x + direction.z * f.z) / length;
+    const float across = (direction.x * r.x + direction.z * r.z) / length;
+    const float forward = along > kKeyLean ? 1.0f : along < -kKeyLean ? -1.0f : 0.0f;
+    const float right = across > kKeyLean ? 1.0f : across < -kKeyLean ? -1.0f : 0.0f;
+    Vector3 way = f * forward + r * right;
+    const float keyed = std::sqrt(way.x * way.x + way.z * way.z);
+    return keyed > 0.001f ? way * (1.0f / keyed) : Vector3();
+}
+
 void Hands::Click(float fromCentreX, float fromCentreY, const std::function<void()>& eachFrame)
 {
     auto& app = m_game.App();

@@ -26,6 +26,9 @@ public:
     // Walk along a world direction by the movement keys nearest to it.
     void Move(const ztmath::Vector3& worldDirection);
     void Walk(MoveKey key, bool down) { m_want[key] = down; }
+    // The way (flat, of unit length) the keys Move presses for a world direction really walk:
+    // the nearest of the eight the keys make.
+    ztmath::Vector3 KeyedDirection(const ztmath::Vector3& worldDirection) const;
     bool Walking(MoveKey key) const { return m_want[key]; }
     bool WalkingAny() const { return m_want[0] || m_want[1] || m_want[2] || m_want[3]; }
     void Fire(bool fire) { m_fire = fire; }

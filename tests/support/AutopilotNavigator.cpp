@@ -49,8 +49,8 @@ float Navigator::EnterCost(int column, int row) const
                 continue;
             if (!m_sight.Open(column + dc, row + dr))
                 cost += kWallBerthCost;
-            else if ((dr == 0 || dc == 0) && m_sight.Hazard(column + dc, row + dr))
-                cost += kHazardBerthCost;
+            else if (m_sight.Hazard(column + dc, row + dr))
+                cost += (dr == 0 || dc == 0) ? kHazardBerthCost : 0.5f * kHazardBerthCost;
         }
     return cost;
 }

@@ -8,6 +8,7 @@
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/subsys/FirstPersonCameraSystem/FirstPersonCameraSystem.h"
+#include "core/subsys/sharedData/ProjectilesShared.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
 
 namespace zttest::pilot {
@@ -62,17 +63,23 @@ float Sight::Pitch() const
 
 const ztengine::PlayerStatus& Sight::Status() const
 {
-    return *m_game.App().GetSharedData<ztengine::PlayerStatus>("PlayerStatus");
+    if (m_status == nullptr)
+        m_status = m_game.App().GetSharedData<ztengine::PlayerStatus>("PlayerStatus");
+    return *m_status;
 }
 
 const ztengine::AISpawner& Sight::Enemies() const
 {
-    return *m_game.App().GetSharedData<ztengine::AISpawner>("AISpawner");
+    if (m_spawner == nullptr)
+        m_spawner = m_game.App().GetSharedData<ztengine::AISpawner>("AISpawner");
+    return *m_spawner;
 }
 
 const ztengine::LevelLayout& Sight::Layout() const
 {
-    return *m_game.App().GetSharedData<ztengine::LevelLayout>("LevelLayout");
+    if (m_layout == nullptr)
+        m_layout = m_game.App().GetSharedData<ztengine::LevelLayout>("LevelLayout");
+    return *m_layout;
 }
 
 float Sight::Stride() const
@@ -179,20 +186,24 @@ bool Sight::SafeLine(const Vector3& from, const Vector3& to, float wallHalfWidth
     if (length < 0.001f)
         return true;
     const Vector3 u(d.x / length, 0.0f, d.z / length);
-    const auto touchedAtStart = [&](int column, int row) {
-        for (float dx : {-kHazardReach, 0.0f, kHazardReach})
-            for (float dz : {-kHazardReach, 0.0f, kHazardReach})
-                if (CellOf(from.x + dx) == column && CellOf(from.z + dz) == row)
-                    return true;
-        return false;
+    // How far a point is from a cell's square.
+    const auto away = [](const Vector3& p, int column, int row) {
+        const float dx = std::max(0.0f, std::fabs(p.x - kCellSize * static_cast<float>(column)) - 0.5f * kCellSize);
+        const float dz = std::max(0.0f, std::fabs(p.z - kCellSize * static_cast<float>(row)) - 0.5f * kCellSize);
+        return std::sqrt(dx * dx + dz * dz);
     };
-    for (float s = 0.0f; s <= length; s += 1.0f) {
+    // Within a hazard's reach only where the step began there, and never nearer to it.
+    for (float s = 1.0f; s <= length; s += 1.0f) {
         const Vector3 p = from + u * s;
-        for (float dx : {-kHazardReach, 0.0f, kHazardReach})
-            for (float dz : {-kHazardReach, 0.0f, kHazardReach}) {
-                const int column = CellOf(p.x + dx);
-                const int row = CellOf(p.z + dz);
-                if (Hazard(column, row) && !touchedAtStart(column, row))
+        for (int row = CellOf(p.z) - 2; row <= CellOf(p.z) + 2; ++row)
+            for (int column = CellOf(p.x) - 2; column <= CellOf(p.x) + 2; ++column) {
+                if (!Hazard(column, row))
+                    continue;
+                const float there = away(p, column, row);
+                if (there >= kHazardReach)
+                    continue;
+                const float before = away(from, column, row);
+                if (before >= kHazardReach || there < before - 0.25f)
                     return false;
             }
     }
@@ -264,6 +275,26 @@ int Sight::NearestEnemy(bool standingOnly) const
         }
     }
     return best;
+}
+
+bool Sight::ShotComing(const Vector3& at, float range, float miss) const
+{
+    const auto& records = m_game.App().GetSharedData<ztengine::ProjectilesShared>("ProjectilesShared")->m_records;
+    for (const auto& shot : records) {
+        if (!shot.m_alive || shot.m_kind == 1 || shot.m_life <= 0.0f)
+            continue;
+        const Vector3 to = at - shot.m_position;
+        if (to.Length() > range)
+            continue;
+        // Its nearest pass along its flight, if still ahead of it.
+        const float ahead = to.x * shot.m_direction.x + to.y * shot.m_direction.y + to.z * shot.m_direction.z;
+        if (ahead < 0.0f)
+            continue;
+        const Vector3 pass = shot.m_position + shot.m_direction * ahead;
+        if (Flat(pass, at) < miss)
+            return true;
+    }
+    return false;
 }
 
 std::optional<Vector3> Sight::OrbLying(const Vector3& eye) const

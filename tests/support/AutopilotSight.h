@@ -21,7 +21,7 @@ constexpr float kCellSize = 10.0f;
 // Half a walking body's width, with a little room, for lines walked over the map.
 constexpr float kBodyHalfWidth = 2.8f;
 // Spikes hurt a body this far (from its middle) beyond their cell's edge.
-constexpr float kHazardReach = 6.0f;
+constexpr float kHazardReach = 8.0f;
 
 // Distance on the flat, heights left out.
 float Flat(const ztmath::Vector3& a, const ztmath::Vector3& b);
@@ -63,9 +63,8 @@ public:
     // only open cells, and with `avoidHazards` none of spikes or goo either.
     bool ClearLine(const ztmath::Vector3& from, const ztmath::Vector3& to, bool avoidHazards = false,
                    float halfWidth = kBodyHalfWidth) const;
-    // A step from one point to another keeps clear of walls by `wallHalfWidth` and of hazards
-    // by their reach, but for the hazards already within reach where it starts (it may step
-    // off them).
+    // A step from one point to another keeps clear of walls by `wallHalfWidth` and out of the
+    // hazards' reach; within the reach of one where it starts, it may only step away from it.
     bool SafeLine(const ztmath::Vector3& from, const ztmath::Vector3& to, float wallHalfWidth) const;
     ztmath::Vector3 OpenCellNear(const ztmath::Vector3& point) const;
     // The nearest open cell that is no hazard, nor beside one where there is a choice.
@@ -75,11 +74,17 @@ public:
 
     // The nearest enemy, one in sight before a nearer one behind a wall; -1 when none.
     int NearestEnemy(bool standingOnly) const;
+    // An enemy's shot in flight that will pass within `miss` of a point, seen within `range`.
+    bool ShotComing(const ztmath::Vector3& at, float range, float miss) const;
     // The orb lying on this floor for the taking, if any.
     std::optional<ztmath::Vector3> OrbLying(const ztmath::Vector3& eye) const;
 
 private:
     AppFixture& m_game;
+    // The game's records, looked up once: they live as long as the game.
+    mutable const ztengine::LevelLayout* m_layout = nullptr;
+    mutable const ztengine::PlayerStatus* m_status = nullptr;
+    mutable const ztengine::AISpawner* m_spawner = nullptr;
 };
 
 }  // namespace zttest::pilot
