@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays the whole game with the autopilot (keys, mouse motion and buttons only, at a fixed step)
 # and prints, per floor and in all, the time played, frames, shots, hits, kills per kind, gold,
-# upgrades, damage taken and deaths, and how the run ended (won, lost, or stuck with where and
-# why). Not part of CI: a whole run takes a long time.
+# upgrades, damage taken by kind of attack, deaths and their killing blows, and how the run ended
+# (won, lost, or stuck with where and why). Exits 0 only when the run ended won. Not part of CI:
+# a whole run takes a long time.
 #
 #     tools/autoplay.sh [SEED=1] [STEP=0.0166667] [BUILD_DIR=build/test]
 #
@@ -20,7 +21,11 @@ export AUTOPLAY_SEED="${1:-1}"
 export AUTOPLAY_STEP="${2:-0.0166667}"
 BUILD="$(cd "${3:-$ROOT/build/test}" && pwd)"
 
-cmake --build "$BUILD" --target test_core_Autopilot -j 3 >/dev/null
+# The run loads the generated pictures, models and sounds and the staged game data.
+if ! built="$(cmake --build "$BUILD" --target test_core_Autopilot assets runtime -j 3 2>&1)"; then
+  printf '%s\n' "$built" >&2
+  exit 1
+fi
 BIN="$(find "$BUILD" -name test_core_Autopilot -type f -perm -u+x | head -n 1)"
 # The sanitizers' leak report at exit says nothing about the run.
 export ASAN_OPTIONS="detect_leaks=0"

@@ -18,10 +18,15 @@
 // wide) it walks stride by stride, each chosen two strides ahead over the map, and waits for
 // each stride to be made before it turns for the next.
 //
+// Its parts: what it sees (AutopilotSight.h), its hands on the keys and the mouse
+// (AutopilotHands.h), the way over the map and the strides (AutopilotNavigator.h), its log of
+// figures, what it heard and the pictures (AutopilotLog.h); this class decides, frame by frame,
+// what it is doing (Activity) and does it.
+//
 //     zttest::AppFixture game(options);           // windowless or windowed, at a fixed step
 //     game.RunLoading();
 //     zttest::Autopilot pilot(game);
-//     pilot.Play([&] { return pilot.Figures().kills > 0; }, 600.0);
+//     pilot.Play([&] { return pilot.Figures().Kills() > 0; }, 600.0);
 //     std::cout << pilot.Report();
 #include <cstdint>
 #include <functional>
@@ -33,26 +38,12 @@
 
 #include "core/math/Vector3.h"
 #include "support/AppFixture.h"
+#include "support/AutopilotHands.h"
+#include "support/AutopilotLog.h"
+#include "support/AutopilotNavigator.h"
+#include "support/AutopilotSight.h"
 
 namespace zttest {
-
-// What happened over a stretch of play.
-struct AutopilotFigures {
-    double seconds = 0.0;  // game time played (the fixture's steps)
-    int64_t frames = 0;
-    int shots = 0;       // projectiles fired by the player
-    int hits = 0;        // hits that hurt an enemy or a boss
-    int blocked = 0;     // hits a shield turned away
-    std::map<std::string, int> kills;  // by kind
-    int goldPicked = 0;
-    int upgrades = 0;
-    float damageTaken = 0.0f;  // health lost (also while invulnerable: what would have been lost)
-    int deaths = 0;
-
-    int Kills() const;
-    void Add(const AutopilotFigures& other);
-    std::string Line() const;
-};
 
 struct AutopilotOptions {
     // Key 0 once in play: the player takes no damage.
@@ -73,7 +64,6 @@ void SeedGame(AppFixture& game, uint32_t seed);
 class Autopilot {
 public:
     explicit Autopilot(AppFixture& game, AutopilotOptions options = {});
-    ~Autopilot();
     Autopilot(const Autopilot&) = delete;
     Autopilot& operator=(const Autopilot&) = delete;
 
@@ -87,14 +77,17 @@ public:
     bool Stuck() const { return m_ended.rfind("stuck", 0) == 0; }
 
     // All play so far, and play per floor ("hub", "red 1", ..., "blue 3") in the order reached.
-    const AutopilotFigures& Figures() const { return m_total; }
-    const std::vector<std::pair<std::string, AutopilotFigures>>& Floors() const { return m_floors; }
+    const AutopilotFigures& Figures() const { return m_log.Total(); }
+    const std::vector<std::pair<std::string, AutopilotFigures>>& Floors() const { return m_log.Floors(); }
     // A readable summary: per floor, in all, and how it ended.
     std::string Report() const;
     bool UsedInvulnerability() const { return m_usedInvulnerability; }
 
-    // Heard as a player hears the game (counts only, never acted on but for the shield).
-    int Heard(const std::string& event) const;
+    // How often the game has said an event since it started, as a player hears it. Acted on: a
+    // shot blocked by the mini-boss's shield (it is then fought from behind), a new floor, an
+    // orb taken or set on the altar, the final fight's start, and the hits on enemies (long
+    // without one, it walks closer); the rest is only counted for the report.
+    int Heard(const std::string& event) const { return m_log.Heard(event); }
     int RoomsCleared() const { return m_roomsCleared; }
     int OrbsTaken() const { return m_orbsTaken; }
     int OrbsPlaced() const { return m_orbsPlaced; }
@@ -103,166 +96,107 @@ public:
     std::string State() const;
 
 private:
-    struct Key {
-        int code;
-        bool down;
+    // What it is doing, decided afresh every frame from what it sees.
+    enum class Activity {
+        Menus,       // outside play: menus, the intro, fades, the shop screen, the end
+        Exploring,   // walking the floor's rooms, the stairs, the way to the next portal
+        Fighting,    // enemies near or the doors shut
+        Collecting,  // gold lying about, an orb
+        Shopping,    // to the quest giver and his shop
+        Returning,   // the orb taken: back to town
+        Altar,       // three orbs: to the altar, and the final fight
+        Resting,     // out of a fight with health low: standing while it regenerates
     };
-    enum class Phase { Any, Shop, Altar, Portal };
+    static const char* ActivityName(Activity activity);
 
     void Frame();
-    // Every key and button let go, as a player's hands leave the controls.
-    void LetGo();
     void Decide();
+    Activity Choose(const std::string& state);
     void DecideMenus(const std::string& state);
-    void DecideHub();
-    void DecideDungeon();
-    void DecideFinalFight();
+    void Shop();
+    // A new floor, rooms entered and cleared, the shield heard: what the dungeon's walk keeps.
+    void FollowFloor(bool bossFloor);
     void Fight(bool bossFloor);
-    bool WalkTo(const ztmath::Vector3& target, float arrive);
-    bool WalkPath(const ztmath::Vector3& target, float arrive);
-    void WalkStraight(const ztmath::Vector3& target, bool hub);
-    void LookAt(const ztmath::Vector3& point);
-    // Frames longer than a thirtieth of a second: one frame's walk is more than a cell.
-    bool LongFrames() const;
+    // The enemy to shoot at, or -1.
+    int ChooseTarget();
+    // The fight's footwork: across the line of fire, away from enemies too near, never onto a
+    // hazard or into a wall; and whether a step that way is open floor free of hazards.
+    void FightStep(const ztmath::Vector3& target, float distance);
+    bool SafeStep(const ztmath::Vector3& direction) const;
+    // A shot coming its way or an enemy within its attack reach: time to move.
+    bool Threatened(float targetDistance) const;
+    // Standing to regenerate while health is low and no fight is on (true while it rests).
+    bool Rest();
+    bool Collect(bool bossFloor);
+    void Explore(bool bossFloor);
+    void ReturnToTown();
+    void ShopInTown();
+    void WalkToNextPortal();
+    void ToTheAltar();
+    void FinalFight();
     // Whether the view is where it was at the last call: a picture taken then is not a blur.
     bool ViewHeldStill();
-    // The orb lying on this floor for the taking, if any.
-    std::optional<ztmath::Vector3> OrbLying(const ztmath::Vector3& eye) const;
-    // A side step under way (true), keys held for it; and the start of one, to the other side.
-    bool Sidestepping();
-    void StartSidestep();
-    // Strides at long frames: still waiting to see the last one made; whether the last one went
-    // nowhere (once per stride, nothing when none was made); and the start of one.
-    bool StrideUnderWay();
-    std::optional<bool> LastStrideStopped(const ztmath::Vector3& eye);
-    void BeginStride(const ztmath::Vector3& eye, float bearing);
-    // One frame's walk, and at long frames a walk planned stride by stride.
-    float Stride() const;
-    // Where to stride for a spot within two strides to be reached exactly by two whole ones.
-    ztmath::Vector3 TwoStridesTo(const ztmath::Vector3& spot);
-    bool StrideTowards(const ztmath::Vector3& target);
-    // The way left from a point's cell to the target of the last stride plan, in cells.
-    float WayLeft(const ztmath::Vector3& point) const;
-    void Turn(float yaw, float pitch);
-    void Move(const ztmath::Vector3& worldDirection);
-    void Hold(int key, bool down);
-    void Tap(int key);
-    void Click(float fromCentreX, float fromCentreY);
-    // Something changed for the better (the stuck clock starts again), and what it is doing.
-    void Progress(const std::string& what);
-    void Doing(const std::string& what);
-    void Shot(const std::string& name);
-    void Say(const std::string& what);
-    void Count();
-    AutopilotFigures& FloorFigures();
-
-    // The map of the current floor.
-    char Cell(int column, int row) const;
-    bool Open(int column, int row) const;
-    bool ClearLine(const ztmath::Vector3& from, const ztmath::Vector3& to) const;
-    std::vector<ztmath::Vector3> FindPath(const ztmath::Vector3& from, const ztmath::Vector3& to) const;
-    int RoomOf(const ztmath::Vector3& point) const;
-    ztmath::Vector3 OpenCellNear(const ztmath::Vector3& point) const;
-
-    ztmath::Vector3 Eye();
-    float Yaw();
-    float Pitch();
-    int NearestEnemy(bool standingOnly);
+    // Where the run stands when it is found stuck, for whoever reads why.
+    std::string StuckReport() const;
 
     AppFixture& m_game;
     AutopilotOptions m_options;
+    pilot::Sight m_sight;
+    pilot::Logbook m_log;
+    pilot::Hands m_hands;
+    pilot::Navigator m_navigator;
     std::string m_ended;
-
-    std::map<int, bool> m_keys;
-    std::set<int> m_tapped;
-    bool m_fire = false;
-    bool m_fireHeld = false;
-    double m_cursorX = 0.0;
-    double m_cursorY = 0.0;
-    bool m_wantKeys[4] = {false, false, false, false};
+    Activity m_activity = Activity::Menus;
     int m_wait = 0;
 
-    // The floor being walked, and where the walk goes.
-    std::string m_floorName;
     // The level after the last frame (0 town, 1 to 3 a dungeon's colour), and the frames of
     // play still to run there before its floor's number can be read.
     int m_playedLevel = 0;
     int m_wayInFrames = 0;
+    // The floor being walked.
     int64_t m_floorSerial = -1;
     std::set<int> m_roomsVisited;
     int m_goalRoom = -1;
     int m_enteredRoom = -1;
     std::vector<int> m_roomsGivenUp;
     double m_enteredAt = 0.0;
-    std::vector<ztmath::Vector3> m_path;
-    size_t m_pathIndex = 0;
-    ztmath::Vector3 m_pathTarget;
-    int m_replan = 0;
-    std::vector<float> m_wayLeft;
-    int m_wayLeftGoal = -1;
-    int m_wayLeftAge = 0;
-    int m_strideWait = 0;
-    bool m_strideMade = false;
-    ztmath::Vector3 m_strideFrom;
-    float m_strideBearing = 0.0f;
-    std::vector<float> m_failedBearings;
-    float m_strideBias = 0.0f;
-    std::vector<ztmath::Vector3> m_strideOrigins;
-    // Strides that lead no nearer for a while (strides too long for the room, taking turns
-    // between two spots): a few strides at random, from the autopilot's own numbers.
-    float m_wayBest = 1e30f;
-    double m_wayBestAt = 0.0;
-    int m_wander = 0;
-    uint32_t m_wanderSeed = 12345u;
+    // The fight.
     bool m_shieldSeen = false;
     int m_blockedBefore = 0;
-    bool m_townRequested = false;
-    int m_townWait = 0;
     bool m_fightWasOn = false;
     int m_killsAtFightStart = 0;
-    double m_lastHitAt = 0.0;
     int m_bossSeenFrames = 0;
-    float m_lastViewYaw = 0.0f;
-    ztmath::Vector3 m_lastViewEye;
+    int m_finalFrames = 0;
+    int m_strafeFrames = 0;
+    int m_strafeSide = 0;
+    bool m_hasTarget = false;
+    ztmath::Vector3 m_targetAt;
+    bool m_resting = false;
+    float m_restBest = 0.0f;
+    // Back to town and on to the next dungeon.
+    bool m_townRequested = false;
+    int m_townWait = 0;
     int m_nextDungeon = 1;
-    int m_sidestep = 0;
-    ztmath::Vector3 m_wedgeFrom;
-    double m_wedgeAt = 0.0;
-    double m_wedgeSeen = -1.0;
-    int m_sidestepKey = 0;
-    float m_bestDistance = 1e30f;
-    double m_bestAt = 0.0;
-    double m_targetSince = 0.0;
+    // The shop.
     bool m_shopTried = false;
     int m_shopFrames = 0;
-    int m_finalFrames = 0;
-    int m_altarLookFrames = 0;
-    int m_strafeFrames = 0;
-    int m_strafeKey = 0;
-    double m_lastJumpAt = -1.0;
     double m_shopWalkSince = -1.0;
+    // Gold: the coin set out for, and the coins it could not reach (lying in a wall's box,
+    // say), which a player leaves be.
     double m_coinSince = -1.0;
     double m_coinsIgnoredUntil = -1.0;
-    // Coins it could not reach (lying in a wall's box, say): a player leaves them be.
     std::vector<ztmath::Vector3> m_coinsGivenUp;
+    double m_lastJumpAt = -1.0;
+    // Pictures.
+    int m_altarLookFrames = 0;
+    float m_lastViewYaw = 0.0f;
+    ztmath::Vector3 m_lastViewEye;
 
-    // Progress and figures.
-    double m_time = 0.0;
-    double m_lastProgress = 0.0;
-    std::string m_lastDoing;
-    AutopilotFigures m_total;
-    std::vector<std::pair<std::string, AutopilotFigures>> m_floors;
-    std::map<std::string, int> m_heard;
     int m_roomsCleared = 0;
     int m_orbsTaken = 0;
     int m_orbsPlaced = 0;
-    float m_lastHealth = -1.0f;
-    float m_lastBossHealth = -1.0f;
-    int m_lastGold = -1;
-    int m_lastUpgrades = -1;
     bool m_usedInvulnerability = false;
     bool m_won = false;
-    std::set<std::string> m_shotsTaken;
 };
 
 }  // namespace zttest

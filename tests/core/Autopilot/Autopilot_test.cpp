@@ -148,8 +148,11 @@ TEST(Autopilot, ClearsRedFloorOnesFirstRoomThenKillsAMiniBossAndTakesItsOrb)
     });
     EXPECT_GT(pilot->Figures().Kills(), 0) << pilot->Ended() << "\n" << pilot->Report();
     EXPECT_EQ(level.m_fight, 0) << "the doors opened again";
+    // Its aim is worth something: at least a quarter of its projectiles hurt an enemy (it
+    // fires on the move, across the line of the enemies' fire).
     EXPECT_GT(pilot->Figures().hits, 0);
-    EXPECT_GT(pilot->Figures().shots, pilot->Figures().hits / 3);
+    EXPECT_GE(4 * pilot->Figures().hits, pilot->Figures().shots)
+        << pilot->Figures().hits << " hits of " << pilot->Figures().shots << " shots";
     EXPECT_EQ(pilot->Figures().deaths, 0);
     EXPECT_EQ(pilot->FloorName(), "red 1");
     std::printf("red floor 1, first room:\n%s", pilot->Report().c_str());
@@ -252,9 +255,10 @@ TEST(AutopilotRun, DISABLED_WholeGame)
             order += (order.empty() ? "" : ", ") + *it;
     std::printf("autoplay: seed %u, step %.4f s, %s; mini-bosses in turn: %s\n", seed, step,
                 invulnerable ? "key 0 (invulnerable)" : "no cheat key", order.c_str());
-    std::string last;
     quietly([&] { pilot.Play({}, maxSeconds); });
     std::printf("%s", pilot.Report().c_str());
+    // tools/autoplay.sh exits with the test's result: a script may trust only a won run.
+    EXPECT_EQ(pilot.Ended(), "won");
 }
 
 }  // namespace

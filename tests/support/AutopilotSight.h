@@ -1,0 +1,90 @@
+#pragma once
+// What the autopilot sees, as a player sees it on screen: its own eye and view, the map of the
+// floor it stands on (the minimap's cells), the enemies (where they are, which way they face,
+// whether they still stand), an orb lying on the floor, and its own health, stamina and stride.
+// It reads the game's shared records and never writes them.
+#include <optional>
+
+#include "core/math/Vector3.h"
+#include "core/subsys/sharedData/AISpawner/AISpawner.h"
+#include "core/subsys/sharedData/LevelRecords.h"
+#include "core/subsys/sharedData/PlayerStatus.h"
+#include "support/AppFixture.h"
+
+
+namespace zttest::pilot {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDegrees = 180.0f / kPi;
+// One map cell is this many units wide.
+constexpr float kCellSize = 10.0f;
+// Half a walking body's width, with a little room, for lines walked over the map.
+constexpr float kBodyHalfWidth = 2.8f;
+// Spikes hurt a body this far (from its middle) beyond their cell's edge.
+constexpr float kHazardReach = 8.0f;
+
+// Distance on the flat, heights left out.
+float Flat(const ztmath::Vector3& a, const ztmath::Vector3& b);
+float WrapDegrees(float angle);
+// The compass bearing, in degrees, from one point to another as the view's yaw reads it.
+float BearingTo(const ztmath::Vector3& from, const ztmath::Vector3& to);
+// The map column (or row) a coordinate falls in.
+int CellOf(float coordinate);
+ztmath::Vector3 CellCentre(int column, int row, float height);
+
+class Sight {
+public:
+    explicit Sight(AppFixture& game) : m_game(game) {}
+
+    ztmath::Vector3 Eye() const;
+    float Yaw() const;
+    float Pitch() const;
+    double Step() const { return m_game.Step(); }
+    // Frames longer than a thirtieth of a second: one frame's walk is more than a cell.
+    bool LongFrames() const { return Step() > 1.0 / 30.0; }
+    // One frame's walk.
+    float Stride() const;
+    float Health() const;
+    float MaxHealth() const;
+    const ztengine::PlayerStatus& Status() const;
+    const ztengine::AISpawner& Enemies() const;
+    const ztengine::LevelLayout& Layout() const;
+
+    // The map of the current floor. Outside it every cell reads as empty ground ('.').
+    int Rows() const;
+    int Columns() const;
+    char Cell(int column, int row) const;
+    // Walkable by the map: floor, doors, pillars' free cells, hazards (not the stairs).
+    bool Open(int column, int row) const;
+    // Spikes and goo: walkable, but they hurt or hold.
+    bool Hazard(int column, int row) const;
+    bool HazardNear(const ztmath::Vector3& point, float radius) const;
+    // A straight walk (`halfWidth` to each side of the line) from one point to another crosses
+    // only open cells, and with `avoidHazards` none of spikes or goo either.
+    bool ClearLine(const ztmath::Vector3& from, const ztmath::Vector3& to, bool avoidHazards = false,
+                   float halfWidth = kBodyHalfWidth) const;
+    // A step from one point to another keeps clear of walls by `wallHalfWidth` and out of the
+    // hazards' reach; within the reach of one where it starts, it may only step away from it.
+    bool SafeLine(const ztmath::Vector3& from, const ztmath::Vector3& to, float wallHalfWidth) const;
+    ztmath::Vector3 OpenCellNear(const ztmath::Vector3& point) const;
+    // The nearest open cell that is no hazard, nor beside one where there is a choice.
+    ztmath::Vector3 SafeCellNear(const ztmath::Vector3& point) const;
+    // The room a point stands inside (away from its walls), or -1.
+    int RoomOf(const ztmath::Vector3& point) const;
+
+    // The nearest enemy, one in sight before a nearer one behind a wall; -1 when none.
+    int NearestEnemy(bool standingOnly) const;
+    // An enemy's shot in flight that will pass within `miss` of a point, seen within `range`.
+    bool ShotComing(const ztmath::Vector3& at, float range, float miss) const;
+    // The orb lying on this floor for the taking, if any.
+    std::optional<ztmath::Vector3> OrbLying(const ztmath::Vector3& eye) const;
+
+private:
+    AppFixture& m_game;
+    // The game's records, looked up once: they live as long as the game.
+    mutable const ztengine::LevelLayout* m_layout = nullptr;
+    mutable const ztengine::PlayerStatus* m_status = nullptr;
+    mutable const ztengine::AISpawner* m_spawner = nullptr;
+};
+
+}  // namespace zttest::pilot
