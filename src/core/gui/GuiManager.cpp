@@ -3,6 +3,7 @@
 #include "core/gui/GuiManager.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,49 +38,56 @@ int TruncateToInt(float value)
 
 // Where a panel opens the first time, laid out for a 1280 x 800 window so that nothing a
 // designer sees at start covers another panel or the middle of the screen, where the editors
-// put their previews: the engine's two windows and the tuning panels (folded to their title
-// bars) down the left, the editor of the current state down the right. Only one editor's
-// panels show at a time, so the editors share the right column. A layout saved by ImGui
-// (imgui.ini) wins over these.
+// put their previews: the engine's two windows down the left, the tuning panels folded to their
+// title bars along the bottom left, under the preview, and the editor of the current state down
+// the right, against the right edge. Only one editor's panels show at a time, so the editors
+// share the right column. The tuning panels keep the size they ask for, so they unfold with
+// every label whole. On a smaller window the same places are brought onto the screen
+// (FitGuiRect). A layout saved by ImGui (imgui.ini) wins over these.
+enum class GuiColumn { Left, Right };
+
 struct GuiPlacement {
     const char* name;
-    float x, y, width, height;
-    bool collapsed;
+    GuiColumn column;
+    float y;  // from the top, or when negative from the bottom edge
+    float width, height;  // 0: the size the window asks for
+    bool folded;
 };
 
-constexpr float kLeft = 0.0f;
 constexpr float kLeftWidth = 300.0f;
-constexpr float kRight = 860.0f;
 constexpr float kRightWidth = 420.0f;
-constexpr float kTop = 20.0f;  // under the main menu bar
-constexpr float kFoldedWidth = 430.0f;  // a folded panel keeps its width: clear of the middle
-constexpr float kFoldedTop = 390.0f;
+constexpr float kTop = kGuiMenuBarHeight;
 constexpr float kFoldedStep = 24.0f;
+// The folded panels' stack, counted up from the bottom edge.
+constexpr float Folded(int fromBottom)
+{
+    return -kFoldedStep * static_cast<float>(fromBottom);
+}
 
 constexpr GuiPlacement kPlacements[] = {
-    {"State Select", kLeft, kTop, kLeftWidth, 90.0f, false},
-    {"System", kLeft, 110.0f, kLeftWidth, 270.0f, false},
-    {"Options", kLeft, kFoldedTop + 0 * kFoldedStep, kFoldedWidth, 640.0f, true},
-    {"In Game Shadow Settings", kLeft, kFoldedTop + 1 * kFoldedStep, kFoldedWidth, 450.0f, true},
-    {"Physics Engine Settings", kLeft, kFoldedTop + 2 * kFoldedStep, kFoldedWidth, 450.0f, true},
-    {"Player Control Values", kLeft, kFoldedTop + 3 * kFoldedStep, kFoldedWidth, 350.0f, true},
-    {"Projectile Hotpoint modifier", kLeft, kFoldedTop + 4 * kFoldedStep, kFoldedWidth, 250.0f, true},
-    {"Dynamic Character Controller offsets", kLeft, kFoldedTop + 5 * kFoldedStep, kFoldedWidth,
-     350.0f, true},
-    {"Scene Select", kLeft, kFoldedTop + 6 * kFoldedStep, kFoldedWidth, 100.0f, true},
-    {"Selected Prop Window", kLeft, 565.0f, kLeftWidth, 225.0f, false},
-    {"Point Light", kLeft, 565.0f, kLeftWidth, 225.0f, false},
-    {"Material Editor", kRight, kTop, kRightWidth, 420.0f, false},
-    {"Material Select", kRight, 450.0f, kRightWidth, 340.0f, false},
-    {"Mesh Editor", kRight, kTop, kRightWidth, 420.0f, false},
-    {"Mesh List", kRight, 450.0f, kRightWidth, 340.0f, false},
-    {"Model Editor", kRight, kTop, kRightWidth, 420.0f, false},
-    {"Model List", kRight, 450.0f, kRightWidth, 340.0f, false},
-    {"Scene", kRight, kTop, kRightWidth, 370.0f, false},
-    {"Scene Settings", kRight, 400.0f, kRightWidth, 190.0f, false},
-    {"Prop List Window", kRight, 600.0f, kRightWidth, 190.0f, false},
-    {"Current Audio", kRight, kTop, kRightWidth, 300.0f, false},
-    {"Create Audio", kRight, 330.0f, kRightWidth, 300.0f, false},
+    {"State Select", GuiColumn::Left, kTop, kLeftWidth, 90.0f, false},
+    {"System", GuiColumn::Left, 110.0f, kLeftWidth, 270.0f, false},
+    {"Options", GuiColumn::Left, Folded(7), 0.0f, 0.0f, true},
+    {"In Game Shadow Settings", GuiColumn::Left, Folded(6), 0.0f, 0.0f, true},
+    {"Physics Engine Settings", GuiColumn::Left, Folded(5), 0.0f, 0.0f, true},
+    {"Player Control Values", GuiColumn::Left, Folded(4), 0.0f, 0.0f, true},
+    {"Projectile Hotpoint modifier", GuiColumn::Left, Folded(3), 0.0f, 0.0f, true},
+    {"Dynamic Character Controller offsets", GuiColumn::Left, Folded(2), 0.0f, 0.0f, true},
+    {"Scene Select", GuiColumn::Left, Folded(1), 0.0f, 0.0f, true},
+    {"Selected Prop Window", GuiColumn::Left, 390.0f, kLeftWidth, 225.0f, false},
+    {"Point Light", GuiColumn::Left, 390.0f, kLeftWidth, 225.0f, false},
+    {"Sandbox Scene Select", GuiColumn::Right, kTop, kRightWidth, 110.0f, false},
+    {"Material Editor", GuiColumn::Right, kTop, kRightWidth, 420.0f, false},
+    {"Material Select", GuiColumn::Right, 450.0f, kRightWidth, 340.0f, false},
+    {"Mesh Editor", GuiColumn::Right, kTop, kRightWidth, 420.0f, false},
+    {"Mesh List", GuiColumn::Right, 450.0f, kRightWidth, 340.0f, false},
+    {"Model Editor", GuiColumn::Right, kTop, kRightWidth, 420.0f, false},
+    {"Model List", GuiColumn::Right, 450.0f, kRightWidth, 340.0f, false},
+    {"Scene", GuiColumn::Right, kTop, kRightWidth, 370.0f, false},
+    {"Scene Settings", GuiColumn::Right, 400.0f, kRightWidth, 190.0f, false},
+    {"Prop List Window", GuiColumn::Right, 600.0f, kRightWidth, 190.0f, false},
+    {"Current Audio", GuiColumn::Right, kTop, kRightWidth, 300.0f, false},
+    {"Create Audio", GuiColumn::Right, 330.0f, kRightWidth, 300.0f, false},
 };
 
 const GuiPlacement* FindPlacement(const std::string& name)
@@ -90,7 +98,74 @@ const GuiPlacement* FindPlacement(const std::string& name)
     return nullptr;
 }
 
+// Before the window is drawn, from where it stood and what it held in the last frame: an open
+// window that is shorter than its controls (a panel of many rows, a header just opened) grows to
+// hold them, and one that does not lie whole on the display (unfolded near the bottom, placed on
+// a larger display in a saved layout, dragged past an edge) is brought back onto it, so that no
+// control is out of reach. Only where the display has no room left does the window scroll.
+void KeepOnScreen(const std::string& name, const ImVec2& display)
+{
+    const ImGuiWindow* shown = ImGui::FindWindowByName(name.c_str());
+    if (shown == nullptr || display.x <= 0.0f || display.y <= 0.0f)
+        return;
+    GuiRect wanted{shown->Pos.x, shown->Pos.y, shown->SizeFull.x, shown->TitleBarHeight()};
+    if (!shown->Collapsed) {
+        // Height only: the width of some widgets follows the window's, so growing it to the
+        // content would never end.
+        const float content =
+            shown->TitleBarHeight() + shown->ContentSize.y + 2.0f * shown->WindowPadding.y;
+        wanted.height = std::max(shown->SizeFull.y, content);
+    }
+    const GuiRect fitted = FitGuiRect(wanted, display.x, display.y);
+    if (fitted.x != shown->Pos.x || fitted.y != shown->Pos.y)
+        ImGui::SetNextWindowPos(ImVec2(fitted.x, fitted.y), ImGuiCond_Always);
+    if (!shown->Collapsed &&
+        (fitted.width != shown->SizeFull.x || fitted.height != shown->SizeFull.y))
+        ImGui::SetNextWindowSize(ImVec2(fitted.width, fitted.height), ImGuiCond_Always);
+}
+
 }  // namespace
+
+GuiRect FitGuiRect(GuiRect rect, float displayWidth, float displayHeight)
+{
+    const float roomWidth = std::max(displayWidth, 0.0f);
+    const float roomHeight = std::max(displayHeight - kGuiMenuBarHeight, 0.0f);
+    rect.width = std::min(rect.width, roomWidth);
+    rect.height = std::min(rect.height, roomHeight);
+    rect.x = std::clamp(rect.x, 0.0f, roomWidth - rect.width);
+    rect.y = std::clamp(rect.y, kGuiMenuBarHeight, kGuiMenuBarHeight + roomHeight - rect.height);
+    return rect;
+}
+
+GuiFirstPlacement FirstGuiPlacement(const std::string& name, float width, float height,
+                                    float displayWidth, float displayHeight)
+{
+    GuiFirstPlacement first;
+    first.rect = GuiRect{0.0f, 0.0f, width, height};
+    if (const GuiPlacement* placement = FindPlacement(name)) {
+        first.placed = true;
+        first.folded = placement->folded;
+        if (placement->width > 0.0f)
+            first.rect.width = placement->width;
+        if (placement->height > 0.0f)
+            first.rect.height = placement->height;
+        first.rect.x =
+            placement->column == GuiColumn::Right ? displayWidth - first.rect.width : 0.0f;
+        first.rect.y = placement->y < 0.0f ? displayHeight + placement->y : placement->y;
+        if (displayWidth > 0.0f && displayHeight > 0.0f) {
+            // A folded panel only needs room for its title bar where it opens; unfolded, it is
+            // brought onto the screen as a whole (KeepOnScreen).
+            GuiRect shown = first.rect;
+            if (first.folded)
+                shown.height = kFoldedStep;
+            const GuiRect fitted = FitGuiRect(shown, displayWidth, displayHeight);
+            first.rect = FitGuiRect(first.rect, displayWidth, displayHeight);
+            first.rect.x = fitted.x;
+            first.rect.y = fitted.y;
+        }
+    }
+    return first;
+}
 
 GuiWindowWidgets::GuiWindowWidgets()
 {
@@ -466,17 +541,17 @@ void GuiManager::Render()
 
 void GuiManager::DrawWindow(size_t w)
 {
-    // First use only: a place and size the user gave the window (kept in imgui.ini) stay.
-    if (const GuiPlacement* placement = FindPlacement(m_windows[w].name)) {
-        ImGui::SetNextWindowPos(ImVec2(placement->x, placement->y), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(placement->width, placement->height),
-                                 ImGuiCond_FirstUseEver);
-        if (placement->collapsed)
-            ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
-    } else {
-        ImGui::SetNextWindowSize(ImVec2(m_windows[w].width, m_windows[w].height),
-                                 ImGuiCond_FirstUseEver);
-    }
+    // First use only: a place and size the user gave the window (kept in imgui.ini) stay, as
+    // long as they keep it on the screen.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const GuiFirstPlacement first = FirstGuiPlacement(m_windows[w].name, m_windows[w].width,
+                                                      m_windows[w].height, display.x, display.y);
+    if (first.placed)
+        ImGui::SetNextWindowPos(ImVec2(first.rect.x, first.rect.y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(first.rect.width, first.rect.height), ImGuiCond_FirstUseEver);
+    if (first.folded)
+        ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
+    KeepOnScreen(m_windows[w].name, display);
     // Begin is done with the name and the close box before any button below can grow the list.
     ImGui::Begin(m_windows[w].name.c_str(), &m_windows[w].visible, 0);
 

@@ -17,6 +17,32 @@
 
 namespace ztengine {
 
+// A window's place and size, in display pixels from the top-left corner.
+struct GuiRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+// Room kept free at the top of the display for the main menu bar.
+constexpr float kGuiMenuBarHeight = 20.0f;
+
+// The rectangle moved onto a display of that size, below the main menu bar, and made smaller
+// only where it is larger than the room there.
+GuiRect FitGuiRect(GuiRect rect, float displayWidth, float displayHeight);
+
+// Where a window opens the first time on a display of that size, and whether folded to its
+// title bar. `placed` is false for a window the layout has no place for: it opens at its own
+// size wherever ImGui puts it.
+struct GuiFirstPlacement {
+    GuiRect rect;
+    bool placed = false;
+    bool folded = false;
+};
+GuiFirstPlacement FirstGuiPlacement(const std::string& name, float width, float height,
+                                    float displayWidth, float displayHeight);
+
 // Everything one window holds besides its title and flags.
 struct GuiWindowWidgets {
     GuiWindowWidgets();

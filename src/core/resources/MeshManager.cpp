@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "core/App.h"
@@ -47,19 +48,32 @@ bool ReadString(const rapidjson::Value& object, const char* key, std::string& ou
     return true;
 }
 
-// A stack or slice count as the builders take it. Counts below 1 make the builders use 1.
+// A stack or slice count as the builders take it, said aloud when it differs from the record's.
+// Counts below 1 make the builders use 1.
 uint32_t Segments(int32_t count, const std::string& meshName, const char* what)
 {
-    if (count >= 0 && count <= MeshManager::kMaxSegments)
-        return static_cast<uint32_t>(count);
-    const int32_t used = count < 0 ? 0 : MeshManager::kMaxSegments;
-    std::printf("mesh \"%s\": %d %s is out of range, building it with %d\n", meshName.c_str(),
-                count, what, used);
-    std::fflush(stdout);
+    std::string note;
+    const int32_t used = MeshManager::SegmentsToBuild(count, meshName, what, note);
+    if (!note.empty()) {
+        std::printf("%s\n", note.c_str());
+        std::fflush(stdout);
+    }
     return static_cast<uint32_t>(used);
 }
 
 }  // namespace
+
+int32_t MeshManager::SegmentsToBuild(int32_t count, const std::string& meshName,
+                                     const char* what, std::string& note)
+{
+    note.clear();
+    if (count >= 0 && count <= kMaxSegments)
+        return count;
+    const int32_t used = count < 0 ? 0 : kMaxSegments;
+    note = "mesh \"" + meshName + "\": " + std::to_string(count) + " " + what +
+           " is out of range, building it with " + std::to_string(used);
+    return used;
+}
 
 void MeshManager::Load()
 {

@@ -73,8 +73,13 @@ public:
     bool KeepsUnreadableFile() const { return m_keepUnreadableFile; }
 
     // Stacks and slices above this are not built as given: a mistyped count must not take the
-    // whole memory (the record keeps the typed value).
+    // whole memory (a record read from the file keeps the typed value).
     static constexpr int32_t kMaxSegments = 1024;
+    // The stack or slice count the builders are given for a typed one: the count itself within 0
+    // to kMaxSegments, otherwise the nearer end. `note` is left empty for a count built as typed
+    // and otherwise says what is built instead (the line printed whenever such a record is built).
+    static int32_t SegmentsToBuild(int32_t count, const std::string& meshName, const char* what,
+                                   std::string& note);
 
     std::string m_fileName = "mesh.init";
     std::map<std::string, int32_t> m_meshHandles;

@@ -34,8 +34,8 @@ public:
     ztengine::GuiFrameInput Input(ImVec2 mouse, bool down = false)
     {
         ztengine::GuiFrameInput input;
-        input.windowWidth = input.framebufferWidth = kWidth;
-        input.windowHeight = input.framebufferHeight = kHeight;
+        input.windowWidth = input.framebufferWidth = m_width;
+        input.windowHeight = input.framebufferHeight = m_height;
         m_time += 1.0 / 60.0;
         input.time = m_time;
         input.focused = true;
@@ -43,6 +43,13 @@ public:
         input.cursorY = mouse.y;
         input.buttonsDown[0] = down;
         return input;
+    }
+
+    // The size of the game's window from the next frame on (kWidth x kHeight until changed).
+    void SetDisplay(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
     }
 
     // One whole GUI frame as the application runs it.
@@ -63,15 +70,15 @@ public:
 
     static ImGuiWindow* Window(const char* name) { return ImGui::FindWindowByName(name); }
 
-    // Tuning panels open folded to their title bars low on the screen; a designer unfolds one
-    // and drags it up to the menu bar before using it.
+    // Tuning panels open folded to their title bars low on the screen; unfolded, a panel is
+    // drawn once where it stood, its rows are measured, and it is brought whole onto the screen.
     void Unfold(const char* name)
     {
         ImGuiWindow* w = Window(name);
         if (w != nullptr && w->Collapsed) {
             ImGui::SetWindowCollapsed(name, false);
-            ImGui::SetWindowPos(name, ImVec2(0.0f, 20.0f));
-            Frame();
+            for (int frame = 0; frame < 3; ++frame)
+                Frame();
         }
     }
 
@@ -164,6 +171,8 @@ public:
 
 private:
     double m_time = 0.0;
+    int m_width = kWidth;
+    int m_height = kHeight;
 };
 
 }  // namespace zttest

@@ -329,7 +329,9 @@ TEST_F(GuiManagerTest, ListSelectsTheClickedRowAndDropDownSelectionIsKept)
     EXPECT_EQ(m.GetDropDownListSelection(w, dropDown), choice);
     EXPECT_EQ(m.GetListSelection(w, list), selected);
 
-    m_h.Frame();
+    // The panel grows to hold its two hundred rows once they have been measured, then stays put.
+    for (int frame = 0; frame < 3; ++frame)
+        m_h.Frame();
     ImGuiWindow* panel = GuiHarness::Window("Panel");
     const float rowHeight = ImGui::GetTextLineHeightWithSpacing();
     const float third = panel->ContentRegionRect.Min.y + rowHeight * 2.5f;
@@ -506,6 +508,81 @@ TEST_F(GuiManagerTest, ALayoutTheUserSavedWinsOverThePanelsDefaults)
     EXPECT_EQ(options->Pos.x, 700.0f);
     // A panel the saved layout does not know takes its default.
     EXPECT_EQ(GuiHarness::Window("System")->Pos.y, 110.0f);
+}
+
+TEST(GuiRectTest, AnOpenWindowIsMovedOntoTheDisplayAndShrunkOnlyWhereItMust)
+{
+    struct Case {
+        const char* what;
+        GuiRect in;
+        float width, height;
+        GuiRect out;
+    };
+    const Case cases[] = {
+        {"lies whole on the display", {10, 30, 300, 200}, 1280, 800, {10, 30, 300, 200}},
+        {"unfolded near the bottom", {0, 390, 430, 640}, 1280, 800, {0, 160, 430, 640}},
+        {"past the right edge", {1100, 20, 420, 300}, 1280, 800, {860, 20, 420, 300}},
+        {"under the menu bar", {0, 0, 300, 90}, 1280, 800, {0, 20, 300, 90}},
+        {"taller than the room below the bar", {0, 390, 640, 640}, 800, 600, {0, 20, 640, 580}},
+        {"wider than the display, left of it", {-50, 20, 900, 100}, 800, 600, {0, 20, 800, 100}},
+        {"a display with no room", {5, 5, 100, 100}, 0, 0, {0, 20, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const GuiRect out = FitGuiRect(c.in, c.width, c.height);
+        EXPECT_EQ(out.x, c.out.x) << c.what;
+        EXPECT_EQ(out.y, c.out.y) << c.what;
+        EXPECT_EQ(out.width, c.out.width) << c.what;
+        EXPECT_EQ(out.height, c.out.height) << c.what;
+    }
+}
+
+// Every debug window of the game at the size it asks for, each unfolded as a developer unfolds
+// it, in a 1280 x 800 and in an 800 x 600 game window: each lies whole on the screen, below the
+// menu bar, also when a layout saved in a larger window put it elsewhere; the editors' column
+// stays against the right edge.
+TEST(GuiPlacementTest, EveryUnfoldedWindowLiesWholeOnTheScreenAtBothWindowSizes)
+{
+    struct Asked {
+        const char* name;
+        float width, height;
+    };
+    const Asked windows[] = {
+        {"State Select", 250, 200},         {"System", 200, 200},
+        {"Options", 640, 640},              {"In Game Shadow Settings", 650, 450},
+        {"Physics Engine Settings", 450, 450}, {"Player Control Values", 580, 350},
+        {"Projectile Hotpoint modifier", 350, 250},
+        {"Dynamic Character Controller offsets", 350, 350},
+        {"Scene Select", 200, 100},         {"Sandbox Scene Select", 200, 100},
+        {"Material Select", 310, 250},      {"Material Editor", 310, 250},
+        {"Mesh Editor", 400, 300},          {"Mesh List", 300, 200},
+        {"Model List", 300, 200},           {"Model Editor", 400, 300},
+        {"Prop List Window", 300, 200},     {"Scene", 300, 350},
+        {"Selected Prop Window", 300, 330}, {"Point Light", 300, 200},
+        {"Scene Settings", 300, 200},       {"Current Audio", 350, 200},
+        {"Create Audio", 350, 200},         {"A window of no layout", 900, 900},
+    };
+    for (const ImVec2 display : {ImVec2(1280, 800), ImVec2(800, 600)}) {
+        zttest::GuiHarness h;
+        h.SetDisplay(static_cast<int>(display.x), static_cast<int>(display.y));
+        ImGui::LoadIniSettingsFromMemory("[Window][Create Audio]\nPos=1000,700\nSize=350,200\n"
+                                         "Collapsed=0\n");
+        for (const Asked& asked : windows)
+            h.Manager().CreateWindow(asked.name, true, asked.width, asked.height);
+        h.Frame();
+        for (const Asked& asked : windows)
+            h.Unfold(asked.name);
+        h.Frame();
+        const ImRect screen(ImVec2(0.0f, 20.0f), display);
+        const std::string size = std::to_string(static_cast<int>(display.x)) + " x " +
+                                 std::to_string(static_cast<int>(display.y));
+        for (const Asked& asked : windows) {
+            ImGuiWindow* window = GuiHarness::Window(asked.name);
+            ASSERT_NE(window, nullptr) << asked.name;
+            EXPECT_FALSE(window->Collapsed) << asked.name << " at " << size;
+            EXPECT_TRUE(screen.Contains(window->Rect())) << asked.name << " at " << size;
+        }
+        EXPECT_EQ(GuiHarness::Window("Mesh Editor")->Rect().Max.x, display.x) << size;
+    }
 }
 
 TEST_F(GuiManagerTest, MisuseIsAFatalAssertion)

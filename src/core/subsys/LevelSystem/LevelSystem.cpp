@@ -154,7 +154,9 @@ void LevelSystem::Update(float dt)
         return;
     }
     if (m_input != nullptr && m_input->IsKeyPressed(GLFW_KEY_GRAVE_ACCENT)) {
-        m_guiShown = !m_guiShown;
+        // Toggled from what is on screen: the states in between (an editor, the menus) switch
+        // the GUI on and off behind this system's back.
+        m_guiShown = !Gui::Instance().IsEnabled();
         Gui::Instance().SetEnabled(m_guiShown);
         m_input->SetCursorEnabled(m_guiShown);
         m_messaging->SendEventByName(m_guiShown ? "SHOW_CUSTOM_CURSOR" : "HIDE_CUSTOM_CURSOR",

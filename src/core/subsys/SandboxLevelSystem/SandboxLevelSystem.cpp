@@ -70,8 +70,9 @@ void SandboxLevelSystem::SetWindowVisible(bool visible)
 void SandboxLevelSystem::Update(float)
 {
     if (m_input != nullptr && m_input->IsKeyReleased(GLFW_KEY_TAB)) {
-        m_guiShown = !m_guiShown;
         Gui& gui = Gui::Instance();
+        // Toggled from what is on screen, as in play: other states switch the GUI too.
+        m_guiShown = !gui.IsEnabled();
         gui.SetEnabled(m_guiShown);
         if (!m_guiShown)
             gui.GetManager().RestoreAppCallbacks();

@@ -1,6 +1,7 @@
 // The editors as a designer meets them in the running game at 1280 x 800 (one start-up on a
 // virtual display): every editor state reached from the main menu and from every other editor
-// with a free, visible mouse the panels answer to, the panels laid out side by side, the mesh and
+// with a free, visible mouse the panels answer to, the way back to play where one grave accent
+// shows the debug GUI again, the panels laid out side by side, the mesh and
 // model previews framed whole, a key tapped within one frame seen by the game, and File, Quit
 // ending the run through the normal shutdown. Pictures of each editor are saved under
 // "editors-on-screen/" in the test artefacts.
@@ -122,14 +123,22 @@ protected:
             << "the click on " << panel << " did not reach the GUI, " << where;
     }
 
+    // A press and release of the grave accent within one frame, as a quick tap gives it.
+    void TapGraveAccent()
+    {
+        game->SendKeyToWindow(GLFW_KEY_GRAVE_ACCENT, GLFW_PRESS);
+        game->SendKeyToWindow(GLFW_KEY_GRAVE_ACCENT, GLFW_RELEASE);
+        Frames(2);
+    }
+
     // The pixels that change in the middle of the picture when the preview is drawn: their
     // bounding box (left, top, right, bottom), or all -1 when nothing changed.
     static std::vector<int> ChangedBox(const std::vector<uint32_t>& without,
                                        const std::vector<uint32_t>& with)
     {
         std::vector<int> box = {-1, -1, -1, -1};
-        // Between the panel columns: the folded panels on the left end at 430, the right
-        // column starts at 860.
+        // Between the panel columns: the engine's windows on the left end at 300 (the folded
+        // panels lie along the bottom, under the preview), the right column starts at 860.
         for (int y = 20; y < kHeight; ++y)
             for (int x = 431; x < 859; ++x) {
                 const size_t i = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
@@ -181,6 +190,25 @@ TEST_F(EditorsOnScreen, EachEditorFromEveryStateFreesTheMouseFramesItsPreviewAnd
     Enter("MAIN_MENU_STATE");
     EXPECT_TRUE(App().IsCustomCursorShown());
     EXPECT_NE(glfwGetInputMode(Window(), GLFW_CURSOR), GLFW_CURSOR_DISABLED);
+
+    // The way a developer goes: in play the grave accent shows the debug GUI, its "State Select"
+    // leads to an editor and back to play, where one more press shows the GUI again.
+    for (const auto& [state, panels] : kEditors) {
+        Enter("GAMEPLAY_STATE");
+        TapGraveAccent();
+        ASSERT_TRUE(Gui::Instance().IsEnabled()) << "in play before " << state;
+        Enter(state);
+        Enter("GAMEPLAY_STATE");
+        EXPECT_FALSE(Gui::Instance().IsEnabled()) << "back in play from " << state;
+        EXPECT_EQ(glfwGetInputMode(Window(), GLFW_CURSOR), GLFW_CURSOR_DISABLED) << state;
+        TapGraveAccent();
+        EXPECT_TRUE(Gui::Instance().IsEnabled()) << "the first press back from " << state;
+        EXPECT_NE(glfwGetInputMode(Window(), GLFW_CURSOR), GLFW_CURSOR_DISABLED) << state;
+        ImGuiWindow* select = ImGui::FindWindowByName("State Select");
+        EXPECT_TRUE(select != nullptr && select->Active) << "back from " << state;
+        TapGraveAccent();
+        EXPECT_FALSE(Gui::Instance().IsEnabled()) << "the second press back from " << state;
+    }
 
     // Each editor at start: its panels and the engine's two side by side, none over another,
     // and a picture of it.

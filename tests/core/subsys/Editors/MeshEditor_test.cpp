@@ -250,6 +250,69 @@ TEST_F(MeshEditorTest, CreatingAppendsOrReplacesAndRewritesTheListAtOnce)
               std::string::npos);
 }
 
+// A count the builders would not take as typed is corrected before the mesh is built: the
+// fields, the status line and "mesh.init" all hold what was built, so the list read back at the
+// next start builds the same meshes without a warning.
+TEST_F(MeshEditorTest, ACountTheBuildersCorrectIsSavedAsBuilt)
+{
+    struct Case {
+        const char* name;
+        MeshEditor::Kind kind;
+        int* stacks;
+        int* slices;
+        int typedStacks, typedSlices;
+        int builtStacks, builtSlices;
+        int type;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"orb", MeshEditor::KindSphere, &editor->m_sphereStacks, &editor->m_sphereSlices, -3, 16,
+         0, 16, 3, {"mesh \"orb\": -3 stacks is out of range, building it with 0"}},
+        {"pipe", MeshEditor::KindCylinder, &editor->m_cylinderStacks, &editor->m_cylinderSlices,
+         8, 5000, 8, 1024, 4,
+         {"mesh \"pipe\": 5000 slices is out of range, building it with 1024"}},
+        {"ring", MeshEditor::KindTorus, &editor->m_torusStacks, &editor->m_torusSlices, -1, -2,
+         0, 0, 5,
+         {"mesh \"ring\": -1 stacks is out of range, building it with 0",
+          "mesh \"ring\": -2 slices is out of range, building it with 0"}},
+        {"spike", MeshEditor::KindCone, &editor->m_coneStacks, &editor->m_coneSlices, 4, 6, 4, 6,
+         7, {}},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(editor->m_nameField, sizeof(editor->m_nameField), "%s", c.name);
+        *editor->m_kindSelection = c.kind;
+        *c.stacks = c.typedStacks;
+        *c.slices = c.typedSlices;
+        const std::string printed =
+            zttest::CaptureStdout([&] { Press(editor->m_mainWindow, "Create Mesh"); });
+        std::string status = std::string(c.name) + " created.";
+        std::string lines;
+        for (const std::string& note : c.notes) {
+            status += "\n" + note;
+            lines += note + "\n";
+        }
+        EXPECT_EQ(editor->m_status, status) << c.name;
+        EXPECT_EQ(printed, lines) << c.name;
+        EXPECT_EQ(*c.stacks, c.builtStacks) << c.name;
+        EXPECT_EQ(*c.slices, c.builtSlices) << c.name;
+        const std::string record = "{\"MeshName\":\"" + std::string(c.name) + "\",\"MeshType\":" +
+                                   std::to_string(c.type) + ",\"MeshStacks\":" +
+                                   std::to_string(c.builtStacks) + ",\"MeshSlices\":" +
+                                   std::to_string(c.builtSlices) + ",";
+        EXPECT_NE(Read("mesh.init").find(record), std::string::npos) << c.name;
+    }
+
+    ztengine::MeshManager reread;
+    reread.Load();
+    ASSERT_EQ(reread.m_meshes.size(), meshes->m_meshes.size());
+    const std::string printed = zttest::CaptureStdout([&] {
+        reread.QueueBuildJobs(renderer, *app);
+        DrainJobs();
+    });
+    EXPECT_EQ(printed.find("out of range"), std::string::npos) << printed;
+    EXPECT_EQ(reread.m_meshHandles.size(), meshes->m_meshHandles.size());
+}
+
 TEST_F(MeshEditorTest, DeletingTheThirdOfFiveKeepsEveryOtherNameWithItsOwnPreview)
 {
     std::snprintf(editor->m_nameField, sizeof(editor->m_nameField), "cone");

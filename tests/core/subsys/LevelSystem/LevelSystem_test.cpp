@@ -363,7 +363,9 @@ TEST(LevelSystem, LightsPauseAndDebugKey)
     ASSERT_EQ(play.app.renderer.m_pointLights.size(), torches + 1);
     EXPECT_FLOAT_EQ(play.app.renderer.m_pointLights.back().m_position.y, 15.0f);
 
-    // The grave accent shows the debug GUI and the cursor, and hides them again.
+    // The grave accent shows the debug GUI and the cursor, and hides them again; play starts
+    // with the GUI off, as the camera system leaves it on entering play.
+    ztengine::Gui::Instance().SetEnabled(false);
     play.app.input.Press(96);
     play.Frame();
     EXPECT_TRUE(play.level.GuiShown());

@@ -1,6 +1,7 @@
 // The mesh editor: loading jobs, panel, previews, the builder fields and the buttons.
 #include "core/subsys/Editors/MeshEditor/MeshEditor.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 
@@ -303,6 +304,22 @@ void MeshEditor::CreateCustomMesh()
     ReportIfListKept(*m_meshes, m_status);
 }
 
+void MeshEditor::CorrectSegments(const std::string& name, int& stacks, int& slices)
+{
+    // Corrected in the fields before anything is built: "mesh.init" then keeps what was built,
+    // the panel shows it, and the correction is said once, here, instead of at every start.
+    for (auto [count, what] : {std::pair<int*, const char*>{&stacks, "stacks"},
+                               std::pair<int*, const char*>{&slices, "slices"}}) {
+        std::string note;
+        *count = MeshManager::SegmentsToBuild(*count, name, what, note);
+        if (!note.empty()) {
+            std::printf("%s\n", note.c_str());
+            std::fflush(stdout);
+            m_status += "\n" + note;
+        }
+    }
+}
+
 void MeshEditor::CreateMesh()
 {
     const std::string name(m_nameField);
@@ -310,21 +327,26 @@ void MeshEditor::CreateMesh()
     int32_t mesh = -1;
     switch (*m_kindSelection) {
         case KindPlane:
+            CorrectSegments(name, m_planeStacks, m_planeSlices);
             mesh = m_meshes->AddPlaneMesh(*m_graphics, name, m_planeStacks, m_planeSlices);
             break;
         case KindCube:
             mesh = m_meshes->AddCubeMesh(*m_graphics, name);
             break;
         case KindCone:
+            CorrectSegments(name, m_coneStacks, m_coneSlices);
             mesh = m_meshes->AddConeMesh(*m_graphics, name, m_coneStacks, m_coneSlices);
             break;
         case KindCylinder:
+            CorrectSegments(name, m_cylinderStacks, m_cylinderSlices);
             mesh = m_meshes->AddCylinderMesh(*m_graphics, name, m_cylinderStacks, m_cylinderSlices);
             break;
         case KindSphere:
+            CorrectSegments(name, m_sphereStacks, m_sphereSlices);
             mesh = m_meshes->AddSphereMesh(*m_graphics, name, m_sphereStacks, m_sphereSlices);
             break;
         case KindTorus:
+            CorrectSegments(name, m_torusStacks, m_torusSlices);
             mesh = m_meshes->AddTorusMesh(*m_graphics, name, m_torusStacks, m_torusSlices,
                                           m_torusStartAngle, m_torusEndAngle, m_torusMinorFactor);
             break;

@@ -40,6 +40,10 @@ public:
     // Hides the thirteen builder-field inputs.
     void HideBuilderFields();
 
+    // The stacks and slices of a mesh about to be created, brought to what the builders take;
+    // each correction is printed and added to the status line.
+    void CorrectSegments(const std::string& name, int& stacks, int& slices);
+
     // The buttons.
     void CreateCustomMesh();
     void CreateMesh();
