@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -392,6 +393,56 @@ TEST_F(InputTables, KeysCountTheShareOfEachFrameTheyWereDown)
         // Other keys and codes out of range were never down.
         EXPECT_EQ(keys.GetKeyHeldShare(GLFW_KEY_S), 0.0f);
         EXPECT_EQ(keys.GetKeyHeldShare(GLFWInput::kKeys), 0.0f);
+    }
+}
+
+// The window reads its events in the poll at the start of each frame and stamps every one of
+// them with that moment, so a key is known to be down from the poll that read its press to the
+// poll that read its release: to within a frame. The same strokes as above, read that way.
+TEST_F(InputTables, KeysStampedWithThePollThatReadThemCountWholeFramesAndQuickStrokes)
+{
+    struct KeyEvent {
+        double time;  // when the key really moved
+        int action;
+    };
+    struct Case {
+        const char* name;
+        std::vector<KeyEvent> events;
+        std::vector<float> shares;  // of the frames ending at 10.5, 11.0, 11.5, 12.0
+    };
+    const Case cases[] = {
+        // Press and release come in with one poll: a quick stroke of 0.1 s, not nothing.
+        {"held 0.1 s inside one frame", {{10.2, GLFW_PRESS}, {10.3, GLFW_RELEASE}}, {0.2f, 0, 0, 0}},
+        // Down from the poll at 10.5 to the poll at 11.0: the whole second frame.
+        {"held 0.3 s across a frame's end", {{10.4, GLFW_PRESS}, {10.7, GLFW_RELEASE}}, {0, 1, 0, 0}},
+        {"held over two whole frames", {{10.25, GLFW_PRESS}, {11.75, GLFW_RELEASE}}, {0, 1, 1, 1}},
+        {"repeats say it is still down", {{10.25, GLFW_PRESS}, {10.9, GLFW_REPEAT}, {11.25, GLFW_RELEASE}},
+         {0, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLFWInput keys;
+        keys.SetPadReader([](int, PadPoll&) { return false; });
+        keys.BeginFrame(10.0);
+        double frameStart = 10.0;
+        float total = 0.0f;
+        for (size_t f = 0; f < c.shares.size(); ++f) {
+            const double poll = frameStart + 0.5;
+            for (const KeyEvent& e : c.events)
+                if (e.time > frameStart && e.time <= poll)
+                    keys.SetKeyState(GLFW_KEY_W, e.action, poll);
+            keys.BeginFrame(poll);
+            EXPECT_NEAR(keys.GetKeyHeldShare(GLFW_KEY_W), c.shares[f], 1e-4f) << "frame " << f;
+            total += keys.GetKeyHeldShare(GLFW_KEY_W) * 0.5f;
+            keys.Update();
+            frameStart = poll;
+        }
+        // Never more than a frame away from the time the key was really down.
+        double held = 0.0;
+        for (size_t i = 1; i < c.events.size(); ++i)
+            if (c.events[i].action == GLFW_RELEASE)
+                held = c.events[i].time - c.events[0].time;
+        EXPECT_LE(std::fabs(total - held), 0.5 + 1e-4);
     }
 }
 
