@@ -30,6 +30,8 @@ public:
     // How much of the last frame the key was down, 0 to 1, from the times of its key events:
     // a key held for part of a frame, or tapped within one, moves as far as it was held.
     // Without event times a held key counts the whole frame and any other none of it.
+    // The window stamps events with the poll that reads them, so a player gets one frame's
+    // precision: a hold counts from the frame its press was read to the frame its release was.
     virtual float GetKeyHeldShare(unsigned key) { return IsKeyHeld(key) ? 1.0f : 0.0f; }
     virtual bool IsJoystickButtonUp(int pad, int button) = 0;
     virtual bool IsJoystickButtonPressed(int pad, int button) = 0;

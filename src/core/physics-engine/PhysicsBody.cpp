@@ -153,6 +153,13 @@ void PhysicsBody::Wake()
     m_body->setDeactivationTime(0.0f);
 }
 
+void PhysicsBody::DisableSpeculativeContacts()
+{
+    EngineAssert(m_body != nullptr);
+    // A pair's threshold is the smaller of its two bodies': points still apart are not solved.
+    m_body->setContactProcessingThreshold(0.0f);
+}
+
 void PhysicsBody::SetFriction(float friction)
 {
     EngineAssert(m_body != nullptr);

@@ -57,6 +57,9 @@ public:
     void SetCollisionMaskBits(uint16_t mask);
     // Contacts are still found and reported, but they do not push.
     void DisableCollisionContactResponse();
+    // Pushes only once it overlaps another body. Left on, the solver stops a fast body short of
+    // what it is about to meet, and a glancing blow bounces off without ever touching.
+    void DisableSpeculativeContacts();
 
     void DisableSleeping();
     // Wakes a sleeping body; a body that never sleeps or is switched off stays as it is.

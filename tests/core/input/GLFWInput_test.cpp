@@ -4,7 +4,9 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -353,45 +355,63 @@ namespace {
 
 // The share of each frame a key was down, from its events' times, frames of 0.5 s closed at
 // 10.0, 10.5, 11.0 and so on. A stroke whose press and release came with one poll (the same
-// time) counts as a quick stroke of 0.1 s.
+// time) counts as a quick stroke of 0.1 s. The window itself stamps every event with the poll
+// that reads it, at the start of the frame after the key moved: the key is then known to be
+// down from the poll that read its press to the one that read its release, to within a frame.
 TEST_F(InputTables, KeysCountTheShareOfEachFrameTheyWereDown)
 {
     struct KeyEvent {
-        double time;
+        double time;  // when the key really moved
         int action;
     };
     struct Case {
         const char* name;
         std::vector<KeyEvent> events;
-        std::vector<float> shares;  // of the frames ending at 10.5, 11.0, 11.5, 12.0
+        // Of the frames ending at 10.5, 11.0, 11.5, 12.0: events stamped with their own
+        // times, then with the time of the poll that read them.
+        std::vector<float> shares;
+        std::vector<float> polledShares;
     };
     const Case cases[] = {
-        {"held 0.1 s inside one frame", {{10.2, GLFW_PRESS}, {10.3, GLFW_RELEASE}}, {0.2f, 0, 0, 0}},
-        {"held 0.3 s across a frame's end", {{10.4, GLFW_PRESS}, {10.7, GLFW_RELEASE}}, {0.2f, 0.4f, 0, 0}},
-        {"held over two whole frames", {{10.25, GLFW_PRESS}, {11.75, GLFW_RELEASE}}, {0.5f, 1, 1, 0.5f}},
-        {"repeats say it is still down", {{10.25, GLFW_PRESS}, {10.9, GLFW_REPEAT}, {11.25, GLFW_RELEASE}},
-         {0.5f, 1, 0.5f, 0}},
-        {"a stroke read in one poll", {{11.0, GLFW_PRESS}, {11.0, GLFW_RELEASE}}, {0, 0.2f, 0, 0}},
+        {"held 0.1 s inside one frame", {{10.2, GLFW_PRESS}, {10.3, GLFW_RELEASE}},
+         {0.2f, 0, 0, 0}, {0.2f, 0, 0, 0}},
+        {"held 0.3 s across a frame's end", {{10.4, GLFW_PRESS}, {10.7, GLFW_RELEASE}},
+         {0.2f, 0.4f, 0, 0}, {0, 1, 0, 0}},
+        {"held over two whole frames", {{10.25, GLFW_PRESS}, {11.75, GLFW_RELEASE}},
+         {0.5f, 1, 1, 0.5f}, {0, 1, 1, 1}},
+        {"repeats say it is still down",
+         {{10.25, GLFW_PRESS}, {10.9, GLFW_REPEAT}, {11.25, GLFW_RELEASE}}, {0.5f, 1, 0.5f, 0},
+         {0, 1, 1, 0}},
+        {"a stroke read in one poll", {{11.0, GLFW_PRESS}, {11.0, GLFW_RELEASE}}, {0, 0.2f, 0, 0},
+         {0, 0.2f, 0, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GLFWInput keys;
-        keys.SetPadReader([](int, PadPoll&) { return false; });
-        keys.BeginFrame(10.0);
-        double frameStart = 10.0;
-        for (size_t f = 0; f < c.shares.size(); ++f) {
-            const double frameEnd = frameStart + 0.5;
-            for (const KeyEvent& e : c.events)
-                if (e.time > frameStart && e.time <= frameEnd)
-                    keys.SetKeyState(GLFW_KEY_W, e.action, e.time);
-            keys.BeginFrame(frameEnd);
-            EXPECT_NEAR(keys.GetKeyHeldShare(GLFW_KEY_W), c.shares[f], 1e-4f) << "frame " << f;
-            keys.Update();
-            frameStart = frameEnd;
+        for (const bool atPoll : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (atPoll ? ", stamped by the poll" : ""));
+            const std::vector<float>& shares = atPoll ? c.polledShares : c.shares;
+            GLFWInput keys;
+            keys.SetPadReader([](int, PadPoll&) { return false; });
+            keys.BeginFrame(10.0);
+            double frameStart = 10.0;
+            double counted = 0.0;
+            for (size_t f = 0; f < shares.size(); ++f) {
+                const double frameEnd = frameStart + 0.5;
+                for (const KeyEvent& e : c.events)
+                    if (e.time > frameStart && e.time <= frameEnd)
+                        keys.SetKeyState(GLFW_KEY_W, e.action, atPoll ? frameEnd : e.time);
+                keys.BeginFrame(frameEnd);
+                EXPECT_NEAR(keys.GetKeyHeldShare(GLFW_KEY_W), shares[f], 1e-4f) << "frame " << f;
+                counted += keys.GetKeyHeldShare(GLFW_KEY_W) * 0.5;
+                keys.Update();
+                frameStart = frameEnd;
+            }
+            // Never more than a frame away from the time the key was really down.
+            const double held = std::max(c.events.back().time - c.events.front().time, 0.1);
+            EXPECT_LE(std::fabs(counted - held), 0.5 + 1e-4);
+            // Other keys and codes out of range were never down.
+            EXPECT_EQ(keys.GetKeyHeldShare(GLFW_KEY_S), 0.0f);
+            EXPECT_EQ(keys.GetKeyHeldShare(GLFWInput::kKeys), 0.0f);
         }
-        // Other keys and codes out of range were never down.
-        EXPECT_EQ(keys.GetKeyHeldShare(GLFW_KEY_S), 0.0f);
-        EXPECT_EQ(keys.GetKeyHeldShare(GLFWInput::kKeys), 0.0f);
     }
 }
 

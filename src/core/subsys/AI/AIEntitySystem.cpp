@@ -1,5 +1,6 @@
 #include "core/subsys/AI/AIEntitySystem.h"
 
+#include <cmath>
 #include <vector>
 
 #include "core/App.h"
@@ -115,10 +116,21 @@ void AIEntitySystem::Init()
 
 void AIEntitySystem::Update(float dt)
 {
-    m_spawner->m_enemyPositions.clear();
-    m_spawner->m_enemyFacings.clear();
-    m_spawner->m_enemyStanding.clear();
-    m_world->Update(dt);
+    // The enemies were tuned at 60 frames a second, and each of their state changes waits for
+    // an update. A long frame is lived as the sixtieths it stands for, so that an enemy at
+    // 4 frames a second throws, casts and recovers as often as at 60 instead of losing a
+    // quarter of a second at every turn of its state machine.
+    const int32_t slices = dt > kLongestEnemyStep
+                               ? static_cast<int32_t>(std::ceil(dt / kLongestEnemyStep - 1e-4f))
+                               : 1;
+    const float slice = dt / static_cast<float>(slices);
+    for (int32_t i = 0; i < slices; ++i) {
+        // What the spawner is told is where the enemies stand at the end of the frame.
+        m_spawner->m_enemyPositions.clear();
+        m_spawner->m_enemyFacings.clear();
+        m_spawner->m_enemyStanding.clear();
+        m_world->Update(slice);
+    }
 }
 
 void AIEntitySystem::RegisterCreators()

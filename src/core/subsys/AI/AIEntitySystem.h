@@ -24,8 +24,10 @@ public:
 
     void Init() override;
     // Empties this frame's enemy positions, then updates every live enemy, which reports its
-    // position again.
+    // position again. A frame longer than kLongestEnemyStep is updated in equal slices no
+    // longer than that.
     void Update(float dt) override;
+    static constexpr float kLongestEnemyStep = 1.0f / 60.0f;
 
     // Scales the kind's attack damage by the request's damage scale. Kinds without a setup do
     // nothing.

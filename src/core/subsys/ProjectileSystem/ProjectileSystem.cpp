@@ -144,6 +144,9 @@ void ProjectileSystem::Spawn(const ProjectileRequest& request)
     record.m_body = m_physics->CreateDynamicRigidBody(
         m_colliders[request.m_kind], request.m_position, ztmath::Quaternion(), record.m_mass);
     record.m_body.SetGravity(request.m_gravity);
+    // A shot that grazes its target has struck it. Solved ahead of the touch, a glancing shot
+    // would be turned aside while still apart from the player's capsule, and never hurt it.
+    record.m_body.DisableSpeculativeContacts();
     m_physics->SetContactCallback(record.m_body, [this, slot](const PhysicsBody& other, const ContactInfo& contact) {
         OnContact(slot, other, contact);
     });

@@ -1,6 +1,7 @@
 // RangePlayerSystem: gun placement and easing, the fire step, shot geometry and weapon messages.
 #include "core/subsys/RangePlayerSystem/RangePlayerSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/App.h"
@@ -187,6 +188,7 @@ void RangePlayerSystem::HandleWeaponMessage(const WeaponMessage& message)
         m_modifiers.clear();
         m_rangedStats->m_fireInterval = kDefaultFireInterval;
         m_timeSinceShot = 0.0f;
+        m_triggerWasHeld = false;
         m_projectileCount = 1;
         m_spreadDegrees = 5;
         return;
@@ -204,10 +206,18 @@ void RangePlayerSystem::Reset()
 
 void RangePlayerSystem::KickBack(float dt)
 {
+    // A long frame stops the gun at its near distance: a quarter of a second of kick would
+    // otherwise pull it into the camera, and half a second behind it.
     if (m_gunDistance > kGunNear)
-        m_gunDistance -= dt * kKickBackRate;
+        m_gunDistance = std::max(kGunNear, m_gunDistance - dt * kKickBackRate);
     else
         m_recoilActive = false;
+}
+
+void RangePlayerSystem::EaseOut(float dt)
+{
+    if (m_gunDistance < kGunFar)
+        m_gunDistance = std::min(kGunFar, m_gunDistance + dt * kEaseOutRate);
 }
 
 void RangePlayerSystem::FireStep(float dt)
@@ -219,8 +229,7 @@ void RangePlayerSystem::FireStep(float dt)
     if (!triggerHeld) {
         m_recoilActive = false;
         m_playerStatus->m_attackedThisFrame = false;
-        if (m_gunDistance < kGunFar)
-            m_gunDistance += dt * kEaseOutRate;
+        EaseOut(dt);
     } else if (m_timeSinceShot >= m_rangedStats->m_fireInterval &&
                m_playerStatus->m_stamina >= m_playerStatus->m_staminaCostPerAttack) {
         SoundSystem* sound = m_app->GetSoundSystem();
@@ -229,7 +238,11 @@ void RangePlayerSystem::FireStep(float dt)
             sound->SetInstancePosition(m_fireSound, m_graphics->GetCameraPosition() + basis.forward - basis.right);
             sound->PlayInstance(m_fireSound);
         }
-        m_timeSinceShot = 0.0f;
+        // Held fire keeps the part of the frame that passed after the shot came due, so a
+        // held trigger fires every 0.4 s whatever the frame length, and the view climbs as
+        // fast at 4 frames a second as at 60. A fresh pull starts the interval anew.
+        const float late = m_timeSinceShot - m_rangedStats->m_fireInterval;
+        m_timeSinceShot = m_triggerWasHeld ? std::clamp(late, 0.0f, dt) : 0.0f;
         SpawnShot();
         m_recoilActive = true;
         m_playerStatus->m_attackedThisFrame = true;
@@ -238,9 +251,10 @@ void RangePlayerSystem::FireStep(float dt)
         m_playerStatus->m_attackedThisFrame = false;
         if (m_recoilActive)
             KickBack(dt);
-        else if (m_gunDistance < kGunFar)
-            m_gunDistance += dt * kEaseOutRate;
+        else
+            EaseOut(dt);
     }
+    m_triggerWasHeld = triggerHeld;
 
     if (m_playerStatus->m_attackedThisFrame)
         m_cameraUpdates->m_pitchDelta += m_playerStatus->m_recoilFactor;

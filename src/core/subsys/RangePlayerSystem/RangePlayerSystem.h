@@ -80,12 +80,15 @@ public:
     float m_aimOffset[2] = {0.0117371f, 0.0f};
     // Set by a shot, cleared once the gun has come back to its near distance.
     bool m_recoilActive = false;
+    // The trigger was held in the last update: the next shot keeps the time it came due late.
+    bool m_triggerWasHeld = false;
     int32_t m_debugWindow = -1;
 
 private:
     void PlaceGun();
     void FireStep(float dt);
     void KickBack(float dt);
+    void EaseOut(float dt);
     void SpawnShot();
     void SetCrosshairVisible(bool visible);
 

@@ -681,8 +681,9 @@ public:
 };
 
 // Walks W for `hold` seconds pressed `offset` of a frame into one, at frames of `step`; the
-// distance walked once the player has stopped.
-float WalkedForHold(float step, float hold, float offset)
+// distance walked once the player has stopped. `atPoll` stamps each event with the end of the
+// frame it fell in, as the window does: its poll reads it then.
+float WalkedForHold(float step, float hold, float offset, bool atPoll = false)
 {
     zttest::GuiHarness gui;
     TimedKeysApp app;
@@ -710,7 +711,7 @@ float WalkedForHold(float step, float hold, float offset)
             start = app.body->GetPosition();
         for (const KeyEvent& e : events)
             if (e.time > now && e.time <= frameEnd)
-                app.keys.SetKeyState(GLFW_KEY_W, e.action, e.time);
+                app.keys.SetKeyState(GLFW_KEY_W, e.action, atPoll ? frameEnd : e.time);
         app.keys.BeginFrame(frameEnd);
         controller.Update(step);
         engine.Update(step);
@@ -736,6 +737,11 @@ TEST(CharacterControllerKeyHolds, AHoldWalksItsTimeWhateverTheFrameLength)
             EXPECT_NEAR(fast, kSpeed * hold, kSpeed * hold * 0.1f);
             EXPECT_NEAR(slow, kSpeed * hold, kSpeed * hold * 0.1f);
             EXPECT_NEAR(slow, fast, fast * 0.1f);
+            // Stamped by the poll, a hold is known to a frame: it walks within a frame's
+            // distance of its time, and a tap inside one frame still walks a quick stroke.
+            const float polled = WalkedForHold(0.5f, hold, offset, true);
+            EXPECT_NEAR(polled, kSpeed * hold, kSpeed * (0.5f + hold * 0.1f));
+            EXPECT_GT(polled, kSpeed * std::min(hold, 0.1f) * 0.9f);
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,86 @@ TEST(LevelSystem, HazardsHurtDrainAndHold)
     play.level.m_hazardTimer = 0.01f;
     play.level.OnGooContact(player);
     EXPECT_FLOAT_EQ(health.m_currentHealth, 1.0f);
+}
+
+// Standing in a hazard costs the same per second however the frames fall. At 144 frames a
+// second about one frame in six steps no physics at all and the world still reports what
+// touches; a hazard must count the time that passed, not the reports.
+TEST(LevelSystem, HazardsActPerSecondAlikeAt144AsAt60FramesASecond)
+{
+    struct Case {
+        const char* model;
+        const char* measure;  // what the hazard takes, per second of standing in it
+    };
+    const Case cases[] = {
+        {"dungeon_spikes_model", "health lost"},
+        {"dungeon_ice_model", "stamina drained"},
+        {"GooModel", "health regained"},
+    };
+    constexpr float kStand = 2.0f;
+    constexpr float kRegen = 10.0f;  // health per second a regeneration would give back
+    for (const Case& c : cases) {
+        float perSecond[2] = {0.0f, 0.0f};
+        const float steps[2] = {1.0f / 60.0f, 1.0f / 144.0f};
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << c.model << " at 1/" << std::lround(1.0f / steps[k]) << " s");
+            Play play;
+            play.level.SetToCurrentState();
+            auto& health = play.app.Shared<ztengine::PlayerHealth>("PlayerHealth");
+            auto& status = play.app.Shared<ztengine::PlayerStatus>("PlayerStatus");
+            health.m_maxHealth = 1000.0f;
+            health.m_currentHealth = 500.0f;
+            status.m_maxStamina = 1000.0f;
+            status.m_stamina = 1000.0f;
+            const size_t prop = play.FirstProp(c.model);
+            ASSERT_LT(prop, play.Props().size());
+            const Vector3 at = play.Props()[prop].m_position + Vector3(0.0f, 1.0f, 0.0f);
+
+            // The player stands still in it: a capsule held where it is every frame.
+            ztengine::PhysicsEngine& physics = play.app.m_physicsEngine;
+            ztengine::PhysicsBody player = physics.CreateDynamicRigidBody(
+                physics.CreateCapsuleCollider(2.5f, 3.0f), at, ztmath::Quaternion(), 50.0f);
+            player.SetGravity(Vector3());
+            player.DisableSleeping();
+            player.SetUserTypeId(ztengine::kBodyTypePlayer);
+            player.SetCollisionCategoryBits(ztengine::kCollisionCategoryPlayer);
+
+            const float dt = steps[k];
+            auto frame = [&] {
+                if (std::string(c.model) == "GooModel")
+                    health.m_currentHealth += kRegen * dt;
+                zttest::CaptureStdout([&] { play.level.Update(dt); });
+                physics.Update(dt);
+                player.SetTransform(at, ztmath::Quaternion());
+                player.SetLinearVelocity(Vector3());
+            };
+            // The first touch (the spikes' quarter of the maximum) is over before counting.
+            for (float t = 0.0f; t < 0.5f; t += dt)
+                frame();
+            const float health0 = health.m_currentHealth;
+            const float stamina0 = status.m_stamina;
+            const int frames = static_cast<int>(std::lround(kStand / dt));
+            for (int f = 0; f < frames; ++f)
+                frame();
+            const float seconds = static_cast<float>(frames) * dt;
+            if (std::string(c.measure) == "stamina drained")
+                perSecond[k] = (stamina0 - status.m_stamina) / seconds;
+            else if (std::string(c.measure) == "health lost")
+                perSecond[k] = (health0 - health.m_currentHealth) / seconds;
+            else
+                perSecond[k] = (health.m_currentHealth - health0) / seconds;
+        }
+        std::printf("%s, %s per second: %.3f at 1/60 s, %.3f at 1/144 s\n", c.model, c.measure,
+                    perSecond[0], perSecond[1]);
+        if (std::string(c.model) == "GooModel") {
+            // Goo holds the health where it was: nothing comes back at either rate.
+            EXPECT_NEAR(perSecond[0], 0.0f, 0.1f * kRegen);
+            EXPECT_NEAR(perSecond[1], 0.0f, 0.1f * kRegen);
+        } else {
+            EXPECT_GT(perSecond[0], 0.0f) << c.model;
+            EXPECT_NEAR(perSecond[1], perSecond[0], 0.1f * perSecond[0]) << c.model;
+        }
+    }
 }
 
 TEST(LevelSystem, LightsPauseAndDebugKey)

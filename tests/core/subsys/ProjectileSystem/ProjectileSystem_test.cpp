@@ -227,6 +227,54 @@ TEST_F(ProjectileSystemTest, LifeRunsOutInTheFrameItFallsBelowZero)
     EXPECT_EQ(projectiles.LiveCount(), 0u);
 }
 
+// A shot taken out of play in flight, by its life running out or by a remove request, leaves
+// its body in the world until the end of the next physics step. It must strike nothing there:
+// the wall ahead of it is reached in exactly that step.
+TEST_F(ProjectileSystemTest, AShotRemovedInFlightHurtsNothingItReachesAfterwards)
+{
+    struct Case {
+        const char* what;
+        float life;
+        bool removeRequest;
+        bool strikes;
+    };
+    const Case cases[] = {
+        {"still flying", 1.0f, false, true},
+        {"its life ran out", 0.075f, false, false},
+        {"a remove request", 1.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.m_messagingSystem.SendEventByName("EVENT_RESTART", ztengine::IEvent());
+        PhysicsBody wall = Wall(ztengine::kBodyTypeEnemy, ztengine::kCollisionCategoryEnemy);
+        int struck = 0;
+        app.m_physicsEngine.SetContactCallback(
+            wall, [&struck](const PhysicsBody& other, const ztengine::ContactInfo&) {
+                if (other.GetUserTypeID() == ztengine::kBodyTypePlayerProjectile)
+                    ++struck;
+            });
+        // Spawned in the first frame's update, five units a frame: at 20, inside the wall (face
+        // at 19), after the fifth frame's step, where it is taken out of play. The sixth
+        // frame's step finds it there.
+        Shoot(1, Vector3(), Vector3(0.0f, 0.0f, 1.0f), 300.0f, c.life);
+        for (int frame = 1; frame <= 8; ++frame) {
+            if (frame == 5 && c.removeRequest) {
+                ProjectileRequest remove;
+                remove.m_command = 1;
+                remove.m_id = 0;
+                app.projectiles->m_requests.push_back(remove);
+            }
+            Frame();
+            if (frame == 5) {
+                EXPECT_EQ(struck, 0);
+                EXPECT_EQ(projectiles.LiveCount(), c.strikes ? 1u : 0u);
+            }
+        }
+        EXPECT_EQ(struck > 0, c.strikes) << struck << " contacts";
+        app.m_physicsEngine.DestroyBody(wall);
+    }
+}
+
 TEST_F(ProjectileSystemTest, TrailsAskTheRendererForTheirKindsAtlasCell)
 {
     // The trail atlas: 2 x 2 cells, 3 frames. The player's selector 2 is the yellow cell 2, the

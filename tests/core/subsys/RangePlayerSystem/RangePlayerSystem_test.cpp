@@ -2,7 +2,9 @@
 // stamina), the recoil, the gun's easing, the shot geometry, and the weapon messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "core/UI/UIElementManager.h"
@@ -85,8 +87,9 @@ TEST_F(RangePlayerSystemTest, HeldTriggerFiresAtTheIntervalWithRecoilOnlyOnShotF
         EXPECT_EQ(app.status->m_attackedThisFrame, shot) << frame;
         pitchBefore = app.cameraUpdates->m_pitchDelta;
     }
-    // ceil(0.4 / dt) = 26 frames apart; the timer restarts at 0, not at the remainder.
-    EXPECT_EQ(shots, (std::vector<int>{26, 52, 78}));
+    // The first shot of a pull after ceil(0.4 / dt) = 26 frames; held, each later shot keeps
+    // what its frame ran past the interval, so they come 0.4 s apart on average (25.6 frames).
+    EXPECT_EQ(shots, (std::vector<int>{26, 52, 77}));
     EXPECT_EQ(recoilFrames, 3);
     EXPECT_EQ(attackedFrames, 3);
 
@@ -107,28 +110,42 @@ TEST_F(RangePlayerSystemTest, HeldTriggerFiresAtTheIntervalWithRecoilOnlyOnShotF
     EXPECT_FALSE(app.status->m_attackedThisFrame);
 }
 
-// The kick belongs to the shot, not to the frame: with the trigger held for two seconds the
-// view rises by the recoil once per shot, whether the frames are short or long.
-TEST_F(RangePlayerSystemTest, EachShotKicksTheViewOnceWhateverTheFrameLength)
+// The kick belongs to the shot, not to the frame, and held fire shoots every 0.4 s whatever
+// the frame length: after two seconds of it the view has climbed as far at 4 frames a second
+// as at 60. The gun's own kick stops at its near distance and eases out to its far one.
+TEST_F(RangePlayerSystemTest, HeldFireClimbsTheViewAlikeAtAnyFrameLength)
 {
     app.AddSharedData<ztengine::CameraVelocity>("CameraVelocity");
-    for (const float dt : {kDt, 0.25f, 0.5f}) {
+    float pitchAtSixty = 0.0f;
+    for (const float dt : {1.0f / 60.0f, 0.25f, 0.5f}) {
         SCOPED_TRACE(dt);
         Send(2, 0, 0);  // a fresh weapon: the timer starts again
+        weapon.m_gunDistance = RangePlayerSystem::kGunFar;
         ztengine::FirstPersonCameraSystem camera{&app};
         app.status->m_stamina = 1000.0f;
         app.input.HoldMouseButton(0);
         int shots = 0;
-        for (float t = 0.0f; t < 2.0f; t += dt) {
+        const int frames = static_cast<int>(std::lround(2.0f / dt));
+        for (int frame = 0; frame < frames; ++frame) {
             camera.Update(dt);
             const size_t before = app.projectiles->m_requests.size();
             weapon.Update(dt);
             shots += app.projectiles->m_requests.size() > before ? 1 : 0;
+            EXPECT_GE(weapon.m_gunDistance, RangePlayerSystem::kGunNear);
+            EXPECT_LE(weapon.m_gunDistance, RangePlayerSystem::kGunFar);
         }
         camera.Update(dt);  // takes the last kick
-        EXPECT_GE(shots, 2);
+        std::printf("%.4f s frames: %d shots in 2 s, pitch %.1f\n", dt, shots, camera.GetPitch());
         EXPECT_FLOAT_EQ(camera.GetPitch(), static_cast<float>(shots) * app.status->m_recoilFactor);
         EXPECT_EQ(app.cameraUpdates->m_pitchDelta, 0.0f);
+        if (pitchAtSixty == 0.0f) {
+            pitchAtSixty = camera.GetPitch();
+            EXPECT_FLOAT_EQ(pitchAtSixty, 5.0f * app.status->m_recoilFactor);
+        } else if (dt < 0.4f) {
+            EXPECT_NEAR(camera.GetPitch(), pitchAtSixty, 0.1f * std::fabs(pitchAtSixty));
+        }
+
+        app.input.ReleaseMouseButton(0);
     }
 }
 

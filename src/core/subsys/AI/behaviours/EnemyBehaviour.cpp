@@ -105,12 +105,11 @@ void EnemyBehaviour::Brake(float f, float dt)
 {
     if (m_body == nullptr)
         return;
-    // The brake was tuned at 60 frames a second, where one call keeps (1/60) / f of the speed.
-    // Taken as that share per sixtieth of a second, a long frame brakes as hard as the frames it
-    // stands for would have: dt / f alone let a frame of f or longer keep all of its speed.
-    constexpr float kTunedFrame = 1.0f / 60.0f;
-    const float factor =
-        f > 0.0f ? std::pow(std::min(kTunedFrame / f, 1.0f), dt / kTunedFrame) : 0.0f;
+    // Up to a sixtieth of a second a frame keeps dt / f of the speed, so shorter frames brake
+    // harder, as the brake was always meant to. A longer frame keeps what a sixtieth would: its
+    // dt / f would let a frame of f or longer keep all its speed, or even add to it.
+    constexpr float kLongestBrakeFrame = 1.0f / 60.0f;
+    const float factor = f > 0.0f ? std::min(std::min(dt, kLongestBrakeFrame) / f, 1.0f) : 0.0f;
     m_body->m_body.SetLinearVelocity(m_body->m_body.GetLinearVelocity() * factor);
 }
 

@@ -69,8 +69,8 @@ public:
     // Dead enemies only do their dying work; living ones decide, then move.
     void Update(float dt) override;
 
-    // Frame rate independent: the factor dt / f is capped at 1, so a long frame stops the body
-    // rather than speeding it up.
+    // Keeps dt / f of the body's speed, frames longer than a sixtieth of a second counting as a
+    // sixtieth; never more than all of it.
     void Brake(float f, float dt);
     // `rate` is dt or turn_speed_factor x dt, as each kind chooses.
     void TurnTowards(const ztmath::Vector3& d, float rate, bool flat);

@@ -65,7 +65,7 @@ TEST(TurnTowards, ZeroDirectionKeepsTheFrameAndAFacedTargetTwitchesToTheSideRand
 
 class BehaviourFrame : public zttest::EnemyWorld {};
 
-TEST_F(BehaviourFrame, BrakeStopsAlikeAtAnyFrameLengthAndAWrongTypedKeyKeepsItsDefault)
+TEST_F(BehaviourFrame, BrakeKeepsDtOverFUpToASixtiethAndASixtiethsShareOfLongerFrames)
 {
     ztengine::Params p;
     p.SetInt("move_speed", 7);  // an Int where a Float belongs
@@ -79,24 +79,30 @@ TEST_F(BehaviourFrame, BrakeStopsAlikeAtAnyFrameLengthAndAWrongTypedKeyKeepsItsD
     const uint32_t e = Spawn("lkanga", Vector3());
     auto* lkanga = Get<ztengine::BehaviourLKangaComponent>(e, "lkanga_logic");
     ztengine::PhysicsBody body = Get<ztengine::PhysicsBodyComponent>(e, "physicsBody")->m_body;
-    // At 60 frames a second one call keeps dt / f of the speed; a longer frame brakes as hard as
-    // the sixtieths it stands for (before, a frame of f or longer kept all of it).
+    // Short frames brake harder (dt / f); a frame longer than a sixtieth keeps the sixtieth's
+    // share, so it neither keeps its whole speed nor stops dead.
     struct Case {
-        float f, dt, factor;
+        float f, dt, kept;
     };
-    const float tenth = std::pow(1.0f / 30.0f, 6.0f);
     const Case cases[] = {
+        {0.5f, 1.0f / 240.0f, 1.0f / 120.0f},
+        {0.5f, 1.0f / 144.0f, 1.0f / 72.0f},
         {0.5f, 1.0f / 60.0f, 1.0f / 30.0f},
+        {0.2f, 1.0f / 144.0f, 1.0f / 28.8f},
         {0.9f, 1.0f / 60.0f, 1.0f / 54.0f},
-        {0.5f, 0.1f, tenth},
-        {0.2f, 0.3f, 0.0f},
-        {0.5f, 0.5f, 0.0f},
+        {0.5f, 0.1f, 1.0f / 30.0f},
+        {0.5f, 0.25f, 1.0f / 30.0f},
+        {0.5f, 0.5f, 1.0f / 30.0f},
+        {0.2f, 0.25f, 1.0f / 12.0f},
+        {0.01f, 0.1f, 1.0f},  // never more than the speed it had
         {0.0f, 0.1f, 0.0f},
     };
     for (const Case& c : cases) {
-        body.SetLinearVelocity(Vector3(10.0f, 0.0f, 0.0f));
+        body.SetLinearVelocity(Vector3(10.0f, 0.0f, -4.0f));
         lkanga->Brake(c.f, c.dt);
-        EXPECT_NEAR(body.GetLinearVelocity().x, 10.0f * c.factor, 1e-4f) << c.f << " " << c.dt;
+        const Vector3 v = body.GetLinearVelocity();
+        EXPECT_NEAR(v.x, 10.0f * c.kept, 1e-4f) << "f " << c.f << ", dt " << c.dt;
+        EXPECT_NEAR(v.z, -4.0f * c.kept, 1e-4f) << "f " << c.f << ", dt " << c.dt;
     }
 }
 
