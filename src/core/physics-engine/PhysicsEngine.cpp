@@ -357,15 +357,15 @@ void PhysicsEngine::SetGravity(const ztmath::Vector3& acceleration)
     m_world->setGravity(ToBullet(acceleration));
 }
 
-bool PhysicsEngine::Raycast(const ztmath::Vector3& from, const ztmath::Vector3& to,
-                            RaycastResult& out)
+namespace {
+
+// The ray as category 1 with every mask bit, its closest hit written to `out`.
+bool CastRay(btDynamicsWorld& world, btCollisionWorld::ClosestRayResultCallback& callback,
+             RaycastResult& out)
 {
-    const btVector3 rayFrom = ToBullet(from);
-    const btVector3 rayTo = ToBullet(to);
-    btCollisionWorld::ClosestRayResultCallback callback(rayFrom, rayTo);
     callback.m_collisionFilterGroup = kCollisionCategoryPlayer;
     callback.m_collisionFilterMask = WidenFilterBits(kCollisionMaskAll);
-    m_world->rayTest(rayFrom, rayTo, callback);
+    world.rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
     if (!callback.hasHit())
         return false;
     out.point = FromBullet(callback.m_hitPointWorld);
@@ -374,6 +374,17 @@ bool PhysicsEngine::Raycast(const ztmath::Vector3& from, const ztmath::Vector3& 
     out.body = PhysicsBody(
         const_cast<btRigidBody*>(btRigidBody::upcast(callback.m_collisionObject)));
     return true;
+}
+
+}  // namespace
+
+bool PhysicsEngine::Raycast(const ztmath::Vector3& from, const ztmath::Vector3& to,
+                            RaycastResult& out)
+{
+    const btVector3 rayFrom = ToBullet(from);
+    const btVector3 rayTo = ToBullet(to);
+    btCollisionWorld::ClosestRayResultCallback callback(rayFrom, rayTo);
+    return CastRay(*m_world, callback, out);
 }
 
 bool PhysicsEngine::RaycastStatic(const ztmath::Vector3& from, const ztmath::Vector3& to,
@@ -399,16 +410,7 @@ bool PhysicsEngine::RaycastStatic(const ztmath::Vector3& from, const ztmath::Vec
     const btVector3 rayFrom = ToBullet(from);
     const btVector3 rayTo = ToBullet(to);
     AcceptingCallback callback(rayFrom, rayTo, accept);
-    callback.m_collisionFilterGroup = kCollisionCategoryPlayer;
-    callback.m_collisionFilterMask = WidenFilterBits(kCollisionMaskAll);
-    m_world->rayTest(rayFrom, rayTo, callback);
-    if (!callback.hasHit())
-        return false;
-    out.point = FromBullet(callback.m_hitPointWorld);
-    out.normal = FromBullet(callback.m_hitNormalWorld);
-    out.body = PhysicsBody(
-        const_cast<btRigidBody*>(btRigidBody::upcast(callback.m_collisionObject)));
-    return true;
+    return CastRay(*m_world, callback, out);
 }
 
 uint32_t PhysicsEngine::AddSubStepCallback(StepCallback callback)
