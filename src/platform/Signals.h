@@ -9,8 +9,9 @@
 // signal that asked it to quit, without saving.
 namespace ztplatform {
 
-// How long a quit request may wait for the frame loop's answer.
-constexpr unsigned kQuitAnswerSeconds = 5;
+// How long a quit request may wait for the frame loop's answer: longer than the slowest frame a
+// loaded machine draws in software (the first frames of a dungeon being made take seconds).
+constexpr unsigned kQuitAnswerSeconds = 20;
 
 // Installs the handlers; they only record the request and start the answer's deadline. Safe to
 // call more than once.

@@ -40,19 +40,16 @@ TEST(HugeMoveSpeedInPlay, WalksAtTheCapAndOneTerminationRequestEndsTheRun)
         << "{\"data\":[" + kHugeSpeed + "]}";
     // The windowless start skips the window's Init, which loads the lists and the player's
     // settings: they are loaded here as it would.
-    std::string loaded;
     options.beforeInit = [&](ztengine::Win32App& app) {
-        loaded = zttest::CaptureStdout([&] {
-            for (ztengine::Serializer* serializer : app.GetSerializers())
-                if (dynamic_cast<ztengine::ModelManager*>(serializer) != nullptr ||
-                    dynamic_cast<ztengine::MaterialManager*>(serializer) != nullptr ||
-                    dynamic_cast<ztengine::MeshManager*>(serializer) != nullptr ||
-                    dynamic_cast<ztengine::PlayerStatus*>(serializer) != nullptr)
-                    serializer->Load();
-        });
+        for (ztengine::Serializer* serializer : app.GetSerializers())
+            if (dynamic_cast<ztengine::ModelManager*>(serializer) != nullptr ||
+                dynamic_cast<ztengine::MaterialManager*>(serializer) != nullptr ||
+                dynamic_cast<ztengine::MeshManager*>(serializer) != nullptr ||
+                dynamic_cast<ztengine::PlayerStatus*>(serializer) != nullptr)
+                serializer->Load();
     };
     std::unique_ptr<zttest::AppFixture> game;
-    zttest::CaptureStdout([&] {
+    const std::string loaded = zttest::CaptureStdout([&] {
         game = std::make_unique<zttest::AppFixture>(options);
         game->RunLoading();
     });
