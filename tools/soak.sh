@@ -11,7 +11,26 @@ SECONDS_TO_RUN="${1:-1800}"
 INTERVAL="${2:-60}"
 BUILD="${3:-$ROOT/build/test}"
 
-cmake --build "$BUILD" --target soak_game -j 3 >/dev/null
+# A new build folder is configured first (an optimised build with its tests, where the soak
+# program lives). The program loads the staged data and the generated textures, which are
+# targets of their own: they are built with it, or a fresh folder stops at the first texture.
+BUILD_LOG="$(mktemp -t soak-build.XXXXXX.log)"
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  echo "soak: configuring the new build folder $BUILD"
+  if ! cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DZT_BUILD_TESTS=ON >"$BUILD_LOG" 2>&1; then
+    tail -n 30 "$BUILD_LOG"
+    echo "soak: configuring $BUILD failed (whole output in $BUILD_LOG)"
+    exit 1
+  fi
+fi
+if ! cmake --build "$BUILD" --target soak_game runtime assets -j 3 >"$BUILD_LOG" 2>&1; then
+  tail -n 30 "$BUILD_LOG"
+  echo "soak: building soak_game and its data in $BUILD failed (whole output in $BUILD_LOG)"
+  exit 1
+fi
+# The program runs from inside the build folder: its path must not depend on where we stand.
+BUILD="$(cd "$BUILD" && pwd)"
 BIN="$BUILD/tests/soak_game"
 [ -x "$BIN" ] || BIN="$(find "$BUILD" -name soak_game -type f -perm -u+x | head -n 1)"
 

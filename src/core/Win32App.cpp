@@ -476,9 +476,12 @@ int Win32App::Run()
 {
     StartFrameTimers();
     for (;;) {
-        // Ctrl+C and a termination request end the run through the normal shutdown.
-        if (ztplatform::QuitRequested())
+        // Ctrl+C and a termination request end the run through the normal shutdown. Saying so
+        // lifts the deadline by which an unanswered request ends the process unsaved.
+        if (ztplatform::QuitRequested()) {
+            ztplatform::AnswerQuitRequest();
             Quit();
+        }
         if (m_quit)
             break;
         RunFrame();
@@ -581,6 +584,9 @@ void Win32App::AdvanceFrameRateHistory()
 
 int Win32App::Shutdown()
 {
+    // Everything below runs once: the systems and their files are gone after the first time.
+    if (m_shutDown)
+        return 0;
     PrintLine("shutdown!");
     for (Serializer* serializer : m_serializers)
         serializer->Save();

@@ -1,19 +1,61 @@
 #include "platform/Signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace ztplatform {
 
 namespace {
 
 volatile std::sig_atomic_t g_quitRequested = 0;
+// The signal of the first request, raised again when the process has to end without the loop.
+volatile std::sig_atomic_t g_quitSignal = 0;
+volatile std::sig_atomic_t g_answered = 0;
 
-void OnQuitSignal(int)
+void Say(const char* text)
 {
+    // write() is one of the few calls a signal handler may make.
+    const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+// Ends the process as the signal itself would have: the parent sees it killed by that signal.
+[[noreturn]] void EndBySignal(int signal)
+{
+    struct sigaction deflt {};
+    deflt.sa_handler = SIG_DFL;
+    sigemptyset(&deflt.sa_mask);
+    sigaction(signal, &deflt, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::kill(::getpid(), signal);
+    // Only reached when the signal's default is to be ignored, which SIGINT and SIGTERM are not.
+    ::_exit(128 + signal);
+}
+
+void OnQuitSignal(int signal)
+{
+    if (g_quitRequested != 0) {
+        Say("second quit request: ending now without saving\n");
+        EndBySignal(signal);
+    }
     // Nothing else is safe in a signal handler; the frame loop sees the flag.
+    g_quitSignal = signal;
     g_quitRequested = 1;
+    ::alarm(kQuitAnswerSeconds);
+}
+
+void OnAnswerDeadline(int)
+{
+    if (g_quitRequested == 0 || g_answered != 0)
+        return;
+    Say("the game did not answer the quit request in time: ending now without saving\n");
+    EndBySignal(g_quitSignal != 0 ? static_cast<int>(g_quitSignal) : SIGTERM);
 }
 
 }  // namespace
@@ -23,10 +65,19 @@ void InstallQuitSignalHandlers()
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
+    // Either request waits while the other's handler runs, so the two are never taken as one.
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
     // Restart interrupted reads and writes: a save in progress must not fail with EINTR.
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+
+    struct sigaction deadline {};
+    deadline.sa_handler = OnAnswerDeadline;
+    sigemptyset(&deadline.sa_mask);
+    deadline.sa_flags = SA_RESTART;
+    sigaction(SIGALRM, &deadline, nullptr);
 }
 
 bool QuitRequested()
@@ -34,9 +85,20 @@ bool QuitRequested()
     return g_quitRequested != 0;
 }
 
+void AnswerQuitRequest()
+{
+    if (g_quitRequested == 0)
+        return;
+    g_answered = 1;
+    ::alarm(0);
+}
+
 void ClearQuitRequest()
 {
+    ::alarm(0);
     g_quitRequested = 0;
+    g_quitSignal = 0;
+    g_answered = 0;
 }
 
 }  // namespace ztplatform

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <utility>
 
@@ -17,6 +18,18 @@ namespace ztengine {
 namespace {
 
 constexpr uint32_t kReservedEntries = 64;
+
+// No body of the game lies anywhere near this far out; past it a float cannot even tell a
+// capsule's width apart, and a query there can only come from a position that ran away.
+constexpr float kQueryReach = 1.0e7f;
+
+// A query the world can answer: finite, and within the reach of anything in it.
+bool WithinReach(const ztmath::Vector3& point)
+{
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z) &&
+           std::fabs(point.x) <= kQueryReach && std::fabs(point.y) <= kQueryReach &&
+           std::fabs(point.z) <= kQueryReach;
+}
 
 // Bullet multiplies the two bodies' restitutions. Two coins (8.65 each) that touch would leave
 // the contact 75 times faster than they met it, and coins dropped together from one point start
@@ -363,6 +376,11 @@ namespace {
 bool CastRay(btDynamicsWorld& world, btCollisionWorld::ClosestRayResultCallback& callback,
              RaycastResult& out)
 {
+    // Bullet's tree walk has no answer for a ray of infinite or not-a-number ends, and nothing is
+    // out there to hit: such a ray misses.
+    if (!WithinReach(FromBullet(callback.m_rayFromWorld)) ||
+        !WithinReach(FromBullet(callback.m_rayToWorld)))
+        return false;
     callback.m_collisionFilterGroup = kCollisionCategoryPlayer;
     callback.m_collisionFilterMask = WidenFilterBits(kCollisionMaskAll);
     world.rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);

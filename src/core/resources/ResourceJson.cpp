@@ -71,9 +71,10 @@ double WritableFloat(float value, const std::string& fileName, const char* field
 
 bool WriteResourceFile(const std::string& path, std::string_view bytes)
 {
-    if (ReplaceFileContents(path, bytes))
+    std::string why;
+    if (ReplaceFileContents(path, bytes, &why))
         return true;
-    std::printf("error writing out: %s\n", path.c_str());
+    std::printf("error writing out: %s (%s)\n", path.c_str(), why.c_str());
     std::fflush(stdout);
     return false;
 }
@@ -159,8 +160,12 @@ std::string JoinPath(const std::string& folder, const std::string& name)
 bool ReadResourceList(const std::string& path, rapidjson::Document& document, bool& keepUnreadable)
 {
     const JsonReadResult read = ReadJsonDocument(path, document);
-    if (read == JsonReadResult::Missing)
+    if (read == JsonReadResult::Missing) {
+        // Said once here, since the save at exit puts an empty list where the player's was.
+        std::printf("%s was not found: the list starts empty and is written at exit\n", path.c_str());
+        std::fflush(stdout);
         return false;
+    }
     if (read != JsonReadResult::Parsed || !document.IsArray()) {
         std::printf("%s is not a proper array of materials info\n", path.c_str());
         std::fflush(stdout);

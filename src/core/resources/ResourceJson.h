@@ -29,8 +29,8 @@ enum class JsonReadResult {
 // Prints nothing.
 JsonReadResult ReadJsonDocument(const std::string& path, rapidjson::Document& document);
 
-// Reads a resource list that must hold a JSON array. A missing file gives false quietly; any
-// other failure prints "<path> is not a proper array of materials info" (the words every list
+// Reads a resource list that must hold a JSON array. A missing file gives false after one line
+// saying the list starts empty; any other failure prints "<path> is not a proper array of materials info" (the words every list
 // has always used) and gives false, with `keepUnreadable` set when the file holds something
 // that must not be overwritten at exit.
 bool ReadResourceList(const std::string& path, rapidjson::Document& document, bool& keepUnreadable);
@@ -69,7 +69,8 @@ using ScenePrettyWriter = rapidjson::PrettyWriter<CrLfStringStream>;
 double WritableFloat(float value, const std::string& fileName, const char* field);
 
 // Replaces the file with `bytes` through a temporary file and a rename, so that a failed write
-// leaves the old file whole. On failure prints "error writing out: " + path and returns false.
+// leaves the old file whole. On failure prints "error writing out: " + path with the system's
+// reason in brackets, and returns false.
 bool WriteResourceFile(const std::string& path, std::string_view bytes);
 
 // The line that a file which could not be read at start-up was left as it is.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -204,8 +205,12 @@ bool WriteDurableFile(const std::string& path, std::string_view bytes)
         return false;
     bool ok = WriteAll(fd, bytes);
     ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    return ok;
+    // The cause of a failed write, not what closing did afterwards, is what the caller reports.
+    const int cause = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!ok)
+        errno = cause;
+    return ok && closed;
 }
 
 bool SyncFolderOf(const std::string& path)
@@ -218,17 +223,21 @@ bool SyncFolderOf(const std::string& path)
     return ok;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes)
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* why)
 {
     const std::string temporary = path + ".tmp";
     // The new content must be on the disk before the rename makes it the file: otherwise a power
     // loss right after the rename can leave an empty file where the old one was.
     bool ok = WriteDurableFile(temporary, bytes);
+    if (!ok && why != nullptr)
+        *why = std::strerror(errno);
 
     std::error_code error;
     if (ok) {
         std::filesystem::rename(temporary, path, error);
         ok = !error;
+        if (!ok && why != nullptr)
+            *why = error.message();
     }
     if (!ok) {
         std::filesystem::remove(temporary, error);

@@ -28,7 +28,8 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`. The old file is
 // replaced only once the new content is completely on disk; on any failure the temporary file is
-// removed, the old file stays as it was, and the result is false. Prints nothing.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+// removed, the old file stays as it was, the result is false and `why` (when given) receives the
+// system's own words for the cause. Prints nothing.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 
 }  // namespace ztengine

@@ -12,6 +12,7 @@
 
 #include <rapidjson/error/en.h>
 
+#include "core/serialization/SettingsChecks.h"
 #include "core/util/assert/AppAssert.h"
 
 namespace ztengine {
@@ -406,10 +407,16 @@ ParamValue* Params::GetParam(const char* key)
 // ---------------------------------------------------------------------------------------------
 // Params: writing
 
-bool Params::ToJson(JsonWriter& w) const
+bool Params::ToJson(JsonWriter& w, const RefusedEntries* keep) const
 {
     bool ok = w.StartArray();
     for (const auto& [key, value] : m_params) {
+        if (keep != nullptr) {
+            if (const std::string* written = keep->WrittenFor(std::string(key.data(), key.size()), value)) {
+                ok = ok && w.RawValue(written->data(), written->size(), rapidjson::kObjectType);
+                continue;
+            }
+        }
         ok = ok && w.StartObject();
         ok = ok && w.Key("__name") && w.String(key.data(), static_cast<rapidjson::SizeType>(key.size()));
         if (value.IsEmpty()) {
@@ -476,35 +483,40 @@ bool Params::ToJson(JsonWriter& w) const
     return ok && w.EndArray();
 }
 
-bool Params::SaveToFile(const char* fileName) const
+bool Params::SaveToFile(const char* fileName, const RefusedEntries* keep) const
 {
     // JSON has no form for infinities and NaN, and the writer would stop half-way through the
     // document: find them before anything is written.
-    bool finite = true;
+    std::string why;
     for (const auto& [key, value] : m_params) {
+        if (keep != nullptr && keep->WrittenFor(std::string(key.data(), key.size()), value) != nullptr)
+            continue;
         const uint32_t floats = value.GetCount() * FloatsPerElement(value.GetType());
         const auto* data = static_cast<const uint8_t*>(value.GetData());
         for (uint32_t i = 0; i < floats; ++i) {
             float f;
             std::memcpy(&f, data + i * sizeof(float), sizeof(float));
             if (!std::isfinite(f)) {
-                std::fprintf(stderr, "Params value \"%s\" is not a finite number\n", key.c_str());
-                finite = false;
+                why = "\"" + std::string(key.data(), key.size()) + "\" is not a finite number";
                 break;
             }
         }
+        if (!why.empty())
+            break;
     }
 
-    bool ok = finite;
+    bool ok = why.empty();
     JsonStringBuffer buffer;
     if (ok) {
         JsonWriter writer(buffer);
-        ok = writer.StartObject() && writer.Key("data") && ToJson(writer) && writer.EndObject() &&
+        ok = writer.StartObject() && writer.Key("data") && ToJson(writer, keep) && writer.EndObject() &&
              writer.IsComplete();
+        if (!ok)
+            why = "the JSON writer refused a value";
     }
-    ok = ok && ReplaceFileContents(fileName, std::string_view(buffer.GetString(), buffer.GetSize()));
+    ok = ok && ReplaceFileContents(fileName, std::string_view(buffer.GetString(), buffer.GetSize()), &why);
     if (!ok) {
-        std::printf("error writing out Params to File: %s\n", fileName);
+        std::printf("error writing out Params to File: %s (%s)\n", fileName, why.c_str());
         std::fflush(stdout);
     }
     return ok;

@@ -16,6 +16,8 @@
 
 namespace ztengine {
 
+class RefusedEntries;
+
 // The in-memory type of a value. The file numbers its types differently (see Params::ToJson).
 enum class ParamType : int32_t {
     Vec3 = 0,
@@ -118,9 +120,10 @@ public:
 
     // Writes the set as {"data":[...]} in compact JSON. The file is replaced only when the whole
     // set was written: a value that JSON cannot hold (a float that is not finite) or a failed
-    // write prints "error writing out Params to File: <name>", leaves any old file untouched and
-    // returns false.
-    bool SaveToFile(const char* fileName) const;
+    // write prints "error writing out Params to File: <name>" and why, leaves any old file
+    // untouched and returns false. An entry that `keep` still holds as the player wrote it is
+    // written in that form instead of from the set.
+    bool SaveToFile(const char* fileName, const RefusedEntries* keep = nullptr) const;
     // False, with the set unchanged and nothing printed, when the file cannot be opened, is not
     // JSON, or has no "data" member. Otherwise the entries of "data" that can be read replace
     // the keys of the same name; other keys stay. When `problems` is given, it receives why a
@@ -130,7 +133,7 @@ public:
 
     // The "data" array: one object per entry, in key order. False when the writer refused a
     // value.
-    bool ToJson(JsonWriter& writer) const;
+    bool ToJson(JsonWriter& writer, const RefusedEntries* keep = nullptr) const;
     // Reads a "data" array leniently: elements it cannot use are skipped (and listed in
     // `problems` when given). False when `data` is not an array.
     bool FromJson(const rapidjson::Value& data, ParamsProblems* problems = nullptr);

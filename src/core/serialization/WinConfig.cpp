@@ -11,46 +11,48 @@ namespace ztengine {
 
 namespace {
 
-// Takes "w" or "h" when it is an integer in the signed 32-bit range and a usable window size.
-// False, with a line, when the member is there but unusable.
-bool ReadSize(const rapidjson::Value& root, const char* member, const std::string& fileName,
-              uint32_t& field)
+// Takes "w" or "h" when it is an integer; an integer outside [min, max] is used as its nearest
+// bound. Anything else keeps the field. A refused member is kept for the save.
+void ReadSize(const rapidjson::Value& root, const char* member, const std::string& fileName,
+              int64_t min, int64_t max, uint32_t& field, RefusedEntries& refused)
 {
     const auto it = root.FindMember(member);
     if (it == root.MemberEnd())
-        return true;
-    if (!it->value.IsInt()) {
-        std::printf("%s: \"%s\" is not an integer, keeping %u\n", fileName.c_str(), member,
-                    field);
-        std::fflush(stdout);
-        return false;
+        return;
+    const rapidjson::Value& value = it->value;
+    if (!value.IsInt64() && !value.IsUint64()) {
+        refused.Keep(member, CompactJson(value), SingleInt(static_cast<int32_t>(field)));
+        ReportRefused(fileName, member,
+                      "of " + CompactJson(value) + " is not an integer, using " + std::to_string(field));
+        return;
     }
-    const int32_t size = it->value.GetInt();
-    if (size <= 0) {
-        // A window of no pixels cannot be made; the default keeps the game starting.
-        std::printf("%s: \"%s\" of %d is not a window size, keeping %u\n", fileName.c_str(),
-                    member, size, field);
-        std::fflush(stdout);
-        return false;
+    // Beyond the 64-bit signed range only as an unsigned number, which is far above any bound.
+    const int64_t size = value.IsInt64() ? value.GetInt64() : max + 1;
+    if (size >= min && size <= max) {
+        field = static_cast<uint32_t>(size);
+        return;
     }
-    field = static_cast<uint32_t>(size);
-    return true;
+    field = static_cast<uint32_t>(size < min ? min : max);
+    refused.Keep(member, CompactJson(value), SingleInt(static_cast<int32_t>(field)));
+    ReportRefused(fileName, member,
+                  "of " + CompactJson(value) + " is outside " + std::to_string(min) + " to " +
+                      std::to_string(max) + ", using " + std::to_string(field));
 }
 
-bool ReadFlag(const rapidjson::Value& root, const char* member, const std::string& fileName,
-              bool& field)
+void ReadFlag(const rapidjson::Value& root, const char* member, const std::string& fileName,
+              bool& field, RefusedEntries& refused)
 {
     const auto it = root.FindMember(member);
     if (it == root.MemberEnd())
-        return true;
+        return;
     if (!it->value.IsBool()) {
-        std::printf("%s: \"%s\" is not true or false, keeping %s\n", fileName.c_str(), member,
-                    field ? "true" : "false");
-        std::fflush(stdout);
-        return false;
+        refused.Keep(member, CompactJson(it->value), SingleInt(field ? 1 : 0));
+        ReportRefused(fileName, member,
+                      "of " + CompactJson(it->value) + " is not true or false, using " +
+                          (field ? "true" : "false"));
+        return;
     }
     field = it->value.GetBool();
-    return true;
 }
 
 }  // namespace
@@ -59,6 +61,7 @@ WinConfig::WinConfig(std::string fileName) : m_fileName(std::move(fileName)) {}
 
 void WinConfig::Load()
 {
+    m_refused.Clear();
     std::string text;
     if (!ReadWholeFile(m_fileName, text))
         return;
@@ -71,13 +74,10 @@ void WinConfig::Load()
         m_keepUnreadableFile = true;
         return;
     }
-    // A value that cannot be used is the player's to fix: the file is left as it is.
-    bool usable = ReadSize(document, "w", m_fileName, m_width);
-    usable = ReadSize(document, "h", m_fileName, m_height) && usable;
-    usable = ReadFlag(document, "fullscreen", m_fileName, m_fullscreen) && usable;
-    usable = ReadFlag(document, "vsync", m_fileName, m_vsync) && usable;
-    if (!usable)
-        m_keepUnreadableFile = true;
+    ReadSize(document, "w", m_fileName, kMinWidth, kMaxWidth, m_width, m_refused);
+    ReadSize(document, "h", m_fileName, kMinHeight, kMaxHeight, m_height, m_refused);
+    ReadFlag(document, "fullscreen", m_fileName, m_fullscreen, m_refused);
+    ReadFlag(document, "vsync", m_fileName, m_vsync, m_refused);
 }
 
 void WinConfig::Save()
@@ -90,19 +90,24 @@ void WinConfig::Save()
 
     JsonStringBuffer buffer;
     JsonWriter writer(buffer);
+    // A refused member goes back as the player wrote it: nothing in the game changes these.
+    auto member = [&](const char* key, const ParamValue& current, auto write) {
+        writer.Key(key);
+        if (const std::string* written = m_refused.WrittenFor(key, current))
+            writer.RawValue(written->data(), written->size(), rapidjson::kNumberType);
+        else
+            write();
+    };
     writer.StartObject();
-    writer.Key("w");
-    writer.Uint(m_width);
-    writer.Key("h");
-    writer.Uint(m_height);
-    writer.Key("fullscreen");
-    writer.Bool(m_fullscreen);
-    writer.Key("vsync");
-    writer.Bool(m_vsync);
+    member("w", SingleInt(static_cast<int32_t>(m_width)), [&] { writer.Uint(m_width); });
+    member("h", SingleInt(static_cast<int32_t>(m_height)), [&] { writer.Uint(m_height); });
+    member("fullscreen", SingleInt(m_fullscreen ? 1 : 0), [&] { writer.Bool(m_fullscreen); });
+    member("vsync", SingleInt(m_vsync ? 1 : 0), [&] { writer.Bool(m_vsync); });
     writer.EndObject();
 
-    if (!ReplaceFileContents(m_fileName, std::string_view(buffer.GetString(), buffer.GetSize()))) {
-        std::printf("can't serialize: %s\n", m_fileName.c_str());
+    std::string why;
+    if (!ReplaceFileContents(m_fileName, std::string_view(buffer.GetString(), buffer.GetSize()), &why)) {
+        std::printf("can't serialize: %s (%s)\n", m_fileName.c_str(), why.c_str());
         std::fflush(stdout);
     }
 }

@@ -450,7 +450,11 @@ TEST(MalformedFiles, EveryParserReportsThemAndLeavesTheFileAsItWas)
             WriteBytes(path, file.bytes);
             const std::string printed = parser.loadAndSave(path.string());
             EXPECT_TRUE(Contains(printed, path.string())) << printed;
-            EXPECT_EQ(ReadBytes(path), file.bytes);
+            // The window settings are written back around a refused member, kept as written.
+            if (std::string(parser.name) == "config.ini" && std::string(file.what) == "wrong type of value")
+                EXPECT_EQ(ReadBytes(path), R"({"w":"wide","h":600,"fullscreen":false,"vsync":false})");
+            else
+                EXPECT_EQ(ReadBytes(path), file.bytes);
         }
     }
 }
@@ -539,6 +543,9 @@ struct MalformedFile {
     const char* what;
     std::string bytes;
     std::string message;  // names the file, the place and what is wrong
+    // For a file the game writes back: what must still stand in it as written. Empty: the file
+    // is left exactly as it was.
+    std::string kept = {};
 };
 
 std::string FloatEntry(const std::string& key, const std::string& data, int type = 0)
@@ -549,29 +556,33 @@ std::string FloatEntry(const std::string& key, const std::string& data, int type
 
 // The malformed forms of a settings file, with the message each gives; `key` is a Float key of
 // the file and `good` a usable entry of it.
+// A file the game writes back keeps a refused entry as written, and the rest of what it read.
 std::vector<MalformedFile> SettingsFileCases(const TextReader& reader, const std::string& key,
                                              const std::string& unreadable,
-                                             const std::string& mistyped)
+                                             const std::string& mistyped, bool writtenBack)
 {
     const std::string file = reader.file;
     const std::string good = FloatEntry(key, "2.5");
     auto set = [&](const std::string& entry) { return "{\"data\":[" + good + "," + entry + "]}"; };
+    auto kept = [&](const std::string& entry) { return writtenBack ? entry : std::string(); };
     return {
         {&reader, "truncated", "{\"data\":[" + good + ",{\"__name\":\"", unreadable + "byte "},
         {&reader, "empty", "", unreadable + "byte 0: The document is empty."},
         {&reader, "not an object", "[" + good + "]", unreadable + "the file is not a JSON object"},
         {&reader, "no data", "{\"settings\":[]}", unreadable + "there is no \"data\" member"},
         {&reader, "wrong type of value", set(FloatEntry(key, "\"wide\"")),
-         file + ": entry 1 (\"" + key + "\"): \"__data\" does not hold a value of its \"__type\" 0"},
-        {&reader, "wrong type of key", set(FloatEntry(key, "7", 1)), mistyped},
-        {&reader, "entry not an object", set("42"), file + ": entry 1: not an object"},
+         file + ": entry 1 (\"" + key + "\"): \"__data\" does not hold a value of its \"__type\" 0",
+         kept(FloatEntry(key, "\"wide\""))},
+        {&reader, "wrong type of key", set(FloatEntry(key, "7", 1)), mistyped, kept(FloatEntry(key, "7", 1))},
+        {&reader, "entry not an object", set("42"), file + ": entry 1: not an object", kept(good)},
         {&reader, "float beyond the float range", set(FloatEntry(key, "1e39")),
-         file + ": entry 1 (\"" + key + "\"): \"__data\" does not hold"},
+         file + ": entry 1 (\"" + key + "\"): \"__data\" does not hold", kept(FloatEntry(key, "1e39"))},
         {&reader, "number too big", set(FloatEntry(key, "1e400")), unreadable + "byte "},
         {&reader, "not a number", set(FloatEntry(key, "NaN")), unreadable + "byte "},
         {&reader, "huge size", set("{\"__name\":\"" + key + "\",\"__type\":0,\"__size\":99999999999,"
                                    "\"__data\":[1,2.5]}"),
-         file + ": entry 1 (\"" + key + "\"): 1 element(s) of \"__data\" are not of its"},
+         file + ": entry 1 (\"" + key + "\"): 1 element(s) of \"__data\" are not of its",
+         kept("{\"__name\":\"" + key + "\",\"__type\":0,\"__size\":99999999999,\"__data\":[1,2.5]}")},
         {&reader, "invalid UTF-8", set(FloatEntry("m_\xff\xfe", "1.0")),
          unreadable + "byte "},
     };
@@ -583,17 +594,17 @@ TEST(MalformedFiles, SettingsEventNameAndRoomFilesAreReportedAndLeftAsTheyWere)
     for (auto& c : SettingsFileCases(kPlayerSettings, "m_playerMoveSpeed",
                                      "playerSettings.ini could not be read (",
                                      "playerSettings.ini: \"m_playerMoveSpeed\" is not stored as a "
-                                     "Float; the default is used and the file is left unchanged"))
+                                     "Float, using 500; the file keeps what you wrote", true))
         cases.push_back(c);
     for (auto& c : SettingsFileCases(kGraphicsSettings, "m_fogDensity",
                                      "settings.ini holds no setting the game can read (",
-                                     "settings.ini: \"m_fogDensity\" is not stored as a Float"))
+                                     "settings.ini: \"m_fogDensity\" is not stored as a Float", true))
         cases.push_back(c);
     for (auto& c : SettingsFileCases(kLightSettings, "overworld_proj_f",
                                      "lightSettings.config could not be read as a settings file; "
                                      "the default shadow settings are used (",
                                      "lightSettings.config: \"overworld_proj_f\" is missing or not "
-                                     "stored as a Float"))
+                                     "stored as a Float", false))
         cases.push_back(c);
     const std::string events = "EventNames.txt";
     cases.insert(cases.end(), {
@@ -625,6 +636,8 @@ TEST(MalformedFiles, SettingsEventNameAndRoomFilesAreReportedAndLeftAsTheyWere)
         // An empty "settings.ini" holds nothing to lose: the start writes the options into it.
         if (c.reader == &kGraphicsSettings && c.bytes.empty())
             EXPECT_TRUE(Contains(ReadBytes(path), "m_fogDensity"));
+        else if (!c.kept.empty())
+            EXPECT_TRUE(Contains(ReadBytes(path), c.kept)) << ReadBytes(path);
         else
             EXPECT_EQ(ReadBytes(path), c.bytes);
     }
@@ -649,7 +662,8 @@ TEST(MalformedFiles, TheReadablePartOfASettingsOrRoomFileIsUsed)
     ztengine::Gui::Instance().Reset();
     EXPECT_EQ(status.m_playerJumpSpeed, 900.0f);
     EXPECT_EQ(status.m_playerMass, 50.0f);
-    EXPECT_EQ(status.m_playerRunMultiplier, 0.0f);
+    // 0e99 reads as zero, below the smallest run multiplier the game takes.
+    EXPECT_EQ(status.m_playerRunMultiplier, 1.0f);
 
     const fs::path previous = fs::current_path();
     fs::current_path(dir);
@@ -659,7 +673,8 @@ TEST(MalformedFiles, TheReadablePartOfASettingsOrRoomFileIsUsed)
         zttest::CaptureStdout([&] { options.LoadSettings(); });
         EXPECT_FLOAT_EQ(options.m_fogDensity, 0.02f);
         EXPECT_FLOAT_EQ(options.m_ssaoRadius, 0.85f);
-        EXPECT_TRUE(options.IsFileUnreadable());
+        // Read in part: the rest is written back at start-up, the refused entries as written.
+        EXPECT_FALSE(options.IsFileUnreadable());
 
         ztengine::GameShadowSystem shadows(&app);
         zttest::CaptureStdout([&] { shadows.LoadSettings(); });

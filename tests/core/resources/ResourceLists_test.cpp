@@ -166,7 +166,8 @@ TEST_F(ResourceListTest, MalformedListsPrintOneLineAndAreNotOverwrittenAtExit)
     }
 }
 
-TEST_F(ResourceListTest, MissingListLoadsNothingSilently)
+// The save at exit puts an empty list where a missing one was: each says so once.
+TEST_F(ResourceListTest, MissingListLoadsNothingAndSaysSo)
 {
     MaterialManager materials;
     MeshManager meshes;
@@ -174,12 +175,15 @@ TEST_F(ResourceListTest, MissingListLoadsNothingSilently)
     materials.m_fileName = File("none1").string();
     meshes.m_fileName = File("none2").string();
     models.m_fileName = File("none3").string();
+    std::string expected;
+    for (const std::string& name : {materials.m_fileName, meshes.m_fileName, models.m_fileName})
+        expected += name + " was not found: the list starts empty and is written at exit\n";
     EXPECT_EQ(zttest::CaptureStdout([&] {
                   materials.Load();
                   meshes.Load();
                   models.Load();
               }),
-              "");
+              expected);
     EXPECT_TRUE(materials.m_materials.empty() && meshes.m_meshes.empty() && models.m_models.empty());
 }
 

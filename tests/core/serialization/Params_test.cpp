@@ -337,7 +337,8 @@ TEST_F(ParamsFile, FailedSaveKeepsTheOldFile)
         const std::string out =
             zttest::CaptureStdout([&] { saved = params.SaveToFile(file.string().c_str()); });
         EXPECT_FALSE(saved);
-        EXPECT_EQ(out, "error writing out Params to File: " + file.string() + "\n");
+        EXPECT_EQ(out, "error writing out Params to File: " + file.string() +
+                           " (\"path\" is not a finite number)\n");
         EXPECT_EQ(ReadBytes(file), before);
     }
 
@@ -345,7 +346,7 @@ TEST_F(ParamsFile, FailedSaveKeepsTheOldFile)
     bool saved = true;
     const std::string out = zttest::CaptureStdout([&] { saved = good.SaveToFile(nowhere.c_str()); });
     EXPECT_FALSE(saved);
-    EXPECT_EQ(out, "error writing out Params to File: " + nowhere + "\n");
+    EXPECT_EQ(out, "error writing out Params to File: " + nowhere + " (No such file or directory)\n");
 
     // The last step fails: the target is a folder, so the finished temporary file cannot take
     // its place. The folder and what it holds stay, and the temporary file goes.
@@ -356,7 +357,7 @@ TEST_F(ParamsFile, FailedSaveKeepsTheOldFile)
     const std::string renameOut =
         zttest::CaptureStdout([&] { saved = good.SaveToFile(folder.string().c_str()); });
     EXPECT_FALSE(saved);
-    EXPECT_EQ(renameOut, "error writing out Params to File: " + folder.string() + "\n");
+    EXPECT_EQ(renameOut, "error writing out Params to File: " + folder.string() + " (Is a directory)\n");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(ReadBytes(folder / "inside.txt"), "kept");
 

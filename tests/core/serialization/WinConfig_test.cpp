@@ -43,7 +43,7 @@ TEST_F(ConfigFile, MissingFileKeepsDefaultsAndSaveWritesThem)
 
 TEST_F(ConfigFile, TakesOnlyMembersOfTheRightKind)
 {
-    // A member of the wrong kind is reported and the file is then kept as the player wrote it;
+    // A member of the wrong kind is reported, and the save writes it back as the player wrote it;
     // `saved` null means the file stays byte-identical.
     struct Case {
         const char* text;
@@ -55,12 +55,14 @@ TEST_F(ConfigFile, TakesOnlyMembersOfTheRightKind)
     const Case cases[] = {
         {R"({"w":1280,"fullscreen":true})", 1280, 600, true, false,
          R"({"w":1280,"h":600,"fullscreen":true,"vsync":false})", ""},
-        {R"({"w":1280.0,"h":"720","vsync":1,"fullscreen":null})", 800, 600, false, false, nullptr,
-         ": \"w\" is not an integer, keeping 800\n"},
+        {R"({"w":1280.0,"h":"720","vsync":1,"fullscreen":null})", 800, 600, false, false,
+         R"({"w":1280.0,"h":"720","fullscreen":null,"vsync":1})",
+         ": \"w\" of 1280.0 is not an integer, using 800; the file keeps what you wrote\n"},
         {R"({"h":1024,"vsync":true,"extra":[1,2]})", 800, 1024, false, true,
          R"({"w":800,"h":1024,"fullscreen":false,"vsync":true})", ""},
-        {R"({"w":4294967295,"h":2147483647})", 800, 2147483647, false, false, nullptr,
-         ": \"w\" is not an integer, keeping 800\n"},
+        {R"({"w":4294967295,"h":2147483647})", 7680, 4320, false, false,
+         R"({"w":4294967295,"h":2147483647,"fullscreen":false,"vsync":false})",
+         ": \"w\" of 4294967295 is outside 320 to 7680, using 7680; the file keeps what you wrote\n"},
         {"{}", 800, 600, false, false, R"({"w":800,"h":600,"fullscreen":false,"vsync":false})", ""},
     };
     for (const Case& c : cases) {
@@ -81,16 +83,21 @@ TEST_F(ConfigFile, TakesOnlyMembersOfTheRightKind)
     }
 }
 
-TEST_F(ConfigFile, RefusesSizesOfZeroOrBelow)
+// A size no window can have, or one beyond an 8K screen, plays as the nearest size the game
+// takes; the file keeps what the player wrote.
+TEST_F(ConfigFile, SizesOutsideTheWindowRangeUseTheNearestBound)
 {
-    Write(R"({"w":0,"h":-600,"fullscreen":true})");
+    const std::string text = R"({"w":0,"h":-600,"fullscreen":true})";
+    Write(text);
     WinConfig config(path);
     const std::string out = zttest::CaptureStdout([&] { config.Load(); });
-    EXPECT_EQ(out, path + ": \"w\" of 0 is not a window size, keeping 800\n" + path +
-                       ": \"h\" of -600 is not a window size, keeping 600\n");
-    EXPECT_EQ(config.m_width, 800u);
-    EXPECT_EQ(config.m_height, 600u);
+    EXPECT_EQ(out, path + ": \"w\" of 0 is outside 320 to 7680, using 320; the file keeps what you wrote\n" +
+                       path + ": \"h\" of -600 is outside 240 to 4320, using 240; the file keeps what you wrote\n");
+    EXPECT_EQ(config.m_width, 320u);
+    EXPECT_EQ(config.m_height, 240u);
     EXPECT_TRUE(config.m_fullscreen);
+    zttest::CaptureStdout([&] { config.Save(); });
+    EXPECT_EQ(ReadBytes(path), R"({"w":0,"h":-600,"fullscreen":true,"vsync":false})");
 }
 
 // A file that is not a JSON object is reported, changes nothing, and is still there, unchanged,
@@ -119,7 +126,7 @@ TEST_F(ConfigFile, DefaultNameAndUnwritableFolder)
     const std::string nowhere = (dir / "missing" / "config.ini").string();
     WinConfig config(nowhere);
     const std::string out = zttest::CaptureStdout([&] { config.Save(); });
-    EXPECT_EQ(out, "can't serialize: " + nowhere + "\n");
+    EXPECT_EQ(out, "can't serialize: " + nowhere + " (No such file or directory)\n");
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 

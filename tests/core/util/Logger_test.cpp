@@ -1,5 +1,5 @@
 // Logger: the file name built from the start time, the empty file from the start of the run, the
-// records written at destruction, and silence when the folder is missing.
+// records written at destruction, and a missing folder made for them.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -77,16 +77,28 @@ TEST(Logger, WithoutRecordsNoFileIsLeft)
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST(Logger, MissingFolderMeansNoLogAndNoMessage)
+// A fresh runtime folder has no "logs": the folder is made when there is a record to write. A
+// folder that cannot be made is named, with the reason, in one line.
+TEST(Logger, MissingFolderIsMadeAndAnImpossibleOneIsNamed)
 {
     const fs::path dir = zttest::MakeTempDir("logger_missing") / "absent";
     const std::string printed = zttest::CaptureStdout([&] {
         ztengine::Logger logger(dir.string() + "/", LocalTime(2026, 12, 8, 23, 11, 56));
-        EXPECT_FALSE(logger.IsOpen());
-        logger.Log("GL", "init", "dropped");
+        logger.Log("GL", "init", "kept");
     });
     EXPECT_EQ(printed, "");
-    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_EQ(zttest::ReadBytes(dir / "Tue-Dec--8-23.11.56-2026.log"), "{GL}[init]: kept\n");
+
+    const fs::path blocked = zttest::MakeTempDir("logger_blocked");
+    std::ofstream(blocked / "logs") << "a file where the folder would be";
+    std::string name;
+    const std::string refused = zttest::CaptureStdout([&] {
+        ztengine::Logger logger((blocked / "logs").string() + "/", LocalTime(2026, 12, 8, 23, 11, 56));
+        logger.Log("GL", "", "lost");
+        name = logger.FileName();
+    });
+    EXPECT_EQ(refused.rfind("the log " + name + " cannot be written (", 0), 0u) << refused;
+    EXPECT_NE(refused.find("): 1 records are lost\n"), std::string::npos) << refused;
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ constexpr float kIceImpulse = 0.2f;
 
 // A long frame's path is checked for surfaces at this spacing, less than the capsule's width.
 constexpr float kSurfaceProbeSpacing = 4.0f;
+// More probes than the longest frame's walk at any speed the player's settings allow needs.
+constexpr float kMaxSurfaceProbes = 1024.0f;
 
 // The level itself: what a long frame's path may stop at or land on. Enemies, their sensors
 // and projectiles are left to the physics step.
@@ -365,7 +367,8 @@ void CharacterControllerSystem::SweepFrame(float dt)
 
     const Vector3 travel(velocity.x * dt, 0.0f, velocity.z * dt);
     float length = travel.Length();
-    if (length <= kSurfaceProbeSpacing)
+    // A body flung to an absurd speed has no path worth probing.
+    if (length <= kSurfaceProbeSpacing || !std::isfinite(length))
         return;
     const Vector3 direction = travel / length;
     // Surfaces behind a wall are out of reach.
@@ -375,8 +378,12 @@ void CharacterControllerSystem::SweepFrame(float dt)
         length = std::min(length,
                           std::max(0.0f, (wall.point - position).Length() - kCapsuleRadius));
     const Vector3 down(0.0f, -m_colliderBottomRaycastOffset, 0.0f);
-    for (float along = kSurfaceProbeSpacing; along < length; along += kSurfaceProbeSpacing) {
-        const Vector3 probe = position + direction * along;
+    // Counted, not stepped by adding: far out, adding the spacing to a float stops changing it,
+    // and the walk along a very long path would never end.
+    const float probes =
+        std::min(std::ceil(length / kSurfaceProbeSpacing) - 1.0f, kMaxSurfaceProbes);
+    for (int i = 1; i <= static_cast<int>(probes); ++i) {
+        const Vector3 probe = position + direction * (kSurfaceProbeSpacing * static_cast<float>(i));
         RaycastResult ground;
         if (!m_physics->Raycast(probe, probe + down, ground))
             continue;

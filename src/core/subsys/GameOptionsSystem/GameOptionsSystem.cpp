@@ -11,6 +11,7 @@
 #include "core/graphics/framework/RendererOptions.h"
 #include "core/gui/Gui.h"
 #include "core/serialization/Params.h"
+#include "core/serialization/SettingsChecks.h"
 
 namespace ztengine {
 
@@ -26,64 +27,11 @@ bool HasContent(const char* path)
     return !error && size > 0;
 }
 
-void ReportMistyped(ParamsProblems& problems, const char* key, const char* type)
-{
-    problems.push_back(std::string("\"") + key + "\" is not stored as " + type + "; it is ignored");
-}
-
-// A switch is on only when its int is exactly 1.
-void ReadSwitch(const Params& params, const char* key, bool& out, ParamsProblems& problems)
-{
-    const ParamValue* value = params.GetParam(key);
-    if (value == nullptr)
-        return;
-    if (!value->IsInt()) {
-        ReportMistyped(problems, key, "an Int");
-        return;
-    }
-    out = value->GetInt() == 1;
-}
-
-void ReadInt(const Params& params, const char* key, int32_t& out, ParamsProblems& problems)
-{
-    const ParamValue* value = params.GetParam(key);
-    if (value == nullptr)
-        return;
-    if (!value->IsInt()) {
-        ReportMistyped(problems, key, "an Int");
-        return;
-    }
-    out = value->GetInt();
-}
-
-void ReadFloat(const Params& params, const char* key, float& out, ParamsProblems& problems)
-{
-    const ParamValue* value = params.GetParam(key);
-    if (value == nullptr)
-        return;
-    if (!value->IsFloat()) {
-        ReportMistyped(problems, key, "a Float");
-        return;
-    }
-    out = value->GetFloat();
-}
-
-void ReadVec3(const Params& params, const char* key, ztmath::Vector3& out, ParamsProblems& problems)
-{
-    const ParamValue* value = params.GetParam(key);
-    if (value == nullptr)
-        return;
-    if (!value->IsVec3()) {
-        ReportMistyped(problems, key, "a Vec3");
-        return;
-    }
-    out = value->GetVec3();
-}
-
 }  // namespace
 
-bool ReadGraphicsOptions(const char* path, GraphicsOptions& options)
+bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntries& refused)
 {
+    refused.Clear();
     Params params;
     ParamsProblems problems;
     if (!params.LoadFromFile(path, &problems) || params.Entries().empty()) {
@@ -97,35 +45,36 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options)
         }
         return HasContent(path);
     }
-
-    ReadSwitch(params, "m_enableMotionBlur", options.m_enableMotionBlur, problems);
-    ReadSwitch(params, "m_enableSSAO", options.m_enableSSAO, problems);
-    ReadSwitch(params, "m_enableDOF", options.m_enableDOF, problems);
-    ReadSwitch(params, "m_enableParallaxMapping", options.m_enableParallaxMapping, problems);
-    ReadSwitch(params, "m_enableFog", options.m_enableFog, problems);
-    ReadVec3(params, "m_distanceFogColor", options.m_distanceFogColor, problems);
-    ReadFloat(params, "m_motionBlurScale", options.m_motionBlurScale, problems);
-    ReadInt(params, "m_blurSampleCount", options.m_blurSampleCount, problems);
-    ReadFloat(params, "m_ssaoRadius", options.m_ssaoRadius, problems);
-    ReadFloat(params, "m_ssaoStrength", options.m_ssaoStrength, problems);
-    ReadFloat(params, "m_ssao_allowance", options.m_ssao_allowance, problems);
-    ReadFloat(params, "m_DOFFocalRange", options.m_DOFFocalRange, problems);
-    ReadFloat(params, "m_DOFocalPerc", options.m_DOFocalPerc, problems);
-    ReadFloat(params, "m_fogGradient", options.m_fogGradient, problems);
-    ReadFloat(params, "m_fogDensity", options.m_fogDensity, problems);
-    ReadFloat(params, "m_setGammaFactor", options.m_setGammaFactor, problems);
-    ReadFloat(params, "m_bloomIntensity", options.m_bloomIntensity, problems);
-    ReadVec3(params, "m_bloomFilterThreshold", options.m_bloomFilterThreshold, problems);
-
-    // The settings that could be read are used; a file with any the game could not read stays
-    // as the player wrote it until "Apply Settings" replaces it.
+    // Entries the parameter set could not read at all are said first, in the file's order.
     for (const std::string& problem : problems)
         std::printf("%s: %s\n", path, problem.c_str());
     std::fflush(stdout);
-    return !problems.empty();
+
+    // The bounds are those of the "Options" window's sliders; the two colours are colours.
+    CheckedSettings file(path, params, problems, refused);
+    file.Switch("m_enableMotionBlur", options.m_enableMotionBlur);
+    file.Switch("m_enableSSAO", options.m_enableSSAO);
+    file.Switch("m_enableDOF", options.m_enableDOF);
+    file.Switch("m_enableParallaxMapping", options.m_enableParallaxMapping);
+    file.Switch("m_enableFog", options.m_enableFog);
+    file.Vec3("m_distanceFogColor", options.m_distanceFogColor, 0.0f, 1.0f);
+    file.Float("m_motionBlurScale", options.m_motionBlurScale, 0.0f, 1.0f);
+    file.Int("m_blurSampleCount", options.m_blurSampleCount, 1, 62);
+    file.Float("m_ssaoRadius", options.m_ssaoRadius, 0.0f, 20.0f);
+    file.Float("m_ssaoStrength", options.m_ssaoStrength, 0.0f, 25.0f);
+    file.Float("m_ssao_allowance", options.m_ssao_allowance, 0.0f, 1.0f);
+    file.Float("m_DOFFocalRange", options.m_DOFFocalRange, 0.0f, 10000.0f);
+    file.Float("m_DOFocalPerc", options.m_DOFocalPerc, 0.0f, 1.0f);
+    file.Float("m_fogGradient", options.m_fogGradient, 0.0f, 20.0f);
+    file.Float("m_fogDensity", options.m_fogDensity, 0.0f, 0.035f);
+    file.Float("m_setGammaFactor", options.m_setGammaFactor, 1.0f, 5.0f);
+    file.Float("m_bloomIntensity", options.m_bloomIntensity, 0.0f, 1.0f);
+    file.Vec3("m_bloomFilterThreshold", options.m_bloomFilterThreshold, 0.0f, 1.0f);
+    return false;
 }
 
-bool WriteGraphicsOptions(const char* path, const GraphicsOptions& options)
+bool WriteGraphicsOptions(const char* path, const GraphicsOptions& options,
+                          const RefusedEntries* refused)
 {
     // A fresh set: keys the game does not know leave the file here.
     Params params;
@@ -147,7 +96,7 @@ bool WriteGraphicsOptions(const char* path, const GraphicsOptions& options)
     params.SetFloat("m_setGammaFactor", options.m_setGammaFactor);
     params.SetFloat("m_bloomIntensity", options.m_bloomIntensity);
     params.SetVec3("m_bloomFilterThreshold", options.m_bloomFilterThreshold);
-    return params.SaveToFile(path);
+    return params.SaveToFile(path, refused);
 }
 
 GameOptionsSystem::GameOptionsSystem(App* app) : Subsystem(app) {}
@@ -192,7 +141,7 @@ void GameOptionsSystem::Init()
 
 void GameOptionsSystem::LoadSettings()
 {
-    m_fileUnreadable = ReadGraphicsOptions(kSettingsFile, *this);
+    m_fileUnreadable = ReadGraphicsOptions(kSettingsFile, *this, m_refused);
 }
 
 void GameOptionsSystem::ApplySettings()
@@ -231,7 +180,7 @@ void GameOptionsSystem::PushToRenderer()
 bool GameOptionsSystem::SaveSettings() const
 {
     // Written through a temporary file and a rename: a failed write leaves the old file whole.
-    return WriteGraphicsOptions(kSettingsFile, *this);
+    return WriteGraphicsOptions(kSettingsFile, *this, &m_refused);
 }
 
 }  // namespace ztengine

@@ -6,6 +6,7 @@
 
 #include "core/Subsystem.h"
 #include "core/math/Vector3.h"
+#include "core/serialization/SettingsChecks.h"
 
 namespace ztengine {
 
@@ -32,14 +33,18 @@ struct GraphicsOptions {
     ztmath::Vector3 m_bloomFilterThreshold{0.2126f, 0.7152f, 0.0722f};
 };
 
-// Reads the settings file at `path` into `options`: every key that is present and of the right
-// type is taken, the others keep their values, and each problem is printed in one line naming
-// the file. Returns true when the file has content that could not be wholly read (not JSON, no
-// parameter set, an entry or a key it could not use); an absent or empty file holds nothing
+// Reads the settings file at `path` into `options`: every key that is present, of the right type
+// and within the range of its control in the "Options" window is taken; a number beyond its
+// range is used as the nearest bound, and a key of the wrong type or not a finite number keeps
+// its value. Each problem is printed in one line naming the file, and each refused entry is kept
+// in `refused` as the player wrote it. Returns true when the file has content that could not be
+// read as a whole (not JSON, no parameter set, no entry); an absent or empty file holds nothing
 // to lose and returns false.
-bool ReadGraphicsOptions(const char* path, GraphicsOptions& options);
-// Replaces the file at `path` with every option. False when it could not be written.
-bool WriteGraphicsOptions(const char* path, const GraphicsOptions& options);
+bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntries& refused);
+// Replaces the file at `path` with every option; an entry `refused` still holds (its option not
+// changed since) is written as the player wrote it. False when it could not be written.
+bool WriteGraphicsOptions(const char* path, const GraphicsOptions& options,
+                          const RefusedEntries* refused = nullptr);
 
 // The options live in the system's GraphicsOptions part, edited in place by the window.
 class GameOptionsSystem : public Subsystem, public GraphicsOptions {
@@ -54,15 +59,15 @@ public:
     // Reads the file, applies it and builds the "Options" window.
     void Init() override;
 
-    // Copies every key of "settings.ini" that is present and of the right type into the
-    // options; the renderer sees nothing until ApplySettings. Absent keys keep their values.
+    // Copies every key of "settings.ini" that is present, of the right type and in range into
+    // the options; the renderer sees nothing until ApplySettings. Absent keys keep their values.
     void LoadSettings();
     // Pushes every option into the renderer, then rewrites "settings.ini" with all of them.
     void ApplySettings();
 
-    // True when the last LoadSettings met a "settings.ini" with content it could not wholly read
-    // (not JSON, no parameter set, an entry or a key it could not use). Such a file is not
-    // rewritten at start-up, so the player's hand-made values are not lost to the defaults.
+    // True when the last LoadSettings met a "settings.ini" with content it could not read as a
+    // whole (not JSON, no parameter set). Such a file is not rewritten at start-up, so the
+    // player's hand-made values are not lost to the defaults.
     bool IsFileUnreadable() const { return m_fileUnreadable; }
 
     int32_t m_window = -1;  // the "Options" window of the debug GUI
@@ -72,6 +77,8 @@ private:
     bool SaveSettings() const;
 
     bool m_fileUnreadable = false;
+    // The values refused by the last LoadSettings, written back as the player wrote them.
+    RefusedEntries m_refused;
 };
 
 }  // namespace ztengine

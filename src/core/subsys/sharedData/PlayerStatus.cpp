@@ -8,27 +8,26 @@
 
 #include "core/gui/Gui.h"
 #include "core/serialization/Params.h"
+#include "core/serialization/SettingsChecks.h"
 
 namespace ztengine {
 
 namespace {
 
-// The physics world needs a dynamic body's mass above the float epsilon.
-constexpr float kMinimumPlayerMass = 1.1920929e-7f;
-
-// A key of the file stored as something else than a Float is reported in `problems`.
-bool ReadFloat(const Params& params, const char* key, float& field, ParamsProblems& problems)
-{
-    const ParamValue* value = params.GetParam(key);
-    if (value == nullptr)
-        return false;
-    if (!value->IsFloat()) {
-        problems.push_back(std::string("\"") + key + "\" is not stored as a Float");
-        return false;
-    }
-    field = value->GetFloat();
-    return true;
-}
+// What the file may set, for values the "Player Control Values" window takes without bounds.
+// Speeds up to ten times the stock ones: beyond them a frame's walk leaves every room behind.
+constexpr float kMaxSpeed = 5000.0f;
+// Stamina, its costs and rates, and the shield: far above anything a run's boosts reach.
+constexpr float kMaxAmount = 100000.0f;
+// A run multiplier below 1 would make the exhausted player faster than a rested one.
+constexpr float kMinRunMultiplier = 1.0f;
+constexpr float kMaxRunMultiplier = 10.0f;
+// The recoil turns the look up or down, which stops at the camera's pitch limit.
+constexpr float kMaxRecoil = 85.0f;
+// The physics world needs a dynamic body's mass well above the float epsilon; up to a mass the
+// enemies' hits still move.
+constexpr float kMinPlayerMass = 1.0f;
+constexpr float kMaxPlayerMass = 10000.0f;
 
 }  // namespace
 
@@ -52,36 +51,28 @@ void PlayerStatus::SetFileDefaults()
     m_playerMass = defaults.m_playerMass;
 }
 
-void PlayerStatus::ReadFrom(const Params& params, ParamsProblems& problems)
+void PlayerStatus::ReadFrom(const Params& params, const ParamsProblems& problems)
 {
-    ReadFloat(params, "m_playerMoveSpeed", m_playerMoveSpeed, problems);
+    CheckedSettings file(m_fileName, params, problems, m_refused);
+    file.Float("m_playerMoveSpeed", m_playerMoveSpeed, 0.0f, kMaxSpeed);
     // The game always starts with the stock stamina limit and recovery, whatever the file says:
     // the stamina boosts of a run raise these two in place and the file is written at every
-    // shutdown, so taking them from the file would carry one run's boosts into the next.
-    if (ReadFloat(params, "m_maxStamina", m_maxStamina, problems))
+    // shutdown, so taking them from the file would carry one run's boosts into the next. They
+    // are checked all the same, so a broken value is said and kept in the file.
+    if (file.Checked("m_maxStamina", m_maxStamina, 0.0f, kMaxAmount))
         m_maxStamina = 150.0f;
-    ReadFloat(params, "m_playerJumpSpeed", m_playerJumpSpeed, problems);
-    ReadFloat(params, "m_playerRunMultiplier", m_playerRunMultiplier, problems);
-    ReadFloat(params, "m_staminaDrainFactor", m_staminaDrainFactor, problems);
-    if (ReadFloat(params, "m_staminaRecoveryRate", m_staminaRecoveryRate, problems))
+    file.Float("m_playerJumpSpeed", m_playerJumpSpeed, 0.0f, kMaxSpeed);
+    file.Float("m_playerRunMultiplier", m_playerRunMultiplier, kMinRunMultiplier, kMaxRunMultiplier);
+    file.Float("m_staminaDrainFactor", m_staminaDrainFactor, 0.0f, kMaxAmount);
+    if (file.Checked("m_staminaRecoveryRate", m_staminaRecoveryRate, 0.0f, kMaxAmount))
         m_staminaRecoveryRate = 20.0f;
-    ReadFloat(params, "m_staminaCostPerAttack", m_staminaCostPerAttack, problems);
-    ReadFloat(params, "m_staminaCostPerParry", m_staminaCostPerParry, problems);
-    ReadFloat(params, "m_staminaCostPerBlock", m_staminaCostPerBlock, problems);
-    ReadFloat(params, "m_shieldDurability", m_shieldDurability, problems);
-    ReadFloat(params, "m_shieldDurabilityLoss", m_shieldDurabilityLoss, problems);
-    ReadFloat(params, "m_recoilFactor", m_recoilFactor, problems);
-
-    float mass = m_playerMass;
-    if (ReadFloat(params, "m_playerMass", mass, problems)) {
-        if (mass > kMinimumPlayerMass) {
-            m_playerMass = mass;
-        } else {
-            std::printf("%s: m_playerMass %g is too small for the player's body, keeping %g\n",
-                        m_fileName.c_str(), mass, m_playerMass);
-            std::fflush(stdout);
-        }
-    }
+    file.Float("m_staminaCostPerAttack", m_staminaCostPerAttack, 0.0f, kMaxAmount);
+    file.Float("m_staminaCostPerParry", m_staminaCostPerParry, 0.0f, kMaxAmount);
+    file.Float("m_staminaCostPerBlock", m_staminaCostPerBlock, 0.0f, kMaxAmount);
+    file.Float("m_shieldDurability", m_shieldDurability, 0.0f, kMaxAmount);
+    file.Float("m_shieldDurabilityLoss", m_shieldDurabilityLoss, 0.0f, kMaxAmount);
+    file.Float("m_recoilFactor", m_recoilFactor, -kMaxRecoil, kMaxRecoil);
+    file.Float("m_playerMass", m_playerMass, kMinPlayerMass, kMaxPlayerMass);
 }
 
 void PlayerStatus::AddWindowWidgets(int window)
@@ -112,6 +103,7 @@ void PlayerStatus::Load()
 
     SetFileDefaults();
     m_keepUnreadableFile = false;
+    m_refused.Clear();
 
     std::error_code error;
     const bool exists = std::filesystem::exists(m_fileName, error);
@@ -126,16 +118,12 @@ void PlayerStatus::Load()
             std::fflush(stdout);
         }
     } else {
+        // Entries the parameter set could not read at all: said here, kept in the file.
+        for (const std::string& problem : problems)
+            std::printf("%s: %s; the default is used and the file keeps what you wrote\n",
+                        m_fileName.c_str(), problem.c_str());
+        std::fflush(stdout);
         ReadFrom(params, problems);
-        // The part of the file that could be read is used; the file stays as the designer
-        // wrote it, so that the values the game could not read are not replaced at exit.
-        if (!problems.empty()) {
-            m_keepUnreadableFile = true;
-            for (const std::string& problem : problems)
-                std::printf("%s: %s; the default is used and the file is left unchanged\n",
-                            m_fileName.c_str(), problem.c_str());
-            std::fflush(stdout);
-        }
     }
     AddWindowWidgets(window);
 }
@@ -161,7 +149,8 @@ void PlayerStatus::Save()
     params.SetFloat("m_maxStamina", m_maxStamina);
     params.SetFloat("m_recoilFactor", m_recoilFactor);
     params.SetFloat("m_playerMass", m_playerMass);
-    params.SaveToFile(m_fileName.c_str());
+    // A value refused at start-up goes back as the player wrote it, unless it was edited since.
+    params.SaveToFile(m_fileName.c_str(), &m_refused);
 }
 
 }  // namespace ztengine

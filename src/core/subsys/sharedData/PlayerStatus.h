@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/serialization/Params.h"
+#include "core/serialization/SettingsChecks.h"
 #include "core/serialization/Serializer.h"
 
 namespace ztengine {
@@ -18,7 +19,8 @@ public:
     // is, so a hand-edit gone wrong is not replaced by the defaults.
     void Save() override;
     // Opens the "Player Control Values" window, resets the tuning values to their defaults,
-    // takes every Float key of the file, then binds the window's inputs to the values. Called
+    // takes every Float key of the file within its range (a number beyond it as its nearest
+    // bound, with a line), then binds the window's inputs to the values. Called
     // once at start-up: the window stays bound to this object for the rest of the run.
     void Load() override;
 
@@ -47,11 +49,13 @@ public:
 
 private:
     void SetFileDefaults();
-    void ReadFrom(const Params& params, ParamsProblems& problems);
+    void ReadFrom(const Params& params, const ParamsProblems& problems);
     void AddWindowWidgets(int window);
 
     std::string m_fileName;
     bool m_keepUnreadableFile = false;
+    // The values refused at start-up, written back as the player wrote them until edited.
+    RefusedEntries m_refused;
 };
 
 }  // namespace ztengine

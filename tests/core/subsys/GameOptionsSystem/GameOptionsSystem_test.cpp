@@ -191,12 +191,6 @@ TEST_F(GameOptionsSystemTest, WhatAStartMakesOfTheFile)
              EXPECT_FALSE(saved.HasParam("m_oldOption"));
              EXPECT_EQ(saved.Entries().size(), 18u);
          }},
-        {"a sample count beyond the slider reaches the renderer",
-         SetOf({Entry("m_blurSampleCount", 1, "100")}),
-         [](const GameRun& game, const Params& saved) {
-             EXPECT_EQ(game.Options().m_motionBlurSampleCount, 100);
-             EXPECT_EQ(saved.GetParam("m_blurSampleCount")->GetInt(), 100);
-         }},
         {"every value set",
          SetOf({Entry("m_enableFog", 1, "1"), Entry("m_enableSSAO", 1, "0"),
                 Entry("m_enableParallaxMapping", 1, "1"),
@@ -273,15 +267,23 @@ TEST_F(GameOptionsSystemTest, KeysOfTheWrongTypeAreSkippedNotFatal)
     EXPECT_NE(game.printed.find("settings.ini: entry 5 (\"m_distanceFogColor\"): "),
               std::string::npos);
 
-    // The start leaves the file as the player wrote it; "Apply Settings" replaces it with one in
-    // the shape the game reads.
-    EXPECT_TRUE(game.system.IsFileUnreadable());
-    EXPECT_EQ(ReadBytes("settings.ini"), file);
+    // The start writes the options back, each refused entry as the player wrote it; once the
+    // player sets one in the panel, "Apply Settings" writes the panel's value in its place.
+    EXPECT_FALSE(game.system.IsFileUnreadable());
+    for (const std::string& entry :
+         {Entry("m_blurSampleCount", 0, "20.5"), Entry("m_enableSSAO", 0, "0.0"),
+          Entry("m_enableMotionBlur", 4, R"("no")"), Entry("m_ssaoRadius", 1, "3"),
+          Entry("m_enableFog", 1, "1.0"), Entry("m_distanceFogColor", 2, "[0,0,0]")})
+        EXPECT_NE(ReadBytes("settings.ini").find(entry), std::string::npos) << entry;
+    game.system.m_blurSampleCount = 20;
     zttest::CaptureStdout([&] { game.system.ApplySettings(); });
     Params saved;
     ASSERT_TRUE(saved.LoadFromFile("settings.ini"));
-    EXPECT_EQ(saved.Entries().size(), 18u);
-    EXPECT_TRUE(saved.GetParam("m_blurSampleCount")->IsInt());
+    // Eighteen entries, of which the two kept ones the reader cannot use are not in the set.
+    EXPECT_EQ(saved.Entries().size(), 16u);
+    ASSERT_TRUE(saved.GetParam("m_blurSampleCount")->IsInt());
+    EXPECT_EQ(saved.GetParam("m_blurSampleCount")->GetInt(), 20);
+    EXPECT_NE(ReadBytes("settings.ini").find(Entry("m_ssaoRadius", 1, "3")), std::string::npos);
 }
 
 TEST_F(GameOptionsSystemTest, AnUnreadableFileGivesTheDefaultsAndIsKept)

@@ -82,7 +82,8 @@ TEST_F(PlayerSettingsFile, LoadTakesFloatKeysButNotTheStaminaLimits)
     EXPECT_EQ(status.m_playerMass, 50.0f);        // absent key keeps the default
 }
 
-// The physics world cannot make a body of no mass: such a file value keeps the default.
+// The physics world cannot make a body of no mass: such a file value plays as the smallest mass
+// the game takes, and the file keeps what the player wrote.
 TEST_F(PlayerSettingsFile, RefusesAMassTheBodyCannotHave)
 {
     for (const char* mass : {"0.0", "-3.0", "1e-8"}) {
@@ -90,7 +91,9 @@ TEST_F(PlayerSettingsFile, RefusesAMassTheBodyCannotHave)
         Write("{\"data\":[" + FloatEntry("m_playerMass", mass) + "]}");
         const std::string out = zttest::CaptureStdout([&] { status.Load(); });
         EXPECT_NE(out.find("m_playerMass"), std::string::npos);
-        EXPECT_EQ(status.m_playerMass, 50.0f);
+        EXPECT_EQ(status.m_playerMass, 1.0f);
+        status.Save();
+        EXPECT_NE(ReadBytes(path).find(FloatEntry("m_playerMass", mass)), std::string::npos);
     }
     Write("{\"data\":[" + FloatEntry("m_playerMass", "80.5") + "]}");
     status.Load();
@@ -124,6 +127,7 @@ TEST_F(PlayerSettingsFile, SaveOfAValueJsonCannotHoldKeepsTheOldFile)
     const std::string before = ReadBytes(path);
     status.m_playerMoveSpeed = std::numeric_limits<float>::quiet_NaN();
     const std::string out = zttest::CaptureStdout([&] { status.Save(); });
-    EXPECT_EQ(out, "error writing out Params to File: " + path + "\n");
+    EXPECT_EQ(out, "error writing out Params to File: " + path +
+                       " (\"m_playerMoveSpeed\" is not a finite number)\n");
     EXPECT_EQ(ReadBytes(path), before);
 }

@@ -1,0 +1,102 @@
+// The frame loop's answer to Ctrl+C and a termination request: the normal shutdown when the loop
+// answers, and an end of the process when a frame never comes back.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+
+#include "core/app/Probes.h"
+#include "platform/Signals.h"
+
+namespace {
+
+using apptest::EarlyProbe;
+using apptest::HeadlessApp;
+
+// A frame held on purpose: it spins, never returning to the loop, for at most `limit`; a
+// process still alive after that leaves with status 3, which no expectation below accepts.
+[[noreturn]] void HoldTheFrame(std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+    _exit(3);
+}
+
+class QuitRequest : public HeadlessApp {
+protected:
+    void SetUp() override
+    {
+        HeadlessApp::SetUp();
+        sigaction(SIGTERM, nullptr, &m_oldTerm);
+        sigaction(SIGINT, nullptr, &m_oldInt);
+        sigaction(SIGALRM, nullptr, &m_oldAlarm);
+        ztplatform::ClearQuitRequest();
+        app->AddState("PLAY");
+        system = Add<EarlyProbe<1>>({"PLAY"});
+        app->ChangeState("PLAY");
+        ztplatform::InstallQuitSignalHandlers();
+    }
+    void TearDown() override
+    {
+        ztplatform::ClearQuitRequest();
+        sigaction(SIGTERM, &m_oldTerm, nullptr);
+        sigaction(SIGINT, &m_oldInt, nullptr);
+        sigaction(SIGALRM, &m_oldAlarm, nullptr);
+        HeadlessApp::TearDown();
+    }
+
+    apptest::Probe* system = nullptr;
+
+private:
+    struct sigaction m_oldTerm {};
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldAlarm {};
+};
+
+// The frame in which the request arrives completes, the loop ends before the next one, and the
+// answer lifts the deadline: no alarm is left to end the process later.
+TEST_F(QuitRequest, AnsweredRequestRunsTheShutdownAndLeavesNoDeadline)
+{
+    int frames = 0;
+    system->onUpdate = [&] {
+        if (++frames == 3)
+            raise(SIGTERM);
+    };
+    int result = -1;
+    const std::string out = zttest::CaptureStdout([&] { result = app->Run(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(frames, 3);
+    EXPECT_NE(out.find("shutdown!"), std::string::npos);
+    EXPECT_EQ(alarm(0), 0u) << "the answered request left its deadline running";
+}
+
+TEST_F(QuitRequest, AFrameHeldPastOneRequestEndsOnTheSecond)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    system->onUpdate = [] {
+        raise(SIGTERM);
+        usleep(200 * 1000);
+        raise(SIGTERM);
+        HoldTheFrame(std::chrono::seconds(30));
+    };
+    EXPECT_EXIT(app->Run(), testing::KilledBySignal(SIGTERM), "second quit request");
+}
+
+TEST_F(QuitRequest, AFrameThatNeverAnswersEndsAfterTheDeadline)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    system->onUpdate = [] {
+        raise(SIGTERM);
+        HoldTheFrame(std::chrono::seconds(ztplatform::kQuitAnswerSeconds + 20));
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(app->Run(), testing::KilledBySignal(SIGTERM), "did not answer the quit request");
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(ztplatform::kQuitAnswerSeconds + 10));
+}
+
+}  // namespace
