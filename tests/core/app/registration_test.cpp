@@ -26,6 +26,7 @@
 #include "core/subsys/sharedData/GameStats.h"
 #include "core/subsys/sharedData/Gold.h"
 #include "core/subsys/sharedData/LevelRecords.h"
+#include "core/subsys/sharedData/PlayCover.h"
 #include "core/subsys/sharedData/PlayerMovement.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
@@ -224,6 +225,7 @@ TEST_F(Registration, SharedDataHasEveryNameWithItsType)
         {"DialogueController", app->GetSharedData<DialogueController>("DialogueController")},
         {"PlayerController", app->GetSharedData<PhysicsBody>("PlayerController")},
         {"PlayerMovement", app->GetSharedData<PlayerMovement>("PlayerMovement")},
+        {"PlayCover", app->GetSharedData<PlayCover>("PlayCover")},
         {"CoinCollisionPB", app->GetSharedData<PhysicsBody>("CoinCollisionPB")},
         {"HitDirectionFeedbackData",
          app->GetSharedData<HitDirectionFeedbackData>("HitDirectionFeedbackData")},
@@ -234,12 +236,12 @@ TEST_F(Registration, SharedDataHasEveryNameWithItsType)
         {"PlayerStatusEffectData",
          app->GetSharedData<PlayerStatusEffectData>("PlayerStatusEffectData")},
     };
-    ASSERT_EQ(fetched.size(), 44u);
-    EXPECT_EQ(app->m_sharedDataMap.size(), 44u);
+    ASSERT_EQ(fetched.size(), 45u);
+    EXPECT_EQ(app->m_sharedDataMap.size(), 45u);
     std::set<const void*> distinct;
     for (const auto& [name, object] : fetched)
         distinct.insert(object);
-    EXPECT_EQ(distinct.size(), 44u) << "every name has an object of its own";
+    EXPECT_EQ(distinct.size(), 45u) << "every name has an object of its own";
 
     // The spawner works on the application's entity world.
     EXPECT_EQ(&app->GetSharedData<AISpawner>("AISpawner")->GetEntityWorld(), &app->m_entityWorld);

@@ -739,8 +739,8 @@ TEST(CharacterControllerKeyHolds, AHoldWalksItsTimeWhateverTheFrameLength)
             EXPECT_NEAR(slow, fast, fast * 0.1f);
             // Stamped by the poll, a hold is known to a frame: it walks within a frame's
             // distance of its time, and a tap inside one frame still walks a quick stroke.
-            const float polled = WalkedForHold(0.5f, hold, offset, true);
-            EXPECT_NEAR(polled, kSpeed * hold, kSpeed * (0.5f + hold * 0.1f));
+            const float polled = WalkedForHold(0.2f, hold, offset, true);
+            EXPECT_NEAR(polled, kSpeed * hold, kSpeed * (0.2f + hold * 0.1f));
             EXPECT_GT(polled, kSpeed * std::min(hold, 0.1f) * 0.9f);
         }
     }

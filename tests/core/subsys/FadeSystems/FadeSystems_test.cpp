@@ -154,10 +154,11 @@ TEST_F(FadeRun, TeleportAndEventAreCarriedOutBehindTheWhiteScreen)
                                                "TELEPORT_PLAYER_END", "SET_FADEIN_DEST_STATE", "SHOW_DUNGEON"}));
     EXPECT_EQ(heardEvents[0].text, kDestination);
     EXPECT_EQ(err, std::string(kDestination) + "\n" + kDestination + "\n");
-    // The player stands 7 above the target, the camera with him, a warm light 5 above that.
+    // The player stands 7 above the target, the camera at his eye 3 above that, a warm light 5
+    // above the spot the player was sent to.
     EXPECT_EQ(heardEvents[1].position, Vector3(10.0f, 27.0f, 30.0f));
     EXPECT_FALSE(heardEvents[2].hasData);
-    EXPECT_EQ(graphics.GetCameraPosition(), Vector3(10.0f, 27.0f, 30.0f));
+    EXPECT_EQ(graphics.GetCameraPosition(), Vector3(10.0f, 30.0f, 30.0f));
     ASSERT_EQ(graphics.m_pointLights.size(), lightsBefore + 1);
     const ztengine::RenderPointLight& light = graphics.m_pointLights.back();
     EXPECT_EQ(light.m_position, Vector3(10.0f, 32.0f, 30.0f));
