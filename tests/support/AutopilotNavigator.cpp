@@ -26,6 +26,23 @@ std::pair<Vector3, Vector3> TurningPoints(const Vector3& from, const Vector3& to
     return {middle + across * off, middle - across * off};
 }
 
+// Calls `step(column, row, length)` for each of the eight neighbours of (column, row) a walker
+// can step to: inside the grid, passable, and no corner cut past a wall.
+template <typename Passable, typename Step>
+void ForEachStep(int column, int row, int columns, int rows, const Passable& passable, const Step& step)
+{
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            const int nc = column + dc;
+            const int nr = row + dr;
+            if ((dr == 0 && dc == 0) || nc < 0 || nr < 0 || nc >= columns || nr >= rows || !passable(nc, nr))
+                continue;
+            if (dr != 0 && dc != 0 && (!passable(column + dc, row) || !passable(column, row + dr)))
+                continue;
+            step(nc, nr, (dr != 0 && dc != 0) ? 1.4142f : 1.0f);
+        }
+}
+
 }  // namespace
 
 void Navigator::NewFloor()
@@ -87,22 +104,14 @@ const std::vector<float>& Navigator::WayField(int goalColumn, int goalRow) const
         const int r = at / columns;
         // The walker steps from the neighbour into this cell and pays for entering it.
         const float step = enter[static_cast<size_t>(at)];
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                const int nc = c + dc;
-                const int nr = r + dr;
-                if ((dr == 0 && dc == 0) || nc < 0 || nr < 0 || nc >= columns || nr >= rows || !passable(nc, nr))
-                    continue;
-                // No corner cutting past a wall.
-                if (dr != 0 && dc != 0 && (!passable(c + dc, r) || !passable(c, r + dr)))
-                    continue;
-                const float next = cost + ((dr != 0 && dc != 0) ? 1.4142f : 1.0f) + step;
-                const size_t ni = static_cast<size_t>(nr * columns + nc);
-                if (next < m_field[ni]) {
-                    m_field[ni] = next;
-                    open.push({next, nr * columns + nc});
-                }
+        ForEachStep(c, r, columns, rows, passable, [&](int nc, int nr, float length) {
+            const float next = cost + length + step;
+            const size_t ni = static_cast<size_t>(nr * columns + nc);
+            if (next < m_field[ni]) {
+                m_field[ni] = next;
+                open.push({next, nr * columns + nc});
             }
+        });
     }
     return m_field;
 }
@@ -131,22 +140,14 @@ std::vector<Vector3> Navigator::FindPath(const Vector3& from, const Vector3& to)
         float best = kNoWay;
         int bc = c;
         int br = r;
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                const int nc = c + dc;
-                const int nr = r + dr;
-                if ((dr == 0 && dc == 0) || nc < 0 || nr < 0 || nc >= columns || nr >= rows || !passable(nc, nr))
-                    continue;
-                if (dr != 0 && dc != 0 && (!passable(c + dc, r) || !passable(c, r + dr)))
-                    continue;
-                const float way = field[static_cast<size_t>(nr * columns + nc)] +
-                                  ((dr != 0 && dc != 0) ? 1.4142f : 1.0f) + EnterCost(nc, nr);
-                if (way < best) {
-                    best = way;
-                    bc = nc;
-                    br = nr;
-                }
+        ForEachStep(c, r, columns, rows, passable, [&](int nc, int nr, float length) {
+            const float way = field[static_cast<size_t>(nr * columns + nc)] + length + EnterCost(nc, nr);
+            if (way < best) {
+                best = way;
+                bc = nc;
+                br = nr;
             }
+        });
         if (bc == c && br == r)
             return {};
         c = bc;
