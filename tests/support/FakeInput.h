@@ -25,6 +25,7 @@ public:
     void PressMouseButton(unsigned button) { m_mouse[button] = Pressed; }
     void ReleaseMouseButton(unsigned button) { m_mouse[button] = Released; }
     void HoldMouseButton(unsigned button) { m_mouse[button] = Held; }
+    void LetGoMouseButton(unsigned button) { m_mouse[button] = Up; }
     // Pad 0's buttons and axes; whether a pad is connected is set apart.
     void PressPadButton(int button) { m_padButtons[static_cast<unsigned>(button)] = Pressed; }
     void ReleasePadButton(int button) { m_padButtons[static_cast<unsigned>(button)] = Released; }

@@ -189,6 +189,7 @@ void RangePlayerSystem::HandleWeaponMessage(const WeaponMessage& message)
         m_rangedStats->m_fireInterval = kDefaultFireInterval;
         m_timeSinceShot = 0.0f;
         m_triggerWasHeld = false;
+        m_clickPending = false;
         m_projectileCount = 1;
         m_spreadDegrees = 5;
         return;
@@ -224,7 +225,10 @@ void RangePlayerSystem::FireStep(float dt)
 {
     m_playerStatus->m_weaponProjectileCount = m_projectileCount;
 
-    const bool triggerHeld = m_input->IsMouseButtonHeld(0) ||
+    const bool mouseHeld = m_input->IsMouseButtonHeld(0);
+    const bool quickClick = m_clickPending && m_input->IsMouseButtonReleased(0);
+    m_clickPending = m_input->IsMouseButtonPressed(0);
+    const bool triggerHeld = mouseHeld || quickClick ||
                              m_input->GetJoystickAxis(0, 2) > kPadTriggerThreshold;
     if (!triggerHeld) {
         m_recoilActive = false;

@@ -82,6 +82,10 @@ public:
     bool m_recoilActive = false;
     // The trigger was held in the last update: the next shot keeps the time it came due late.
     bool m_triggerWasHeld = false;
+    // The mouse button read as pressed in the last update. A click whose press and release the
+    // window read in one poll (a quick click at a few frames a second) goes from pressed straight
+    // to released, never held: it fires once on its release instead of being lost.
+    bool m_clickPending = false;
     int32_t m_debugWindow = -1;
 
 private:

@@ -149,6 +149,41 @@ TEST_F(RangePlayerSystemTest, HeldFireClimbsTheViewAlikeAtAnyFrameLength)
     }
 }
 
+// A click fires once however the frames fall round it: at a few frames a second its press and
+// release come in with one poll, and the button reads pressed, then released, never held.
+TEST_F(RangePlayerSystemTest, EveryClickFiresOnceAtAnyFrameLength)
+{
+    struct Case {
+        const char* name;
+        std::vector<char> states;  // per frame: p pressed, h held, r released, u up
+        int shots;
+    };
+    const Case cases[] = {
+        {"quick click, press and release in one poll", {'p', 'r', 'u', 'u'}, 1},
+        {"click held over a frame", {'p', 'h', 'r', 'u'}, 1},
+        {"two quick clicks a second apart", {'p', 'r', 'u', 'u', 'p', 'r', 'u', 'u'}, 2},
+        {"a release with no press before it", {'u', 'r', 'u', 'u'}, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Send(2, 0, 0);
+        app.status->m_stamina = 1000.0f;
+        int shots = 0;
+        for (const char state : test.states) {
+            switch (state) {
+            case 'p': app.input.PressMouseButton(0); break;
+            case 'h': app.input.HoldMouseButton(0); break;
+            case 'r': app.input.ReleaseMouseButton(0); break;
+            default: app.input.LetGoMouseButton(0); break;
+            }
+            const size_t before = app.projectiles->m_requests.size();
+            weapon.Update(0.25f);
+            shots += app.projectiles->m_requests.size() > before ? 1 : 0;
+        }
+        EXPECT_EQ(shots, test.shots);
+    }
+}
+
 TEST_F(RangePlayerSystemTest, NoShotBelowTheStaminaCostAndTheGunEasesOut)
 {
     app.status->m_stamina = app.status->m_staminaCostPerAttack - 0.01f;
