@@ -27,6 +27,22 @@ bool HasContent(const char* path)
     return !error && size > 0;
 }
 
+// The bounds of the "Options" window's sliders, which are also the bounds a value read from
+// the file is held to: a file can hold nothing the window could not set.
+struct Bounds {
+    float min;
+    float max;
+};
+constexpr Bounds kUnitBounds{0.0f, 1.0f};
+constexpr int32_t kMinBlurSamples = 1;
+constexpr int32_t kMaxBlurSamples = 62;
+constexpr Bounds kSsaoRadiusBounds{0.0f, 20.0f};
+constexpr Bounds kSsaoStrengthBounds{0.0f, 25.0f};
+constexpr Bounds kFocalRangeBounds{0.0f, 10000.0f};
+constexpr Bounds kFogDensityBounds{0.0f, 0.035f};
+constexpr Bounds kFogGradientBounds{0.0f, 20.0f};
+constexpr Bounds kGammaBounds{1.0f, 5.0f};
+
 }  // namespace
 
 bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntries& refused)
@@ -50,26 +66,26 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
         std::printf("%s: %s\n", path, problem.c_str());
     std::fflush(stdout);
 
-    // The bounds are those of the "Options" window's sliders; the two colours are colours.
+    // The two colours are colours.
     CheckedSettings file(path, params, problems, refused);
     file.Switch("m_enableMotionBlur", options.m_enableMotionBlur);
     file.Switch("m_enableSSAO", options.m_enableSSAO);
     file.Switch("m_enableDOF", options.m_enableDOF);
     file.Switch("m_enableParallaxMapping", options.m_enableParallaxMapping);
     file.Switch("m_enableFog", options.m_enableFog);
-    file.Vec3("m_distanceFogColor", options.m_distanceFogColor, 0.0f, 1.0f);
-    file.Float("m_motionBlurScale", options.m_motionBlurScale, 0.0f, 1.0f);
-    file.Int("m_blurSampleCount", options.m_blurSampleCount, 1, 62);
-    file.Float("m_ssaoRadius", options.m_ssaoRadius, 0.0f, 20.0f);
-    file.Float("m_ssaoStrength", options.m_ssaoStrength, 0.0f, 25.0f);
-    file.Float("m_ssao_allowance", options.m_ssao_allowance, 0.0f, 1.0f);
-    file.Float("m_DOFFocalRange", options.m_DOFFocalRange, 0.0f, 10000.0f);
-    file.Float("m_DOFocalPerc", options.m_DOFocalPerc, 0.0f, 1.0f);
-    file.Float("m_fogGradient", options.m_fogGradient, 0.0f, 20.0f);
-    file.Float("m_fogDensity", options.m_fogDensity, 0.0f, 0.035f);
-    file.Float("m_setGammaFactor", options.m_setGammaFactor, 1.0f, 5.0f);
-    file.Float("m_bloomIntensity", options.m_bloomIntensity, 0.0f, 1.0f);
-    file.Vec3("m_bloomFilterThreshold", options.m_bloomFilterThreshold, 0.0f, 1.0f);
+    file.Vec3("m_distanceFogColor", options.m_distanceFogColor, kUnitBounds.min, kUnitBounds.max);
+    file.Float("m_motionBlurScale", options.m_motionBlurScale, kUnitBounds.min, kUnitBounds.max);
+    file.Int("m_blurSampleCount", options.m_blurSampleCount, kMinBlurSamples, kMaxBlurSamples);
+    file.Float("m_ssaoRadius", options.m_ssaoRadius, kSsaoRadiusBounds.min, kSsaoRadiusBounds.max);
+    file.Float("m_ssaoStrength", options.m_ssaoStrength, kSsaoStrengthBounds.min, kSsaoStrengthBounds.max);
+    file.Float("m_ssao_allowance", options.m_ssao_allowance, kUnitBounds.min, kUnitBounds.max);
+    file.Float("m_DOFFocalRange", options.m_DOFFocalRange, kFocalRangeBounds.min, kFocalRangeBounds.max);
+    file.Float("m_DOFocalPerc", options.m_DOFocalPerc, kUnitBounds.min, kUnitBounds.max);
+    file.Float("m_fogGradient", options.m_fogGradient, kFogGradientBounds.min, kFogGradientBounds.max);
+    file.Float("m_fogDensity", options.m_fogDensity, kFogDensityBounds.min, kFogDensityBounds.max);
+    file.Float("m_setGammaFactor", options.m_setGammaFactor, kGammaBounds.min, kGammaBounds.max);
+    file.Float("m_bloomIntensity", options.m_bloomIntensity, kUnitBounds.min, kUnitBounds.max);
+    file.Vec3("m_bloomFilterThreshold", options.m_bloomFilterThreshold, kUnitBounds.min, kUnitBounds.max);
     return false;
 }
 
@@ -118,22 +134,22 @@ void GameOptionsSystem::Init()
     Gui& gui = Gui::Instance();
     m_window = gui.CreateWindow("Options", true, 640.0f, 640.0f);
     gui.AddCheckbox(m_window, "Enable Motion Blur", &m_enableMotionBlur);
-    gui.AddSliderFloat(m_window, "Blur Amt", &m_motionBlurScale, 0.0f, 1.0f);
-    gui.AddSliderInt(m_window, "Blur Sample Count", &m_blurSampleCount, 1, 62);
+    gui.AddSliderFloat(m_window, "Blur Amt", &m_motionBlurScale, kUnitBounds.min, kUnitBounds.max);
+    gui.AddSliderInt(m_window, "Blur Sample Count", &m_blurSampleCount, kMinBlurSamples, kMaxBlurSamples);
     gui.AddCheckbox(m_window, "Enable Screen Space Ambient Occlusion", &m_enableSSAO);
-    gui.AddSliderFloat(m_window, "SSAO Radius", &m_ssaoRadius, 0.0f, 20.0f);
-    gui.AddSliderFloat(m_window, "SSAO Strength", &m_ssaoStrength, 0.0f, 25.0f);
-    gui.AddSliderFloat(m_window, "SSAO AngleAllowance", &m_ssao_allowance, 0.0f, 1.0f);
+    gui.AddSliderFloat(m_window, "SSAO Radius", &m_ssaoRadius, kSsaoRadiusBounds.min, kSsaoRadiusBounds.max);
+    gui.AddSliderFloat(m_window, "SSAO Strength", &m_ssaoStrength, kSsaoStrengthBounds.min, kSsaoStrengthBounds.max);
+    gui.AddSliderFloat(m_window, "SSAO AngleAllowance", &m_ssao_allowance, kUnitBounds.min, kUnitBounds.max);
     gui.AddCheckbox(m_window, "Enable Depth Of Field(Linear)", &m_enableDOF);
-    gui.AddSliderFloat(m_window, "Focal Range", &m_DOFFocalRange, 0.0f, 10000.0f);
-    gui.AddSliderFloat(m_window, "Focal Perc", &m_DOFocalPerc, 0.0f, 1.0f);
+    gui.AddSliderFloat(m_window, "Focal Range", &m_DOFFocalRange, kFocalRangeBounds.min, kFocalRangeBounds.max);
+    gui.AddSliderFloat(m_window, "Focal Perc", &m_DOFocalPerc, kUnitBounds.min, kUnitBounds.max);
     gui.AddCheckbox(m_window, "Enable Parallax Mapping", &m_enableParallaxMapping);
     gui.AddCheckbox(m_window, "Enable Distance Fog", &m_enableFog);
     gui.AddDragFloat3(m_window, "Set Fog Color", m_distanceFogColor.data, 0.01f);
-    gui.AddSliderFloat(m_window, "Set Fog Density", &m_fogDensity, 0.0f, 0.035f);
-    gui.AddSliderFloat(m_window, "Set Fog Gradient", &m_fogGradient, 0.0f, 20.0f);
-    gui.AddSliderFloat(m_window, "Set Gamma Correction", &m_setGammaFactor, 1.0f, 5.0f);
-    gui.AddSliderFloat(m_window, "Set Bloom Intensity", &m_bloomIntensity, 0.0f, 1.0f);
+    gui.AddSliderFloat(m_window, "Set Fog Density", &m_fogDensity, kFogDensityBounds.min, kFogDensityBounds.max);
+    gui.AddSliderFloat(m_window, "Set Fog Gradient", &m_fogGradient, kFogGradientBounds.min, kFogGradientBounds.max);
+    gui.AddSliderFloat(m_window, "Set Gamma Correction", &m_setGammaFactor, kGammaBounds.min, kGammaBounds.max);
+    gui.AddSliderFloat(m_window, "Set Bloom Intensity", &m_bloomIntensity, kUnitBounds.min, kUnitBounds.max);
     gui.AddInputFloat3(m_window, "Set Bloom Threshold Values", m_bloomFilterThreshold.data);
     gui.AddButton(m_window, "Apply Settings", [this] { ApplySettings(); });
     gui.AddButton(m_window, "Load Previous", [this] { LoadSettings(); });
