@@ -12,7 +12,8 @@
 # (a cleared room, the mini-boss fight, the orb, the altar with three orbs, the final fight, a
 # stuck moment); AUTOPLAY_MAX caps the game seconds (7200); AUTOPLAY_STUCK sets how many game
 # seconds without progress count as stuck (120); AUTOPILOT_TRACE=SECONDS prints every frame from that
-# game time on (view, keys, fire, stamina, fight). For pictures of the late moments without a
+# game time on (view, keys, fire, stamina, fight, how bad the spot is, the nearest hazard, the
+# enemy shots and the enemies about). For pictures of the late moments without a
 # whole run in a window: AUTOPLAY_START=boss starts inside red floor 3's boss room, and
 # AUTOPLAY_START=altar in town with the three orbs laid beside the altar (a set-up, said so).
 set -euo pipefail

@@ -19,6 +19,7 @@
 #include "core/subsys/sharedData/BossAltarQueues.h"
 #include "core/subsys/sharedData/GameStats.h"
 #include "core/subsys/sharedData/Gold.h"
+#include "core/subsys/sharedData/ProjectilesShared.h"
 #include "core/util/Random.h"
 
 namespace zttest {
@@ -56,6 +57,10 @@ constexpr float kFightRange = 150.0f;
 // another only when that one is nearer by this share.
 constexpr float kTargetFollow = 20.0f;
 constexpr float kTargetSwitch = 0.6f;
+// An enemy out of sight is walked to by the map only when none stands within this.
+constexpr float kCrowdedWithin = 60.0f;
+// Out of sight this long, it is walked to by the map whoever stands near.
+constexpr double kBlindWaitSeconds = 4.0;
 // Nearer than this the map's cells say little (a pillar's corner): shoot.
 constexpr float kPointBlank = 30.0f;
 // Shot at this long without a hit, the aim or the view is off: closer, for a while.
@@ -66,18 +71,15 @@ constexpr double kMissingUntil = 14.0;
 // walk slower than a fifth of the player's walk.
 constexpr float kKeepAway = 105.0f;
 constexpr float kKeepAwayHurt = 125.0f;
-// The way across the line of fire is changed this often, and at once when it is blocked.
-constexpr double kStrafeSeconds = 0.6;
-// Enemy shots within this range that would pass within the second of the player are dodged.
-constexpr float kShotWatchRange = 150.0f;
-constexpr float kShotMissRange = 12.0f;
-// Hemmed in, the ways round the compass tried for a step.
-constexpr int kCompassWays = 16;
-// A step in a fight is walked only when this far ahead is open floor free of hazards, on a
-// line this wide to each side (narrower than a walk's: along a wall the body already touches
-// the wall's cells).
-constexpr float kFightStepLook = 15.0f;
-constexpr float kFightStepHalfWidth = 1.0f;
+// In a fight no step is taken into a hazard's reach (this far from its cell) or a wall, looked
+// at this much beyond the frame's stride.
+constexpr float kGuardHazardReach = 9.0f;
+constexpr float kGuardLook = 1.0f;
+constexpr float kGuardHalfWidth = 0.5f;
+// A body that moved this share of a stride in the last frame with no key down is sliding; its
+// slide is looked at this many frames ahead.
+constexpr float kSlideLeast = 0.25f;
+constexpr float kSlideLookFrames = 3.0f;
 // Invulnerable, it backs off only from an enemy nearer than this, by a step of this length.
 constexpr float kBackOffRange = 25.0f;
 constexpr float kBackOffStep = 12.0f;
@@ -89,6 +91,10 @@ constexpr float kAimHeight = 2.5f;
 // (the cosine between its facing and the line to it).
 constexpr float kBehindDistance = 45.0f;
 constexpr float kBehindCosine = 0.6f;
+// Nearer than this to it, the feet keep off before going round it.
+constexpr float kBehindKeepOff = 30.0f;
+// A step towards that spot is taken when this far ahead is open floor clear of hazards.
+constexpr float kBehindStepLook = 15.0f;
 // Stamina let recover to this share of its most before firing again.
 constexpr float kStaminaResume = 1.0f / 3.0f;
 // The final boss: circled between these distances, the side changed every few seconds.
@@ -98,8 +104,12 @@ constexpr double kBossSideSeconds = 3.0;
 
 // Resting: below this share of its health it waits, out of any fight, until regenerated to
 // the second.
-constexpr float kRestBelow = 0.8f;
-constexpr float kRestUntil = 0.98f;
+constexpr float kRestBelow = 0.95f;
+constexpr float kRestUntil = 0.99f;
+// It rests no nearer a hazard than this.
+constexpr float kRestHazardReach = 10.0f;
+// Below this share of its health it keeps further from enemies.
+constexpr float kHurtBelow = 0.8f;
 
 // Walking.
 // A room just entered is walked into for this long before anything else.
@@ -113,6 +123,9 @@ constexpr float kCoinKept = 400.0f;
 constexpr double kGiveUpCoinSeconds = 12.0;
 // Goo holds whoever walks in it: a jump lifts the player out, this often at most.
 constexpr double kGooJumpSeconds = 0.5;
+// The trace lists enemy shots within this range, and the hazard nearest within this one.
+constexpr float kTraceShotRange = 120.0f;
+constexpr float kTraceHazardRange = 30.0f;
 // T pressed, the town portal opens; pressed again after this long without it.
 constexpr double kTownPortalWait = 4.0;
 // Could not stop in the shop's reach this long: no shop this visit.
@@ -139,7 +152,7 @@ void SeedGame(AppFixture& game, uint32_t seed)
 Autopilot::Autopilot(AppFixture& game, AutopilotOptions options)
     : m_game(game), m_options(std::move(options)), m_sight(game),
       m_log(game, m_options.verbose, m_options.screenshot), m_hands(game, m_sight),
-      m_navigator(m_sight, m_hands, m_log)
+      m_navigator(m_sight, m_hands, m_log), m_footwork(m_sight, m_hands)
 {
 }
 
@@ -214,15 +227,36 @@ void Autopilot::Fight(bool bossFloor)
     // in the way, or the aim is off at this range): closer, by the map.
     const double sinceHit = m_log.Now() - m_log.LastHitAt();
     const bool missing = sinceHit > kMissingAfter && sinceHit < kMissingUntil;
-    if (!inSight || (missing && distance > 20.0f)) {
+    if (!inSight || (missing && distance > KeepAway())) {
         // Towards it by the map, to a safe spot by it: never onto the spikes it may stand on.
+        // Shots in the air and enemies near come first: the feet's hop is a way to see it too.
         m_hands.Fire(false);
+        if (!status.m_invulnerable) {
+            // A while, a hop to a better spot may show it; after that only a threat stops the
+            // walk to it.
+            if (m_blindSince < 0.0)
+                m_blindSince = m_log.Now();
+            const bool waited = m_log.Now() - m_blindSince > kBlindWaitSeconds;
+            if ((!waited || m_footwork.InDanger()) && m_footwork.Step(enemy, KeepAway()))
+                return;
+            m_footwork.Stop();
+            // With other enemies within their attack's reach the way to this one leads through
+            // them: better to stand a while until a hop shows it.
+            const Vector3 ahead = m_footwork.Ahead();
+            for (size_t i = 0; !waited && i < spawner.m_enemyPositions.size(); ++i)
+                if (static_cast<int>(i) != target &&
+                    (i >= spawner.m_enemyStanding.size() || spawner.m_enemyStanding[i] != 0) &&
+                    Flat(spawner.m_enemyPositions[i], ahead) < kCrowdedWithin)
+                    return;
+        }
         m_navigator.WalkTo(m_sight.SafeCellNear(enemy), 0.0f);
         return;
     }
+    m_blindSince = -1.0;
     if (sinceHit >= kMissingUntil)
         m_log.SetLastHitAt(m_log.Now());
     m_hands.LookAt(enemy + Vector3(0.0f, kAimHeight, 0.0f));
+    const bool feetFree = !m_sight.LongFrames() || m_log.Total().frames % 3 == 0;
 
     bool mayFire = true;
     if (bossFloor && m_shieldSeen) {
@@ -236,8 +270,28 @@ void Autopilot::Fight(bool bossFloor)
         spot.y = eye.y;
         if (!m_sight.Open(CellOf(spot.x), CellOf(spot.z)))
             spot = m_sight.OpenCellNear(spot);
-        if (Flat(eye, spot) > 8.0f && SafeStep(spot - eye))
-            m_hands.Move(spot - eye);
+        // Its bite reaches far and its shots fly: those are dodged first.
+        const bool dodged = !status.m_invulnerable && feetFree &&
+                            (m_footwork.InDanger() || distance < kBehindKeepOff) && m_footwork.Step(enemy, KeepAway());
+        const Vector3 from = m_footwork.Ahead();
+        Vector3 want = spot - from;
+        want.y = 0.0f;
+        // Round it, not past it: a step that would come within its bite's reach goes along the
+        // circle about it instead, on the side of the spot, and outwards when already too near.
+        const Vector3 next = from + m_hands.KeyedDirection(want) * m_sight.Stride();
+        if (Flat(next, enemy) < kBehindKeepOff && Flat(next, enemy) < Flat(from, enemy)) {
+            Vector3 radial = from - enemy;
+            radial.y = 0.0f;
+            radial = radial * (1.0f / std::max(0.001f, Flat(from, enemy)));
+            Vector3 tangent(-radial.z, 0.0f, radial.x);
+            if (tangent.x * want.x + tangent.z * want.z < 0.0f)
+                tangent = tangent * -1.0f;
+            want = tangent + radial * std::max(0.0f, (kBehindKeepOff - Flat(from, enemy)) / kBehindKeepOff * 2.0f);
+        }
+        const Vector3 way = m_hands.KeyedDirection(want);
+        if (!dodged && Flat(from, spot) > 8.0f &&
+            m_sight.SafeLine(from, from + way * std::max(kBehindStepLook, m_sight.Stride() + 5.0f), 1.0f))
+            m_hands.Move(want);
         m_log.Doing("behind the mini-boss");
     } else if (status.m_invulnerable) {
         // Nothing can hurt it: it stands and shoots, backing off only from an enemy on top of it.
@@ -249,14 +303,12 @@ void Autopilot::Fight(bool bossFloor)
         } else if (distance > kCloseInRange) {
             m_hands.Move(enemy - eye);
         }
-    } else if (Threatened(distance)) {
-        FightStep(enemy, distance);
-    } else if (distance > kCloseInRange) {
-        m_hands.Move(enemy - eye);
+    } else if (feetFree) {
+        m_footwork.Step(enemy, KeepAway());
     }
     // At long frames a step is a stride, and the view turns only once the keys are let go (see
     // Hands::Turn): one frame in three steps, the others aim.
-    if (m_sight.LongFrames() && m_log.Total().frames % 3 != 0)
+    if (!feetFree)
         m_hands.ClearWalk();
     // Fire while stamina lasts; let it recover before firing again.
     const float cost = status.m_staminaCostPerAttack;
@@ -268,96 +320,9 @@ void Autopilot::Fight(bool bossFloor)
         m_hands.Fire(false);
 }
 
-bool Autopilot::Threatened(float targetDistance) const
+float Autopilot::KeepAway() const
 {
-    // Standing still aims best: it moves when a shot is coming its way or an enemy is within
-    // its attack reach.
-    const Vector3 eye = m_sight.Eye();
-    if (m_sight.ShotComing(eye, kShotWatchRange, kShotMissRange))
-        return true;
-    const float keepAway = m_sight.Health() < kRestBelow * m_sight.MaxHealth() ? kKeepAwayHurt : kKeepAway;
-    if (targetDistance < keepAway)
-        return true;
-    const auto& spawner = m_sight.Enemies();
-    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
-        if ((i >= spawner.m_enemyStanding.size() || spawner.m_enemyStanding[i] != 0) &&
-            Flat(spawner.m_enemyPositions[i], eye) < keepAway)
-            return true;
-    return false;
-}
-
-bool Autopilot::SafeStep(const Vector3& direction) const
-{
-    // Checked the way the keys really walk, not the way wished.
-    const Vector3 way = m_hands.KeyedDirection(direction);
-    if (way.x * way.x + way.z * way.z < 0.5f)
-        return false;
-    const Vector3 eye = m_sight.Eye();
-    const float look = std::max(kFightStepLook, m_sight.Stride() + 5.0f);
-    return m_sight.SafeLine(eye, eye + way * look, kFightStepHalfWidth);
-}
-
-void Autopilot::FightStep(const Vector3& target, float distance)
-{
-    const auto& spawner = m_sight.Enemies();
-    const Vector3 eye = m_sight.Eye();
-    // Across the line of fire, to one side and then the other: shots aimed where the player
-    // stood go by, and a charge goes past.
-    if (--m_strafeFrames <= 0) {
-        m_strafeFrames = static_cast<int>(kStrafeSeconds / m_sight.Step());
-        m_strafeSide = m_strafeSide == 1 ? -1 : 1;
-    }
-    Vector3 toTarget = target - eye;
-    toTarget.y = 0.0f;
-    toTarget = toTarget * (1.0f / std::max(0.001f, Flat(target, eye)));
-    const Vector3 across(-toTarget.z, 0.0f, toTarget.x);
-    // Away from every enemy too near, the nearer the more.
-    const float keepAway = m_sight.Health() < kRestBelow * m_sight.MaxHealth() ? kKeepAwayHurt : kKeepAway;
-    Vector3 away;
-    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
-        if (i < spawner.m_enemyStanding.size() && spawner.m_enemyStanding[i] == 0)
-            continue;
-        const Vector3& p = spawner.m_enemyPositions[i];
-        const float d = Flat(p, eye);
-        if (d < keepAway && d > 0.001f)
-            away = away + (eye - p) * ((keepAway - d) / keepAway / d);
-        away.y = 0.0f;
-    }
-    const Vector3 closer = distance > kCloseInRange ? toTarget : Vector3();
-    // The wished way first; blocked (a wall, a hazard), the other side; then straight away.
-    for (int side : {m_strafeSide, -m_strafeSide}) {
-        const Vector3 way = across * static_cast<float>(side) + away * 2.5f + closer;
-        if (SafeStep(way)) {
-            if (side != m_strafeSide) {
-                m_strafeSide = side;
-                m_strafeFrames = static_cast<int>(kStrafeSeconds / m_sight.Step());
-            }
-            m_hands.Move(way);
-            return;
-        }
-    }
-    // Hemmed in (a corner, a wall and a hazard): of the open ways round the compass the one
-    // nearest the wish, not at an enemy too near.
-    Vector3 wish = across * static_cast<float>(m_strafeSide) + away * 2.5f;
-    const float wishLength = std::max(0.001f, std::sqrt(wish.x * wish.x + wish.z * wish.z));
-    wish = wish * (1.0f / wishLength);
-    float bestScore = -1e30f;
-    Vector3 bestWay;
-    for (int i = 0; i < kCompassWays; ++i) {
-        const float angle = static_cast<float>(i) * 2.0f * pilot::kPi / static_cast<float>(kCompassWays);
-        const Vector3 way(std::sin(angle), 0.0f, std::cos(angle));
-        if (!SafeStep(way))
-            continue;
-        float score = way.x * wish.x + way.z * wish.z;
-        if (distance < keepAway && way.x * toTarget.x + way.z * toTarget.z > 0.7f)
-            score -= 2.0f;
-        if (score > bestScore) {
-            bestScore = score;
-            bestWay = way;
-        }
-    }
-    if (bestScore > -1e29f)
-        m_hands.Move(bestWay);
+    return m_sight.Health() < kHurtBelow * m_sight.MaxHealth() ? kKeepAwayHurt : kKeepAway;
 }
 
 int Autopilot::ChooseTarget()
@@ -646,6 +611,10 @@ bool Autopilot::Rest()
     if (!m_resting)
         return false;
     m_activity = Activity::Resting;
+    // Not where spikes reach: a hit or a push may have left it at their edge.
+    const Vector3 eye = m_sight.Eye();
+    if (m_sight.HazardDistance(eye, kRestHazardReach) < kRestHazardReach)
+        m_navigator.WalkTo(m_sight.SafeCellNear(eye), 1.0f);
     // Health coming back is getting on.
     if (health > m_restBest + 1.0f) {
         m_restBest = health;
@@ -869,6 +838,17 @@ void Autopilot::Decide()
                     m_log.Picture("mini-boss-fight");
             }
             Fight(bossFloor);
+            // Whatever walks in a fight (a hop, the way to an enemy out of sight) steps nowhere
+            // a hazard reaches that it did not stand in already, nor into a shot or an enemy.
+            const Vector3 walked = m_hands.Walked();
+            const Vector3 ahead = m_footwork.Ahead();
+            if ((walked.x != 0.0f || walked.z != 0.0f) && !m_sight.Status().m_invulnerable &&
+                (!m_sight.SafeLine(ahead, ahead + walked * (m_sight.Stride() + kGuardLook), kGuardHalfWidth,
+                                   kGuardHazardReach) ||
+                 !m_footwork.StepClear(walked))) {
+                m_hands.ClearWalk();
+                m_footwork.Stop();
+            }
             return;
         }
         m_hands.Fire(false);
@@ -951,7 +931,9 @@ void Autopilot::Frame()
 {
     const std::string before = State();
     m_log.SetPlace(FloorName() + ", " + ActivityName(m_activity));
+    m_footwork.Watch();
     Decide();
+    KeepFromSliding();
     // Goo holds whoever walks in it; a jump lifts the player out, and in the air the keys carry
     // it on.
     if (before == "GAMEPLAY_STATE" && m_hands.WalkingAny()) {
@@ -978,24 +960,56 @@ void Autopilot::Frame()
     if (State() != before)
         m_log.Progress("in " + State());
     if (m_options.verbose && std::getenv("AUTOPILOT_TRACE") != nullptr &&
-        m_log.Now() >= std::strtod(std::getenv("AUTOPILOT_TRACE"), nullptr)) {
-        const Vector3 eye = m_sight.Eye();
-        const auto& status = m_sight.Status();
-        std::fprintf(stderr,
-                     "  trace %.2f %s %s eye (%.1f, %.1f, %.1f) yaw %.1f pitch %.1f keys %d%d%d%d fire %d stamina %.0f "
-                     "health %.0f fight %d to (%.1f, %.1f)\n",
-                     m_log.Now(), State().c_str(), ActivityName(m_activity), eye.x, eye.y, eye.z, m_sight.Yaw(),
-                     m_sight.Pitch(), m_hands.Walking(pilot::kForward), m_hands.Walking(pilot::kLeft),
-                     m_hands.Walking(pilot::kBack), m_hands.Walking(pilot::kRight), m_hands.Firing() ? 1 : 0,
-                     status.m_stamina, m_sight.Health(),
-                     m_game.App().GetSharedData<ztengine::LevelState>("LevelState")->m_fight,
-                     m_navigator.Target().x, m_navigator.Target().z);
-        const auto& spawner = m_sight.Enemies();
-        for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
-            std::fprintf(stderr, "    enemy (%.0f, %.0f) at %.0f%s\n", spawner.m_enemyPositions[i].x,
-                         spawner.m_enemyPositions[i].z, Flat(spawner.m_enemyPositions[i], eye),
-                         i < spawner.m_enemyStanding.size() && spawner.m_enemyStanding[i] == 0 ? " falling" : "");
+        m_log.Now() >= std::strtod(std::getenv("AUTOPILOT_TRACE"), nullptr))
+        Trace();
+}
+
+void Autopilot::Trace() const
+{
+    const Vector3 eye = m_sight.Eye();
+    const auto& status = m_sight.Status();
+    std::fprintf(stderr,
+                 "  trace %.2f %s %s eye (%.1f, %.1f, %.1f) yaw %.1f pitch %.1f keys %d%d%d%d fire %d stamina %.0f "
+                 "health %.0f fight %d to (%.1f, %.1f) danger %.1f%s hazard %.1f\n",
+                 m_log.Now(), State().c_str(), ActivityName(m_activity), eye.x, eye.y, eye.z, m_sight.Yaw(),
+                 m_sight.Pitch(), m_hands.Walking(pilot::kForward), m_hands.Walking(pilot::kLeft),
+                 m_hands.Walking(pilot::kBack), m_hands.Walking(pilot::kRight), m_hands.Firing() ? 1 : 0,
+                 status.m_stamina, m_sight.Health(),
+                 m_game.App().GetSharedData<ztengine::LevelState>("LevelState")->m_fight, m_navigator.Target().x,
+                 m_navigator.Target().z, m_footwork.LastDanger(), m_footwork.Hopping() ? " hopping" : "",
+                 m_sight.HazardDistance(eye, kTraceHazardRange));
+    for (const auto& shot : m_game.App().GetSharedData<ztengine::ProjectilesShared>("ProjectilesShared")->m_records) {
+        if (!shot.m_alive || shot.m_kind == 1 || Flat(shot.m_position, eye) > kTraceShotRange)
+            continue;
+        const Vector3 v = shot.m_body.GetLinearVelocity();
+        std::fprintf(stderr, "    shot kind %d at (%.1f, %.1f, %.1f) velocity (%.1f, %.1f, %.1f) size %.1f at %.1f\n",
+                     shot.m_kind, shot.m_position.x, shot.m_position.y, shot.m_position.z, v.x, v.y, v.z,
+                     shot.m_size, Flat(shot.m_position, eye));
     }
+    const auto& spawner = m_sight.Enemies();
+    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
+        std::fprintf(stderr, "    enemy (%.0f, %.0f) at %.0f%s\n", spawner.m_enemyPositions[i].x,
+                     spawner.m_enemyPositions[i].z, Flat(spawner.m_enemyPositions[i], eye),
+                     i < spawner.m_enemyStanding.size() && spawner.m_enemyStanding[i] == 0 ? " falling" : "");
+}
+
+void Autopilot::KeepFromSliding()
+{
+    // The coming frame's walk is already pressed; with no key down after it the body stops on
+    // the ground, but off it (a bump, a push, a hit) it slides on at a walk's speed through
+    // whatever lies ahead. A key down sets the way it goes, so a drift towards a hazard is
+    // turned back.
+    const auto& level = *m_game.App().GetSharedData<ztengine::LevelState>("LevelState");
+    if (State() != "GAMEPLAY_STATE" || level.m_level < 1 || level.m_level > 3 || m_hands.WalkingAny() ||
+        m_sight.Status().m_invulnerable)
+        return;
+    const Vector3 ahead = m_footwork.Ahead();
+    Vector3 drift = ahead - m_sight.Eye();
+    drift.y = 0.0f;
+    if (Flat(drift, Vector3()) < kSlideLeast * m_sight.Stride())
+        return;
+    if (!m_sight.SafeLine(ahead, ahead + drift * kSlideLookFrames, kGuardHalfWidth, kGuardHazardReach))
+        m_hands.Move(drift * -1.0f);
 }
 
 bool Autopilot::Play(const std::function<bool()>& goal, double maxSeconds)

@@ -9,7 +9,9 @@
 //
 // What it does: Play in the main menu, Space through the intro, a portal of the hub; on each
 // floor it walks to every room by a path over the map's open cells, fights each wave by turning
-// to the nearest enemy and firing while stamina lasts, picks up the gold and takes the stairs; on
+// to the nearest enemy and firing while stamina lasts, its feet hopping out of the way of shots,
+// rushes, close enemies and hazards (AutopilotFootwork.h), rests to full health between rooms,
+// picks up the gold and takes the stairs; on
 // a boss floor it fights the mini-boss (from behind, once it has seen its shots blocked), walks to
 // the orb and takes it, and returns to town with T. In the hub it buys an upgrade at the quest
 // giver when its gold allows, walks to the next portal, and after three dungeons sets the orbs on
@@ -19,7 +21,8 @@
 // each stride to be made before it turns for the next.
 //
 // Its parts: what it sees (AutopilotSight.h), its hands on the keys and the mouse
-// (AutopilotHands.h), the way over the map and the strides (AutopilotNavigator.h), its log of
+// (AutopilotHands.h), the way over the map and the strides (AutopilotNavigator.h), the fight's
+// feet (AutopilotFootwork.h), its log of
 // figures, what it heard and the pictures (AutopilotLog.h); this class decides, frame by frame,
 // what it is doing (Activity) and does it.
 //
@@ -38,6 +41,7 @@
 
 #include "core/math/Vector3.h"
 #include "support/AppFixture.h"
+#include "support/AutopilotFootwork.h"
 #include "support/AutopilotHands.h"
 #include "support/AutopilotLog.h"
 #include "support/AutopilotNavigator.h"
@@ -119,12 +123,8 @@ private:
     void Fight(bool bossFloor);
     // The enemy to shoot at, or -1.
     int ChooseTarget();
-    // The fight's footwork: across the line of fire, away from enemies too near, never onto a
-    // hazard or into a wall; and whether a step that way is open floor free of hazards.
-    void FightStep(const ztmath::Vector3& target, float distance);
-    bool SafeStep(const ztmath::Vector3& direction) const;
-    // A shot coming its way or an enemy within its attack reach: time to move.
-    bool Threatened(float targetDistance) const;
+    // The distance kept from every standing enemy: more with health low.
+    float KeepAway() const;
     // Standing to regenerate while health is low and no fight is on (true while it rests).
     bool Rest();
     bool Collect(bool bossFloor);
@@ -134,6 +134,11 @@ private:
     void WalkToNextPortal();
     void ToTheAltar();
     void FinalFight();
+    // One frame's trace on standard error: view, keys, the feet's reckoning, shots, enemies.
+    void Trace() const;
+    // A drift with no key down (off the ground) that would carry the body into a hazard's reach
+    // is turned back.
+    void KeepFromSliding();
     // Whether the view is where it was at the last call: a picture taken then is not a blur.
     bool ViewHeldStill();
     // Where the run stands when it is found stuck, for whoever reads why.
@@ -145,6 +150,7 @@ private:
     pilot::Logbook m_log;
     pilot::Hands m_hands;
     pilot::Navigator m_navigator;
+    pilot::Footwork m_footwork;
     std::string m_ended;
     Activity m_activity = Activity::Menus;
     int m_wait = 0;
@@ -170,6 +176,8 @@ private:
     int m_strafeFrames = 0;
     int m_strafeSide = 0;
     bool m_hasTarget = false;
+    // Since when the enemy fought has been out of sight (-1: in sight).
+    double m_blindSince = -1.0;
     ztmath::Vector3 m_targetAt;
     bool m_resting = false;
     float m_restBest = 0.0f;

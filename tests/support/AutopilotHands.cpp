@@ -94,11 +94,45 @@ void Hands::LookAt(const Vector3& point)
     Turn(BearingTo(eye, point), -std::atan2(d.y, flat) * kDegrees);
 }
 
+float Hands::WalkYaw() const
+{
+    return m_turned ? m_turnedYaw : m_sight.Yaw();
+}
+
+Vector3 Hands::Walked() const
+{
+    const float yaw = WalkYaw() / kDegrees;
+    const Vector3 f(std::sin(yaw), 0.0f, std::cos(yaw));
+    const Vector3 r(-f.z, 0.0f, f.x);
+    const float forward = (m_want[kForward] ? 1.0f : 0.0f) - (m_want[kBack] ? 1.0f : 0.0f);
+    const float right = (m_want[kRight] ? 1.0f : 0.0f) - (m_want[kLeft] ? 1.0f : 0.0f);
+    const Vector3 way = f * forward + r * right;
+    const float length = std::sqrt(way.x * way.x + way.z * way.z);
+    return length > 0.001f ? way * (1.0f / length) : Vector3();
+}
+
+Vector3 Hands::Committed() const
+{
+    const float yaw = WalkYaw() / kDegrees;
+    const Vector3 f(std::sin(yaw), 0.0f, std::cos(yaw));
+    const Vector3 r(-f.z, 0.0f, f.x);
+    const float forward = (m_pressed[kForward] ? 1.0f : 0.0f) - (m_pressed[kBack] ? 1.0f : 0.0f);
+    const float right = (m_pressed[kRight] ? 1.0f : 0.0f) - (m_pressed[kLeft] ? 1.0f : 0.0f);
+    const Vector3 way = f * forward + r * right;
+    const float length = std::sqrt(way.x * way.x + way.z * way.z);
+    return length > 0.001f ? way * (1.0f / length) : Vector3();
+}
+
+bool Hands::PressedBefore() const
+{
+    return m_pressedBefore[0] || m_pressedBefore[1] || m_pressedBefore[2] || m_pressedBefore[3];
+}
+
 void Hands::Move(const Vector3& direction)
 {
     // The movement keys push along the view's flat forward F and R = (-F.z, 0, F.x) (D), of
     // the view they will walk: the one this frame's turn leaves.
-    const float yaw = m_sight.Yaw() / kDegrees;
+    const float yaw = WalkYaw() / kDegrees;
     const Vector3 f(std::sin(yaw), 0.0f, std::cos(yaw));
     const Vector3 r(-f.z, 0.0f, f.x);
     const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
@@ -114,7 +148,7 @@ void Hands::Move(const Vector3& direction)
 
 ztmath::Vector3 Hands::KeyedDirection(const Vector3& direction) const
 {
-    const float yaw = m_sight.Yaw() / kDegrees;
+    const float yaw = WalkYaw() / kDegrees;
     const Vector3 f(std::sin(yaw), 0.0f, std::cos(yaw));
     const Vector3 r(-f.z, 0.0f, f.x);
     const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
@@ -156,8 +190,11 @@ void Hands::Click(float fromCentreX, float fromCentreY, const std::function<void
 
 void Hands::Press(bool inPlay)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        m_pressedBefore[i] = m_pressed[i];
+        m_pressed[i] = m_want[i] && inPlay;
         Hold(kMoveKeys[i], m_want[i]);
+    }
     const bool fire = m_fire && inPlay;
     if (fire != m_fireHeld) {
         m_fireHeld = fire;

@@ -29,6 +29,15 @@ public:
     // The way (flat, of unit length) the keys Move presses for a world direction really walk:
     // the nearest of the eight the keys make.
     ztmath::Vector3 KeyedDirection(const ztmath::Vector3& worldDirection) const;
+    // The yaw the keys pressed this frame walk along: the one this frame's turn leaves.
+    float WalkYaw() const;
+    // A key pressed before a frame walks in the frame after it, along the view that frame's turn
+    // leaves: the way (flat, of unit length, or zero) the keys pressed for the last frame walk
+    // in the coming one, and whether any was pressed for the frame before that.
+    ztmath::Vector3 Committed() const;
+    bool PressedBefore() const;
+    // The way (flat, of unit length, or zero) the keys wished this frame walk.
+    ztmath::Vector3 Walked() const;
     bool Walking(MoveKey key) const { return m_want[key]; }
     bool WalkingAny() const { return m_want[0] || m_want[1] || m_want[2] || m_want[3]; }
     void Fire(bool fire) { m_fire = fire; }
@@ -56,6 +65,8 @@ private:
     std::map<int, bool> m_keys;
     std::set<int> m_tapped;
     bool m_want[4] = {false, false, false, false};
+    bool m_pressed[4] = {false, false, false, false};
+    bool m_pressedBefore[4] = {false, false, false, false};
     bool m_fire = false;
     bool m_fireHeld = false;
     double m_cursorX = 0.0;

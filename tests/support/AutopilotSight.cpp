@@ -41,6 +41,13 @@ int CellOf(float coordinate)
     return static_cast<int>(std::floor(coordinate / kCellSize + 0.5f));
 }
 
+float SquareDistance(const Vector3& point, int column, int row)
+{
+    const float dx = std::max(0.0f, std::fabs(point.x - kCellSize * static_cast<float>(column)) - 0.5f * kCellSize);
+    const float dz = std::max(0.0f, std::fabs(point.z - kCellSize * static_cast<float>(row)) - 0.5f * kCellSize);
+    return std::sqrt(dx * dx + dz * dz);
+}
+
 Vector3 CellCentre(int column, int row, float height)
 {
     return Vector3(kCellSize * static_cast<float>(column), height, kCellSize * static_cast<float>(row));
@@ -176,7 +183,18 @@ bool Sight::ClearLine(const Vector3& from, const Vector3& to, bool avoidHazards,
     return true;
 }
 
-bool Sight::SafeLine(const Vector3& from, const Vector3& to, float wallHalfWidth) const
+float Sight::HazardDistance(const Vector3& point, float radius) const
+{
+    float nearest = radius;
+    const int cells = static_cast<int>(std::ceil(radius / kCellSize)) + 1;
+    for (int row = CellOf(point.z) - cells; row <= CellOf(point.z) + cells; ++row)
+        for (int column = CellOf(point.x) - cells; column <= CellOf(point.x) + cells; ++column)
+            if (Hazard(column, row))
+                nearest = std::min(nearest, SquareDistance(point, column, row));
+    return nearest;
+}
+
+bool Sight::SafeLine(const Vector3& from, const Vector3& to, float wallHalfWidth, float hazardReach) const
 {
     if (!ClearLine(from, to, false, wallHalfWidth))
         return false;
@@ -186,24 +204,20 @@ bool Sight::SafeLine(const Vector3& from, const Vector3& to, float wallHalfWidth
     if (length < 0.001f)
         return true;
     const Vector3 u(d.x / length, 0.0f, d.z / length);
-    // How far a point is from a cell's square.
-    const auto away = [](const Vector3& p, int column, int row) {
-        const float dx = std::max(0.0f, std::fabs(p.x - kCellSize * static_cast<float>(column)) - 0.5f * kCellSize);
-        const float dz = std::max(0.0f, std::fabs(p.z - kCellSize * static_cast<float>(row)) - 0.5f * kCellSize);
-        return std::sqrt(dx * dx + dz * dz);
-    };
+    const auto away = SquareDistance;
+    const int cells = static_cast<int>(std::ceil(hazardReach / kCellSize)) + 1;
     // Within a hazard's reach only where the step began there, and never nearer to it.
     for (float s = 1.0f; s <= length; s += 1.0f) {
         const Vector3 p = from + u * s;
-        for (int row = CellOf(p.z) - 2; row <= CellOf(p.z) + 2; ++row)
-            for (int column = CellOf(p.x) - 2; column <= CellOf(p.x) + 2; ++column) {
+        for (int row = CellOf(p.z) - cells; row <= CellOf(p.z) + cells; ++row)
+            for (int column = CellOf(p.x) - cells; column <= CellOf(p.x) + cells; ++column) {
                 if (!Hazard(column, row))
                     continue;
                 const float there = away(p, column, row);
-                if (there >= kHazardReach)
+                if (there >= hazardReach)
                     continue;
                 const float before = away(from, column, row);
-                if (before >= kHazardReach || there < before - 0.25f)
+                if (before >= hazardReach || there < before - 0.25f)
                     return false;
             }
     }

@@ -31,11 +31,14 @@ float BearingTo(const ztmath::Vector3& from, const ztmath::Vector3& to);
 // The map column (or row) a coordinate falls in.
 int CellOf(float coordinate);
 ztmath::Vector3 CellCentre(int column, int row, float height);
+// How far a point lies (on the flat) from a map cell's square; 0 inside it.
+float SquareDistance(const ztmath::Vector3& point, int column, int row);
 
 class Sight {
 public:
     explicit Sight(AppFixture& game) : m_game(game) {}
 
+    AppFixture& Game() const { return m_game; }
     ztmath::Vector3 Eye() const;
     float Yaw() const;
     float Pitch() const;
@@ -59,13 +62,16 @@ public:
     // Spikes and goo: walkable, but they hurt or hold.
     bool Hazard(int column, int row) const;
     bool HazardNear(const ztmath::Vector3& point, float radius) const;
+    // The distance from a point to the nearest hazard cell's square within `radius` (or more).
+    float HazardDistance(const ztmath::Vector3& point, float radius) const;
     // A straight walk (`halfWidth` to each side of the line) from one point to another crosses
     // only open cells, and with `avoidHazards` none of spikes or goo either.
     bool ClearLine(const ztmath::Vector3& from, const ztmath::Vector3& to, bool avoidHazards = false,
                    float halfWidth = kBodyHalfWidth) const;
     // A step from one point to another keeps clear of walls by `wallHalfWidth` and out of the
     // hazards' reach; within the reach of one where it starts, it may only step away from it.
-    bool SafeLine(const ztmath::Vector3& from, const ztmath::Vector3& to, float wallHalfWidth) const;
+    bool SafeLine(const ztmath::Vector3& from, const ztmath::Vector3& to, float wallHalfWidth,
+                  float hazardReach = kHazardReach) const;
     ztmath::Vector3 OpenCellNear(const ztmath::Vector3& point) const;
     // The nearest open cell that is no hazard, nor beside one where there is a choice.
     ztmath::Vector3 SafeCellNear(const ztmath::Vector3& point) const;

@@ -1,0 +1,331 @@
+#include "support/AutopilotFootwork.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Win32App.h"
+#include "core/subsys/sharedData/ProjectilesShared.h"
+
+namespace zttest::pilot {
+
+using ztmath::Vector3;
+
+namespace {
+// An enemy shot is watched this far ahead in time; a shot passing nearer than its own size and
+// this much to a spot hits whoever stands there (the body's radius and a little room).
+constexpr float kShotHorizon = 1.0f;
+constexpr float kShotBerth = 6.0f;
+// Shots above the head or below the feet go by.
+constexpr float kShotAbove = 7.0f;
+constexpr float kShotBelow = 9.0f;
+// What each thing makes a spot worth avoiding.
+constexpr float kShotDanger = 60.0f;
+constexpr float kCrowdDanger = 30.0f;
+constexpr float kContactDistance = 22.0f;
+// An ogre's charge runs 40 and hurts 5 beyond its body; an lkanga throws within 60.
+constexpr float kAttackReach = 62.0f;
+constexpr float kAttackDanger = 10.0f;
+constexpr float kContactDanger = 60.0f;
+constexpr float kHazardDanger = 150.0f;
+constexpr float kWallDanger = 2.0f;
+constexpr float kWallLook = 25.0f;
+constexpr float kBlindDanger = 6.0f;
+// Further than this from the target, a spot nearer is better (the player's shots fall off).
+constexpr float kFarFromTarget = 170.0f;
+constexpr float kFarDanger = 0.05f;
+// A hop is made for a spot at least this much better, at this cost per frame walked.
+constexpr float kWorthHopping = 2.0f;
+constexpr float kHopFrameCost = 0.15f;
+// Hops along the keys' ways are at most this long, to a cell at most this far; a quiet spot
+// is looked round this often.
+constexpr float kShortHop = 35.0f;
+constexpr float kLongestHop = 130.0f;
+constexpr int kQuietLookFrames = 15;
+// A hop's line keeps this far from walls (a body touching one slides along it), and passes
+// enemies this far.
+constexpr float kHopWallHalfWidth = 1.5f;
+constexpr float kHopEnemyBerth = 18.0f;
+// A hop walking less than this share of a frame's stride has met something.
+constexpr float kStuckShare = 0.3f;
+// An enemy moving faster than this is rushing (an ogre walks at 22.5, charges at up to 80); one
+// that seems to move faster than the most is another enemy; a rush hurts within this reach.
+constexpr float kChargeSpeed = 35.0f;
+constexpr float kChargeSpeedMost = 150.0f;
+constexpr float kChargeReach = 10.0f;
+constexpr double kBlockedSeconds = 3.0;
+constexpr float kBlockedRadius = 6.0f;
+// Spikes have hurt a body whose middle stood this far from their cell; a hop keeps further.
+constexpr float kHopHazardReach = 11.0f;
+
+}  // namespace
+
+std::vector<Footwork::Shot> Footwork::EnemyShots() const
+{
+    const float eyeHeight = m_sight.Eye().y;
+    std::vector<Shot> shots;
+    const auto& records = m_sight.Game().App().GetSharedData<ztengine::ProjectilesShared>("ProjectilesShared")->m_records;
+    for (const auto& shot : records) {
+        if (!shot.m_alive || shot.m_kind == 1 || shot.m_life <= 0.0f)
+            continue;
+        if (shot.m_position.y > eyeHeight + kShotAbove || shot.m_position.y < eyeHeight - kShotBelow)
+            continue;
+        Vector3 velocity = shot.m_body.GetLinearVelocity();
+        if (velocity.x * velocity.x + velocity.z * velocity.z < 1.0f)
+            velocity = shot.m_direction * shot.m_speed;
+        velocity.y = 0.0f;
+        shots.push_back({shot.m_position, velocity, shot.m_size + kShotBerth});
+    }
+    // An enemy rushing at the player (an ogre's charge) is dodged as a shot is.
+    for (const Shot& charge : m_charges)
+        shots.push_back(charge);
+    return shots;
+}
+
+namespace {
+float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b)
+{
+    const float abx = b.x - a.x, abz = b.z - a.z;
+    const float length2 = abx * abx + abz * abz;
+    float t = length2 > 0.0f ? ((p.x - a.x) * abx + (p.z - a.z) * abz) / length2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float dx = a.x + abx * t - p.x, dz = a.z + abz * t - p.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool Standing(const ztengine::AISpawner& spawner, size_t i)
+{
+    return i >= spawner.m_enemyStanding.size() || spawner.m_enemyStanding[i] != 0;
+}
+}  // namespace
+
+float Footwork::Threat(const Vector3& at) const
+{
+    float danger = 0.0f;
+    // Shots: the nearest each comes to the spot within the horizon, sooner counted worse.
+    for (const Shot& shot : m_shots) {
+        const float rx = at.x - shot.at.x, rz = at.z - shot.at.z;
+        const float v2 = shot.velocity.x * shot.velocity.x + shot.velocity.z * shot.velocity.z;
+        float t = v2 > 0.0f ? (rx * shot.velocity.x + rz * shot.velocity.z) / v2 : 0.0f;
+        t = std::clamp(t, 0.0f, kShotHorizon);
+        const float dx = shot.at.x + shot.velocity.x * t - at.x, dz = shot.at.z + shot.velocity.z * t - at.z;
+        if (std::sqrt(dx * dx + dz * dz) < shot.reach)
+            danger += kShotDanger * (1.5f - t / kShotHorizon);
+    }
+    const auto& spawner = m_sight.Enemies();
+    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
+        if (Standing(spawner, i) && Flat(spawner.m_enemyPositions[i], at) < kContactDistance)
+            danger += kContactDanger;
+    if (m_sight.HazardDistance(at, kHopHazardReach) < kHopHazardReach)
+        danger += kHazardDanger;
+    return danger;
+}
+
+float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway) const
+{
+    float danger = Threat(at);
+    // Enemies within reach, the nearer the worse.
+    const auto& spawner = m_sight.Enemies();
+    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
+        if (!Standing(spawner, i))
+            continue;
+        const float d = Flat(spawner.m_enemyPositions[i], at);
+        if (d < keepAway) {
+            const float share = (keepAway - d) / keepAway;
+            danger += kCrowdDanger * share * share;
+        }
+        // Within the reach of the enemies' close attacks (a charge, a throw, a cast).
+        if (d < kAttackReach)
+            danger += kAttackDanger * (1.0f + (kAttackReach - d) / kAttackReach);
+    }
+    // A spot a failed hop aimed at is not tried again for a while.
+    for (const auto& [spot, until] : m_blocked)
+        if (Flat(spot, at) < kBlockedRadius)
+            danger += kHazardDanger;
+    // Cornered: little room for the next hop.
+    for (int i = 0; i < 8; ++i) {
+        const float angle = static_cast<float>(i) * kPi / 4.0f;
+        const Vector3 look = at + Vector3(std::sin(angle), 0.0f, std::cos(angle)) * kWallLook;
+        if (!m_sight.ClearLine(at, look))
+            danger += kWallDanger;
+    }
+    if (!m_sight.ClearLine(at, target))
+        danger += kBlindDanger;
+    const float far = Flat(at, target) - kFarFromTarget;
+    if (far > 0.0f)
+        danger += far * kFarDanger;
+    return danger;
+}
+
+bool Footwork::HopClear(const Vector3& to, int frames) const
+{
+    // The hop starts where this frame's walk leaves the body, a frame from now.
+    const Vector3 from = Ahead();
+    // The keys walk the nearest of their eight ways, not the line: the first frame's step is
+    // checked as it will be walked, and the line with room for the difference.
+    const Vector3 first = from + m_hands.KeyedDirection(to - from) * std::min(Flat(from, to), m_sight.Stride());
+    if (!m_sight.SafeLine(from, to, kHopWallHalfWidth, kHopHazardReach) ||
+        !m_sight.SafeLine(from, first, kHopWallHalfWidth, kHopHazardReach))
+        return false;
+    // Every shot where it will be as the body passes, half a frame at a time. A shot already
+    // within reach is what the hop is for: the hop may not bring the body nearer to it.
+    const float step = static_cast<float>(m_sight.Step());
+    for (int k = 1; k <= 2 * frames; ++k) {
+        const float share = static_cast<float>(k) / static_cast<float>(2 * frames);
+        const Vector3 p = from + (to - from) * share;
+        const float t = step + 0.5f * step * static_cast<float>(k);
+        for (const Shot& shot : m_shots) {
+            const Vector3 then = shot.at + shot.velocity * t;
+            const Vector3 before = shot.at + shot.velocity * step;
+            const float moving = Flat(then, p);
+            if (moving < shot.reach && moving < Flat(before, from) - 0.01f)
+                return false;
+        }
+    }
+    // No brushing past an enemy; from one already that near, only away.
+    const auto& spawner = m_sight.Enemies();
+    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
+        if (!Standing(spawner, i))
+            continue;
+        const Vector3& e = spawner.m_enemyPositions[i];
+        if (DistanceToSegment(e, from, to) < std::min(kHopEnemyBerth, Flat(e, from) - 0.5f))
+            return false;
+    }
+    return true;
+}
+
+Vector3 Footwork::Ahead() const
+{
+    // The keys pressed for the last frame walk this one; with none, a body off the ground
+    // slides on as it moved.
+    const Vector3 eye = m_sight.Eye();
+    const Vector3 committed = m_hands.Committed();
+    if (committed.x != 0.0f || committed.z != 0.0f)
+        return eye + committed * m_sight.Stride();
+    if (!m_hands.PressedBefore() && Flat(m_moved, Vector3()) > kStuckShare * m_sight.Stride())
+        return eye + m_moved;
+    return eye;
+}
+
+void Footwork::Watch()
+{
+    // Each standing enemy's velocity from where the nearest one stood the frame before.
+    const auto& spawner = m_sight.Enemies();
+    const float step = static_cast<float>(m_sight.Step());
+    std::vector<ztmath::Vector3> now;
+    m_charges.clear();
+    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
+        if (!Standing(spawner, i))
+            continue;
+        const Vector3& p = spawner.m_enemyPositions[i];
+        now.push_back(p);
+        const Vector3* before = nullptr;
+        for (const Vector3& q : m_enemiesBefore)
+            if (Flat(p, q) < kChargeSpeedMost * step && (before == nullptr || Flat(p, q) < Flat(p, *before)))
+                before = &q;
+        if (before == nullptr || step <= 0.0f)
+            continue;
+        Vector3 velocity = (p - *before) * (1.0f / step);
+        velocity.y = 0.0f;
+        if (std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z) > kChargeSpeed)
+            m_charges.push_back({p, velocity, kChargeReach});
+    }
+    m_enemiesBefore = std::move(now);
+    const Vector3 eye = m_sight.Eye();
+    m_moved = eye - m_watchedEye;
+    m_moved.y = 0.0f;
+    m_watchedEye = eye;
+}
+
+bool Footwork::InDanger()
+{
+    m_shots = EnemyShots();
+    return Threat(Ahead()) > 0.0f;
+}
+
+bool Footwork::StepClear(const Vector3& way)
+{
+    m_shots = EnemyShots();
+    return HopClear(Ahead() + way * std::max(0.5f, m_sight.Stride()), 1);
+}
+
+bool Footwork::Step(const Vector3& target, float keepAway)
+{
+    const Vector3 eye = m_sight.Eye();
+    const float stride = std::max(0.5f, m_sight.Stride());
+    m_shots = EnemyShots();
+    // A hop that made no way this frame (a corner the map does not show) is over, and its
+    // spot is left alone for a while.
+    m_clock += m_sight.Step();
+    const double now = m_clock;
+    m_blocked.erase(std::remove_if(m_blocked.begin(), m_blocked.end(),
+                                   [now](const std::pair<Vector3, double>& b) { return b.second < now; }),
+                    m_blocked.end());
+    const bool walking = m_hands.PressedBefore();
+    if (m_hopFrames > 0 && walking && Flat(eye, m_lastEye) < kStuckShare * stride) {
+        m_blocked.emplace_back(m_hopTo, now + kBlockedSeconds);
+        m_hopFrames = 0;
+    }
+    m_lastEye = eye;
+    // Where the body will stand once this frame's walk is made: the keys pressed now walk from
+    // there.
+    const Vector3 from = Ahead();
+    if (m_hopFrames > 0) {
+        const int left = std::max(1, static_cast<int>(std::ceil(Flat(from, m_hopTo) / stride)));
+        if (Flat(from, m_hopTo) > 0.5f * stride && HopClear(m_hopTo, left)) {
+            --m_hopFrames;
+            m_hands.Move(m_hopTo - from);
+            return true;
+        }
+        m_hopFrames = 0;
+    }
+    const float here = Danger(from, target, keepAway);
+    m_lastDanger = here;
+    if (here < kWorthHopping && ++m_sinceLook < kQuietLookFrames)
+        return false;
+    m_sinceLook = 0;
+    // Spots to go to: a few frames' walk along each way the keys walk from this view, and the
+    // open cells round about (past the enemies, across the room), each walked straight.
+    const float yaw = m_hands.WalkYaw() / kDegrees;
+    const Vector3 f(std::sin(yaw), 0.0f, std::cos(yaw));
+    const Vector3 r(-f.z, 0.0f, f.x);
+    const float diagonal = std::sqrt(0.5f);
+    const Vector3 ways[8] = {f, f * -1.0f, r, r * -1.0f, (f + r) * diagonal, (f - r) * diagonal,
+                             (r - f) * diagonal, (f + r) * -diagonal};
+    std::vector<Vector3> spots;
+    for (const Vector3& way : ways)
+        for (int frames : {1, 2, 3, 4}) {
+            if (stride * static_cast<float>(frames) > std::max(kShortHop, stride))
+                break;
+            spots.push_back(from + way * (stride * static_cast<float>(frames)));
+        }
+    const int reach = static_cast<int>(kLongestHop / kCellSize);
+    const int c0 = CellOf(from.x), r0 = CellOf(from.z);
+    for (int row = r0 - reach; row <= r0 + reach; ++row)
+        for (int column = c0 - reach; column <= c0 + reach; ++column) {
+            const Vector3 centre = CellCentre(column, row, from.y);
+            if (Flat(centre, from) > kLongestHop || Flat(centre, from) < stride || !m_sight.Open(column, row) ||
+                m_sight.Hazard(column, row))
+                continue;
+            spots.push_back(centre);
+        }
+    float best = here - kWorthHopping;
+    int bestFrames = 0;
+    Vector3 bestSpot;
+    for (const Vector3& spot : spots) {
+        const int frames = std::max(1, static_cast<int>(std::lround(Flat(spot, from) / stride)));
+        const float score = Danger(spot, target, keepAway) + kHopFrameCost * static_cast<float>(frames);
+        if (score < best && HopClear(spot, frames)) {
+            best = score;
+            bestFrames = frames;
+            bestSpot = spot;
+        }
+    }
+    if (bestFrames == 0)
+        return false;
+    m_hopTo = bestSpot;
+    m_hopFrames = bestFrames - 1;
+    m_hands.Move(bestSpot - from);
+    return true;
+}
+
+}  // namespace zttest::pilot

@@ -1,0 +1,83 @@
+#pragma once
+// The fight's feet. The player walks many times faster than any enemy or enemy shot flies, so
+// a fight is lost by walking into things (a slow fireball, a skull, the spikes beside the
+// path), not by failing to outrun them. A careful player stands still to aim and, when
+// something would reach the spot where it stands, makes a short hop of a few frames to a
+// better spot: out of every shot's path, away from enemies within their reach, never onto or
+// beside a hazard, never into a wall, and with the enemy shot at still in sight.
+#include <utility>
+#include <vector>
+
+#include "core/math/Vector3.h"
+#include "support/AutopilotHands.h"
+#include "support/AutopilotSight.h"
+
+namespace zttest::pilot {
+
+class Footwork {
+public:
+    Footwork(const Sight& sight, Hands& hands) : m_sight(sight), m_hands(hands) {}
+
+    // One frame of the fight: a hop under way goes on while it stays safe; otherwise, when the
+    // spot it stands on is worse than one a hop away, a hop starts. True while the feet move.
+    // `keepAway` is the distance wished from every standing enemy, `target` the enemy shot at.
+    bool Step(const ztmath::Vector3& target, float keepAway);
+    // Once a frame: how the enemies move (a rush is dodged like a shot).
+    void Watch();
+    // Something would hurt soon where it stands (see Threat).
+    bool InDanger();
+    // Where the body will stand after the coming frame: keys walk a frame after they are
+    // pressed, and a body off the ground slides on.
+    ztmath::Vector3 Ahead() const;
+    // Whether one frame's walk along a way (of unit length) is a clear hop (see HopClear).
+    bool StepClear(const ztmath::Vector3& way);
+    // A hop in progress is dropped (the fight is over, or the walk is the map's).
+    void Stop() { m_hopFrames = 0; }
+    bool Hopping() const { return m_hopFrames > 0; }
+    // How bad the spot stood on was when last looked at (for the trace).
+    float LastDanger() const { return m_lastDanger; }
+
+    // How bad a spot is to stand on for the next moment: an enemy shot passing over it, enemies
+    // within `keepAway`, a hazard within reach, walls on many sides, the target out of sight or
+    // far. 0 is a spot to stand and shoot from.
+    float Danger(const ztmath::Vector3& at, const ztmath::Vector3& target, float keepAway) const;
+    // What of that would hurt soon: a shot passing over the spot, an enemy touching it, a
+    // hazard in reach.
+    float Threat(const ztmath::Vector3& at) const;
+    // Whether walking straight from the eye to a point over `frames` frames is safe: open floor
+    // clear of hazards, no enemy shot met on the way, no enemy brushed past.
+    bool HopClear(const ztmath::Vector3& to, int frames) const;
+
+private:
+    // An enemy shot as the feet see it: where it is, its flat velocity, and how near it hurts.
+    struct Shot {
+        ztmath::Vector3 at;
+        ztmath::Vector3 velocity;
+        float reach;
+    };
+    std::vector<Shot> EnemyShots() const;
+
+    const Sight& m_sight;
+    Hands& m_hands;
+    // The hop under way: where it goes and the frames still to walk.
+    ztmath::Vector3 m_hopTo;
+    int m_hopFrames = 0;
+    // Frames since the last look for a better spot, when the spot held was not bad.
+    int m_sinceLook = 0;
+    float m_lastDanger = 0.0f;
+    ztmath::Vector3 m_lastEye;
+    // Spots hops could not reach, and until when (game time) they are not tried.
+    std::vector<std::pair<ztmath::Vector3, double>> m_blocked;
+    // Fight time the feet have seen, in seconds.
+    double m_clock = 0.0;
+    // Where the standing enemies were the frame before, and the ones rushing now.
+    std::vector<ztmath::Vector3> m_enemiesBefore;
+    std::vector<Shot> m_charges;
+    // The eye when last watched, and how far it moved in the last frame.
+    ztmath::Vector3 m_watchedEye;
+    ztmath::Vector3 m_moved;
+    // This frame's enemy shots at the body's height.
+    std::vector<Shot> m_shots;
+};
+
+}  // namespace zttest::pilot
