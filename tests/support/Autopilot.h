@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +39,7 @@
 
 #include "core/math/Vector3.h"
 #include "support/AppFixture.h"
+#include "support/AutopilotBossFight.h"
 #include "support/AutopilotHands.h"
 #include "support/AutopilotLog.h"
 #include "support/AutopilotNavigator.h"
@@ -167,6 +169,8 @@ private:
     int m_killsAtFightStart = 0;
     int m_bossSeenFrames = 0;
     int m_finalFrames = 0;
+    // The final fight's plan, made as the trap springs.
+    std::unique_ptr<pilot::BossFight> m_bossFight;
     int m_strafeFrames = 0;
     int m_strafeSide = 0;
     bool m_hasTarget = false;
