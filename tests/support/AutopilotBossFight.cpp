@@ -205,6 +205,27 @@ bool BossFight::ShotThreat(const Vector3& eye, const Vector3& boss, Vector3& ste
     return true;
 }
 
+bool BossFight::InShotPath(const Vector3& point) const
+{
+    const auto& records = m_game.App().GetSharedData<ztengine::ProjectilesShared>("ProjectilesShared")->m_records;
+    for (const auto& shot : records) {
+        if (!shot.m_alive || shot.m_kind == 1 || shot.m_life <= 0.0f || shot.m_damage <= 0)
+            continue;
+        Vector3 velocity = shot.m_body.GetLinearVelocity();
+        velocity.y = 0.0f;
+        const float speed2 = velocity.x * velocity.x + velocity.z * velocity.z;
+        if (speed2 < 1.0f)
+            continue;
+        const Vector3 to(point.x - shot.m_position.x, 0.0f, point.z - shot.m_position.z);
+        const float t = (to.x * velocity.x + to.z * velocity.z) / speed2;
+        if (t < 0.0f || t > kDodgeHorizon)
+            continue;
+        if (Flat(point, shot.m_position + velocity * t) < kDodgeMiss)
+            return true;
+    }
+    return false;
+}
+
 bool BossFight::WalkTowards(const Vector3& eye, const Vector3& target, const Vector3& boss)
 {
     const float distance = Flat(eye, target);
@@ -213,17 +234,22 @@ bool BossFight::WalkTowards(const Vector3& eye, const Vector3& target, const Vec
         return true;
     const Vector3 straight = FlatUnit(target - eye);
     const float look = std::min(distance, std::max(kWalkLook, m_sight.Stride()));
+    // Where the next frames' walk would carry the body: out of every shot's path.
+    const float reach = std::min(distance, 2.0f * m_sight.Stride());
     for (float turn : {0.0f, 20.0f, -20.0f, 40.0f, -40.0f, 60.0f, -60.0f, 80.0f, -80.0f, 110.0f, -110.0f, 140.0f,
                        -140.0f}) {
         const float a = turn / kDegrees;
         const Vector3 way(straight.x * std::cos(a) + straight.z * std::sin(a), 0.0f,
                           -straight.x * std::sin(a) + straight.z * std::cos(a));
         if (ClearWay(eye, eye + way * look, boss, kBodyMargin)) {
-            m_hands.Move(way);
+            // A walk back into the path of a shot just stepped from waits for it to pass.
+            if (!InShotPath(eye + way * reach))
+                m_hands.Move(way);
             return false;
         }
     }
-    m_hands.Move(straight);
+    if (!InShotPath(eye + straight * reach))
+        m_hands.Move(straight);
     return false;
 }
 

@@ -50,6 +50,8 @@ private:
     // A fireball of the boss's (or any hurting shot) that would strike the player: the way to
     // step out of its path, if any.
     bool ShotThreat(const ztmath::Vector3& eye, const ztmath::Vector3& boss, ztmath::Vector3& step);
+    // Whether a point lies in the path of a shot still coming.
+    bool InShotPath(const ztmath::Vector3& point) const;
     // Walks at a point round the obstacles; true once there.
     bool WalkTowards(const ztmath::Vector3& eye, const ztmath::Vector3& target, const ztmath::Vector3& boss);
 
