@@ -39,6 +39,14 @@ constexpr float kDumpApart = 115.0f;
 constexpr float kHomeRoom = 30.0f;
 constexpr float kDumpRoom = 12.0f;
 
+// At long frames a fireball crosses 25 units a frame and the keys walk a frame late: the boss is
+// kept beyond this distance, by a walk to a spot this far from it, where a fireball is seen
+// frames before it arrives.
+constexpr float kKiteNear = 90.0f;
+constexpr float kKiteFar = 150.0f;
+// The boss's body and a little room: a walk to a new spot passes no nearer to it.
+constexpr float kKitePass = 35.0f;
+
 // Shots: one that would pass nearer than this to the player's middle strikes its body (the
 // body's radius 2.5, a fireball's 1, and room for the frame).
 constexpr float kDodgeMiss = 6.5f;
@@ -64,6 +72,8 @@ constexpr float kWalkLook = 30.0f;
 
 // Aim at this height above the boss's feet.
 constexpr float kBossAimHeight = 8.0f;
+// At long frames, fire only with the view within this many degrees of the boss.
+constexpr float kAimTolerance = 4.0f;
 constexpr float kStaminaResume = 1.0f / 3.0f;
 
 float FlatLength(const Vector3& v)
@@ -323,6 +333,33 @@ Vector3 BossFight::ChooseDump(const Vector3& boss) const
     return best;
 }
 
+Vector3 BossFight::ChooseStation(const Vector3& eye, const Vector3& boss) const
+{
+    Vector3 best = m_home;
+    float bestScore = -1e30f;
+    for (int a = 0; a < 24; ++a) {
+        const float angle = static_cast<float>(a) * 15.0f / kDegrees;
+        for (float r : {kKiteFar, kKiteFar + 20.0f}) {
+            const Vector3 c = boss + Vector3(std::sin(angle), 0.0f, std::cos(angle)) * r;
+            if (Room(c, boss) < kDumpRoom)
+                continue;
+            float apart = EnemyDistance(c);
+            for (const Vector3& dump : m_dumps)
+                apart = std::min(apart, Flat(c, dump));
+            if (apart < kHomeStale)
+                continue;
+            float score = -Flat(c, eye) - 0.5f * Flat(c, m_home);
+            if (SegmentDistance(eye, c, boss) < kKitePass)
+                score -= 1000.0f;
+            if (score > bestScore) {
+                bestScore = score;
+                best = c;
+            }
+        }
+    }
+    return best;
+}
+
 void BossFight::FollowYells()
 {
     const unsigned count = m_sight.Enemies().m_enemyCount;
@@ -359,6 +396,10 @@ void BossFight::Frame(const Vector3& boss)
 
     m_hands.LookAt(boss + Vector3(0.0f, kBossAimHeight, 0.0f));
     FireAtWill();
+    // At long frames the view turns only once the keys are let go: a shot while the view is
+    // still turning flies wide, and its stamina is better kept.
+    if (m_sight.LongFrames() && std::fabs(WrapDegrees(BearingTo(eye, boss) - m_sight.Yaw())) > kAimTolerance)
+        m_hands.Fire(false);
 
     Vector3 target = m_home;
     m_doing = "fighting the boss";
@@ -373,6 +414,14 @@ void BossFight::Frame(const Vector3& boss)
         m_doing = "laying a wave away from the fight";
     }
 
+    if (m_sight.LongFrames() && target.x == m_home.x && target.z == m_home.z) {
+        // At long frames the boss is kept at a distance: a new spot when it has come near.
+        const bool arrived = m_stationChosen && Flat(eye, m_station) < 0.6f * m_sight.Stride();
+        if (!m_stationChosen || Flat(m_station, boss) < kKiteNear || (arrived && Flat(eye, boss) < kKiteNear))
+            m_station = ChooseStation(eye, boss);
+        m_stationChosen = true;
+        target = m_station;
+    }
     Vector3 step;
     if (ShotThreat(eye, boss, step)) {
         m_hands.Move(step);

@@ -59,6 +59,9 @@ private:
     void ChooseHome(const ztmath::Vector3& eye, const ztmath::Vector3& boss);
     // Where to lay the next wave: far from home, apart from the waves laid, on open ground.
     ztmath::Vector3 ChooseDump(const ztmath::Vector3& boss) const;
+    // At long frames, where to stand next: far enough from the boss to see its fireballs come,
+    // still far from the waves, reached without passing the boss.
+    ztmath::Vector3 ChooseStation(const ztmath::Vector3& eye, const ztmath::Vector3& boss) const;
     // The yells, from the waves seen rising in the spawner's count.
     void FollowYells();
     void FireAtWill();
@@ -83,6 +86,8 @@ private:
     std::vector<ztmath::Vector3> m_dumps;
     bool m_homeChosen = false;
     ztmath::Vector3 m_home;
+    bool m_stationChosen = false;
+    ztmath::Vector3 m_station;
     // The shot being stepped from, and to which side of its path.
     int m_dodgeSlot = -1;
     float m_dodgeSide = 1.0f;
