@@ -72,6 +72,9 @@ constexpr float kWalkLook = 30.0f;
 
 // Aim at this height above the boss's feet.
 constexpr float kBossAimHeight = 8.0f;
+// Nearer the boss than this, the player steps back out to this distance (it walks up to 30).
+constexpr float kBossTooNear = 24.0f;
+constexpr float kBossStepOut = 36.0f;
 // At long frames, fire only with the view within this many degrees of the boss.
 constexpr float kAimTolerance = 4.0f;
 constexpr float kStaminaResume = 1.0f / 3.0f;
@@ -207,7 +210,9 @@ bool BossFight::ShotThreat(const Vector3& eye, const Vector3& boss, Vector3& ste
         m_dodgeSide = side > 0.0f ? 1.0f : -1.0f;
     }
     Vector3 way = across * m_dodgeSide;
-    if (!ClearWay(eye, eye + way * look, boss, kBodyMargin - 1.0f)) {
+    // Blocked that way, the other, if that one is open.
+    if (!ClearWay(eye, eye + way * look, boss, kBodyMargin - 1.0f) &&
+        ClearWay(eye, eye - way * look, boss, kBodyMargin - 1.0f)) {
         m_dodgeSide = -m_dodgeSide;
         way = way * -1.0f;
     }
@@ -396,10 +401,6 @@ void BossFight::Frame(const Vector3& boss)
 
     m_hands.LookAt(boss + Vector3(0.0f, kBossAimHeight, 0.0f));
     FireAtWill();
-    // At long frames the view turns only once the keys are let go: a shot while the view is
-    // still turning flies wide, and its stamina is better kept.
-    if (m_sight.LongFrames() && std::fabs(WrapDegrees(BearingTo(eye, boss) - m_sight.Yaw())) > kAimTolerance)
-        m_hands.Fire(false);
 
     Vector3 target = m_home;
     m_doing = "fighting the boss";
@@ -422,13 +423,25 @@ void BossFight::Frame(const Vector3& boss)
         m_stationChosen = true;
         target = m_station;
     }
+    if (!m_sight.LongFrames() && target.x == m_home.x && target.z == m_home.z &&
+        (Flat(eye, boss) < kBossTooNear || Flat(target, boss) < kBossStepOut)) {
+        // The boss stands on home, or against the player, where a fireball arrives in a frame
+        // or two: the spot this side of it, a step out of its reach.
+        target = boss + FlatUnit(eye - boss) * kBossStepOut;
+    }
     Vector3 step;
     if (ShotThreat(eye, boss, step)) {
         m_hands.Move(step);
-        return;
+    } else {
+        target.y = eye.y;
+        WalkTowards(eye, target, boss);
     }
-    target.y = eye.y;
-    WalkTowards(eye, target, boss);
+    if (m_sight.LongFrames()) {
+        // At long frames the view turns only once the keys are let go: a shot before the view
+        // is on the boss flies wide, and its stamina is better kept.
+        if (std::fabs(WrapDegrees(BearingTo(eye, boss) - m_sight.Yaw())) > kAimTolerance)
+            m_hands.Fire(false);
+    }
 }
 
 }  // namespace zttest::pilot
