@@ -43,7 +43,7 @@ constexpr float kDumpRoom = 12.0f;
 // kept beyond this distance, by a walk to a spot this far from it, where a fireball is seen
 // frames before it arrives.
 constexpr float kKiteNear = 90.0f;
-constexpr float kKiteFar = 150.0f;
+constexpr float kKiteFar = 170.0f;
 // The boss's body and a little room: a walk to a new spot passes no nearer to it.
 constexpr float kKitePass = 35.0f;
 
@@ -245,7 +245,7 @@ bool BossFight::WalkTowards(const Vector3& eye, const Vector3& target, const Vec
 {
     const float distance = Flat(eye, target);
     // The keys move the body a frame late: nearer than a frame's walk or two, it stays.
-    if (distance < (m_sight.LongFrames() ? 0.6f * m_sight.Stride() : kArrive))
+    if (distance < (m_sight.LongFrames() ? m_sight.Stride() : kArrive))
         return true;
     const Vector3 straight = FlatUnit(target - eye);
     const float look = std::min(distance, std::max(kWalkLook, m_sight.Stride()));
@@ -417,7 +417,7 @@ void BossFight::Frame(const Vector3& boss)
 
     if (m_sight.LongFrames() && target.x == m_home.x && target.z == m_home.z) {
         // At long frames the boss is kept at a distance: a new spot when it has come near.
-        const bool arrived = m_stationChosen && Flat(eye, m_station) < 0.6f * m_sight.Stride();
+        const bool arrived = m_stationChosen && Flat(eye, m_station) < m_sight.Stride();
         if (!m_stationChosen || Flat(m_station, boss) < kKiteNear || (arrived && Flat(eye, boss) < kKiteNear))
             m_station = ChooseStation(eye, boss);
         m_stationChosen = true;
