@@ -396,6 +396,13 @@ void BossFight::FireAtWill()
 void BossFight::Frame(const Vector3& boss)
 {
     const Vector3 eye = m_sight.Eye();
+    if (m_log.Heard("FIGHT_BOSS_DEAD") > 0) {
+        // It falls, and every enemy with it: nothing more to shoot or to lay.
+        m_hands.LookAt(boss + Vector3(0.0f, kBossAimHeight, 0.0f));
+        m_hands.Fire(false);
+        m_doing = "watching the boss fall";
+        return;
+    }
     FollowYells();
     ChooseHome(eye, boss);
 
