@@ -13,9 +13,9 @@ using ztmath::Vector3;
 
 namespace {
 
-// The boss's rhythm: the fight starts this long after the trap springs, and a wave rises at the
-// player's feet every few seconds (the yell's wind-up included); the wave's enemies stand up
-// this long after the yell.
+// The boss's rhythm: the fight starts this long after the trap springs, and a wave is called up
+// at the player's feet every few seconds (the yell's wind-up included). Its enemies stand up 2 s
+// later, by when the player is long gone.
 constexpr double kIntroSeconds = 3.0;
 constexpr double kYellPeriod = 5.0;
 // Set off for the spot of the next wave this long before the yell, and wait there this long past
@@ -132,12 +132,17 @@ void BossFight::LearnTown()
     m_obstacles.push_back({kReturnPortal, 15.0f});
 }
 
-float BossFight::Room(const Vector3& point, const Vector3& boss) const
+float BossFight::Room(const Vector3& point) const
 {
     float room = std::min({point.x - kTownLow, kTownHigh - point.x, point.z - kTownLow, kTownHigh - point.z});
     for (const Obstacle& obstacle : m_obstacles)
         room = std::min(room, Flat(point, obstacle.at) - obstacle.radius);
-    return std::min(room, Flat(point, boss) - kBossRadius);
+    return room;
+}
+
+float BossFight::Room(const Vector3& point, const Vector3& boss) const
+{
+    return std::min(Room(point), Flat(point, boss) - kBossRadius);
 }
 
 bool BossFight::ClearWay(const Vector3& from, const Vector3& to, const Vector3& boss, float margin) const
@@ -268,7 +273,7 @@ bool BossFight::WalkTowards(const Vector3& eye, const Vector3& target, const Vec
     return false;
 }
 
-void BossFight::ChooseHome(const Vector3& eye, const Vector3& boss)
+void BossFight::ChooseHome(const Vector3& eye)
 {
     const auto farFromWaves = [&](const Vector3& point) {
         float nearest = EnemyDistance(point);
@@ -283,8 +288,8 @@ void BossFight::ChooseHome(const Vector3& eye, const Vector3& boss)
     for (float x = kTownLow + 20.0f; x <= kTownHigh - 20.0f; x += 20.0f)
         for (float z = kTownLow + 20.0f; z <= kTownHigh - 20.0f; z += 20.0f) {
             const Vector3 c(x, eye.y, z);
-            // The boss stands where it stands now, not where it will: it follows.
-            float room = Room(c, Vector3(-1e4f, 0.0f, -1e4f));
+            // Where the boss stands now says nothing: it follows the player.
+            const float room = Room(c);
             if (room < 8.0f)
                 continue;
             const float apart = std::min(farFromWaves(c), 400.0f);
@@ -300,7 +305,6 @@ void BossFight::ChooseHome(const Vector3& eye, const Vector3& boss)
                   std::to_string(static_cast<int>(best.z)) + ")");
     m_home = best;
     m_homeChosen = true;
-    (void)boss;
 }
 
 Vector3 BossFight::ChooseDump(const Vector3& boss) const
@@ -404,7 +408,7 @@ void BossFight::Frame(const Vector3& boss)
         return;
     }
     FollowYells();
-    ChooseHome(eye, boss);
+    ChooseHome(eye);
 
     m_hands.LookAt(boss + Vector3(0.0f, kBossAimHeight, 0.0f));
     FireAtWill();

@@ -7,8 +7,11 @@
 // spot far from where it fights (a different spot each time, apart from the waves already laid),
 // and walks back before the wave has risen; once ten are about, no more come, and the fight goes
 // on far from all of them. Throughout, it faces the boss and fires while stamina lasts, steps
-// across the path of a fireball that would strike it, and keeps out of the trees, the rocks, the
-// altar, the portals and the boss's own body.
+// across the path of a fireball that would strike it (and walks back only once it has passed),
+// and keeps out of the trees, the rocks, the altar, the portals and the boss's own body. At
+// short frames it lets the boss come to its usual 30 units; at long frames, where a fireball
+// crosses a quarter of that in a frame, it keeps the boss 90 to 170 units off and fires only
+// with the view on it.
 #include <vector>
 
 #include "core/math/Vector3.h"
@@ -27,7 +30,7 @@ public:
     // One frame of the fight with the boss standing at `boss`: the view, the walk and the fire.
     void Frame(const ztmath::Vector3& boss);
 
-    // What it is about, for the log: laying a wave, fighting, dodging.
+    // What it is about, for the log: laying a wave, fighting, watching the boss fall.
     const char* Doing() const { return m_doing; }
 
 private:
@@ -38,8 +41,9 @@ private:
 
     // The trees, rocks, altar and portals of the town, looked at once.
     void LearnTown();
-    // Room around a point on the flat: its distance to the nearest obstacle's edge (the boss
-    // counting as one), or to the town's edge.
+    // Room around a point on the flat: its distance to the nearest obstacle's edge, or to the
+    // town's edge; and the same with the boss's body counting as an obstacle.
+    float Room(const ztmath::Vector3& point) const;
     float Room(const ztmath::Vector3& point, const ztmath::Vector3& boss) const;
     // A body walking straight from one point to another keeps this far from every obstacle.
     bool ClearWay(const ztmath::Vector3& from, const ztmath::Vector3& to, const ztmath::Vector3& boss,
@@ -56,7 +60,7 @@ private:
     bool WalkTowards(const ztmath::Vector3& eye, const ztmath::Vector3& target, const ztmath::Vector3& boss);
 
     // Where to fight from: open ground far from every wave laid. Kept while it stays so.
-    void ChooseHome(const ztmath::Vector3& eye, const ztmath::Vector3& boss);
+    void ChooseHome(const ztmath::Vector3& eye);
     // Where to lay the next wave: far from home, apart from the waves laid, on open ground.
     ztmath::Vector3 ChooseDump(const ztmath::Vector3& boss) const;
     // At long frames, where to stand next: far enough from the boss to see its fireballs come,
