@@ -225,52 +225,63 @@ bool BossFight::ShotThreat(const Vector3& eye, const Vector3& boss, Vector3& ste
     return true;
 }
 
-bool BossFight::InShotPath(const Vector3& point) const
+bool BossFight::WalkMeetsShot(const Vector3& eye, const Vector3& next, const Vector3& way, float distance) const
 {
     const auto& records = m_game.App().GetSharedData<ztengine::ProjectilesShared>("ProjectilesShared")->m_records;
+    const float dt = static_cast<float>(m_sight.Step());
+    const float stride = m_sight.Stride();
+    const Vector3 keyed = m_hands.KeyedDirection(way);
+    const int frames = std::min(static_cast<int>(kDodgeHorizon / dt), static_cast<int>(distance / stride) + 2);
     for (const auto& shot : records) {
         if (!shot.m_alive || shot.m_kind == 1 || shot.m_life <= 0.0f || shot.m_damage <= 0)
             continue;
         Vector3 velocity = shot.m_body.GetLinearVelocity();
         velocity.y = 0.0f;
-        const float speed2 = velocity.x * velocity.x + velocity.z * velocity.z;
-        if (speed2 < 1.0f)
-            continue;
-        const Vector3 to(point.x - shot.m_position.x, 0.0f, point.z - shot.m_position.z);
-        const float t = (to.x * velocity.x + to.z * velocity.z) / speed2;
-        if (t < 0.0f || t > kDodgeHorizon)
-            continue;
-        if (Flat(point, shot.m_position + velocity * t) < kDodgeMiss)
-            return true;
+        // Frame by frame: this frame the body walks as the keys of the last one said, then a
+        // stride a frame, while the shot flies on.
+        for (int k = 0; k <= frames; ++k) {
+            const Vector3 from = k == 0 ? eye : next + keyed * std::min(stride * static_cast<float>(k - 1), distance);
+            const Vector3 to = next + keyed * std::min(stride * static_cast<float>(k), distance);
+            // The shot as the body sees it over the frame, both moving.
+            const Vector3 a = shot.m_position + velocity * (static_cast<float>(k) * dt) - from;
+            const Vector3 b = shot.m_position + velocity * (static_cast<float>(k + 1) * dt) - to;
+            if (SegmentDistance(a, b, Vector3()) < kDodgeMiss)
+                return true;
+        }
     }
     return false;
 }
 
-bool BossFight::WalkTowards(const Vector3& eye, const Vector3& target, const Vector3& boss)
+bool BossFight::WalkTowards(const Vector3& eye, const Vector3& next, const Vector3& target, const Vector3& boss)
 {
-    const float distance = Flat(eye, target);
-    // The keys move the body a frame late: nearer than a frame's walk or two, it stays.
+    const float distance = Flat(next, target);
+    // Nearer than a frame's walk or so, it stays.
     if (distance < (m_sight.LongFrames() ? m_sight.Stride() : kArrive))
         return true;
-    const Vector3 straight = FlatUnit(target - eye);
+    const Vector3 straight = FlatUnit(target - next);
     const float look = std::min(distance, std::max(kWalkLook, m_sight.Stride()));
-    // Where the next frames' walk would carry the body: out of every shot's path.
-    const float reach = std::min(distance, 2.0f * m_sight.Stride());
     for (float turn : {0.0f, 20.0f, -20.0f, 40.0f, -40.0f, 60.0f, -60.0f, 80.0f, -80.0f, 110.0f, -110.0f, 140.0f,
                        -140.0f}) {
         const float a = turn / kDegrees;
         const Vector3 way(straight.x * std::cos(a) + straight.z * std::sin(a), 0.0f,
                           -straight.x * std::sin(a) + straight.z * std::cos(a));
-        if (ClearWay(eye, eye + way * look, boss, kBodyMargin)) {
-            // A walk back into the path of a shot just stepped from waits for it to pass.
-            if (!InShotPath(eye + way * reach))
-                m_hands.Move(way);
+        if (ClearWay(next, next + way * look, boss, kBodyMargin)) {
+            // A walk that would meet a shot (back into the path of one just stepped from, say)
+            // waits for it to pass.
+            if (!WalkMeetsShot(eye, next, way, distance))
+                Walk(way);
             return false;
         }
     }
-    if (!InShotPath(eye + straight * reach))
-        m_hands.Move(straight);
+    if (!WalkMeetsShot(eye, next, straight, distance))
+        Walk(straight);
     return false;
+}
+
+void BossFight::Walk(const Vector3& way)
+{
+    m_hands.Move(way);
+    m_pressed = m_hands.KeyedDirection(way);
 }
 
 void BossFight::ChooseHome(const Vector3& eye)
@@ -400,6 +411,9 @@ void BossFight::FireAtWill()
 void BossFight::Frame(const Vector3& boss)
 {
     const Vector3 eye = m_sight.Eye();
+    // The keys move the body a frame late: this frame it walks as the last one's keys said.
+    const Vector3 next = eye + m_pressed * m_sight.Stride();
+    m_pressed = Vector3();
     if (m_log.Heard("FIGHT_BOSS_DEAD") > 0) {
         // It falls, and every enemy with it: nothing more to shoot or to lay.
         m_hands.LookAt(boss + Vector3(0.0f, kBossAimHeight, 0.0f));
@@ -441,11 +455,11 @@ void BossFight::Frame(const Vector3& boss)
         target = boss + FlatUnit(eye - boss) * kBossStepOut;
     }
     Vector3 step;
-    if (ShotThreat(eye, boss, step)) {
-        m_hands.Move(step);
+    if (ShotThreat(next, boss, step)) {
+        Walk(step);
     } else {
         target.y = eye.y;
-        WalkTowards(eye, target, boss);
+        WalkTowards(eye, next, target, boss);
     }
     if (m_sight.LongFrames()) {
         // At long frames the view turns only once the keys are let go: a shot before the view

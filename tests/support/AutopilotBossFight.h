@@ -54,10 +54,16 @@ private:
     // A fireball of the boss's (or any hurting shot) that would strike the player: the way to
     // step out of its path, if any.
     bool ShotThreat(const ztmath::Vector3& eye, const ztmath::Vector3& boss, ztmath::Vector3& step);
-    // Whether a point lies in the path of a shot still coming.
-    bool InShotPath(const ztmath::Vector3& point) const;
+    // The keys walk the body a frame late: `next` is where this frame's walk, by the keys
+    // already pressed, leaves it. Whether a walk from there along a way for a distance would
+    // meet a shot still flying.
+    bool WalkMeetsShot(const ztmath::Vector3& eye, const ztmath::Vector3& next, const ztmath::Vector3& way,
+                       float distance) const;
     // Walks at a point round the obstacles; true once there.
-    bool WalkTowards(const ztmath::Vector3& eye, const ztmath::Vector3& target, const ztmath::Vector3& boss);
+    bool WalkTowards(const ztmath::Vector3& eye, const ztmath::Vector3& next, const ztmath::Vector3& target,
+                     const ztmath::Vector3& boss);
+    // The keys for a way, and the way they walk remembered for the next frame.
+    void Walk(const ztmath::Vector3& way);
 
     // Where to fight from: open ground far from every wave laid. Kept while it stays so.
     void ChooseHome(const ztmath::Vector3& eye);
@@ -92,6 +98,8 @@ private:
     ztmath::Vector3 m_home;
     bool m_stationChosen = false;
     ztmath::Vector3 m_station;
+    // The way the keys pressed this frame walk (nothing when none are).
+    ztmath::Vector3 m_pressed;
     // The shot being stepped from, and to which side of its path.
     int m_dodgeSlot = -1;
     float m_dodgeSide = 1.0f;
