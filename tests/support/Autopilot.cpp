@@ -93,6 +93,11 @@ constexpr float kBehindCosine = 0.6f;
 constexpr float kStaminaResume = 1.0f / 3.0f;
 // The final boss: as the trap springs, stepped back from to this distance.
 constexpr float kBossRingNear = 70.0f;
+// Its altar: an eye this far above the altar's foot stands on the altar's top (or the quest
+// giver's), or is still dropping into town from a portal's way back (a standing eye is 8 above
+// the ground). Within this reach of the altar such a player first walks this far south of it.
+constexpr float kBossAltarAloft = 10.5f;
+constexpr float kBossAltarStepOff = 30.0f;
 
 // Resting: below this share of its health it waits, out of any fight, until regenerated to
 // the second.
@@ -761,6 +766,13 @@ void Autopilot::ShopInTown()
 void Autopilot::ToTheAltar()
 {
     const Vector3 eye = m_sight.Eye();
+    // Dropping into town the player may land on the altar's top, and stand there out of its
+    // reach for good: off it first, then into it from the ground.
+    if (eye.y > kAltar.y + kBossAltarAloft && Flat(eye, kAltar) < kBossAltarStepOff) {
+        m_navigator.WalkStraight(Vector3(kAltar.x, eye.y, kAltar.z - kBossAltarStepOff));
+        m_log.Doing("off the altar");
+        return;
+    }
     // From the south, then on into the altar: the town portal's way back opens just east of
     // it, and a walk through it would be a walk back into the dungeon.
     const Vector3 south(kAltar.x, eye.y, kAltar.z - 25.0f);
