@@ -339,11 +339,12 @@ Vector3 BossFight::ChooseDump(const Vector3& boss) const
             float apart = EnemyDistance(c);
             for (const Vector3& dump : m_dumps)
                 apart = std::min(apart, Flat(c, dump));
-            if (apart < kDumpApart)
-                continue;
             // Waves later laid should find room beside this one: the edge of the town is
             // better than its middle, and near the others better than far.
-            const float score = -Flat(c, centre) * (m_dumps.empty() ? -0.2f : 1.0f) - 0.2f * r;
+            float score = -Flat(c, centre) * (m_dumps.empty() ? -0.2f : 1.0f) - 0.2f * r;
+            // Too near the waves laid only when no spot is far enough: then the furthest.
+            if (apart < kDumpApart)
+                score += 10.0f * (apart - kDumpApart) - 10000.0f;
             if (score > bestScore) {
                 bestScore = score;
                 best = c;
@@ -366,9 +367,9 @@ Vector3 BossFight::ChooseStation(const Vector3& eye, const Vector3& boss) const
             float apart = EnemyDistance(c);
             for (const Vector3& dump : m_dumps)
                 apart = std::min(apart, Flat(c, dump));
-            if (apart < kHomeStale)
-                continue;
             float score = -Flat(c, eye) - 0.5f * Flat(c, m_home);
+            if (apart < kHomeStale)
+                score += 10.0f * (apart - kHomeStale) - 10000.0f;
             if (SegmentDistance(eye, c, boss) < kKitePass)
                 score -= 1000.0f;
             if (score > bestScore) {
