@@ -97,10 +97,13 @@ constexpr float kBehindKeepOff = 30.0f;
 constexpr float kBehindStepLook = 15.0f;
 // Stamina let recover to this share of its most before firing again.
 constexpr float kStaminaResume = 1.0f / 3.0f;
-// The final boss: circled between these distances, the side changed every few seconds.
+// The final boss: as the trap springs, stepped back from to this distance.
 constexpr float kBossRingNear = 70.0f;
-constexpr float kBossRingFar = 110.0f;
-constexpr double kBossSideSeconds = 3.0;
+// Its altar: an eye this far above the altar's foot stands on the altar's top (or the quest
+// giver's), or is still dropping into town from a portal's way back (a standing eye is 8 above
+// the ground). Within this reach of the altar such a player first walks this far south of it.
+constexpr float kBossAltarAloft = 10.5f;
+constexpr float kBossAltarStepOff = 30.0f;
 
 // Resting: below this share of its health it waits, out of any fight, until regenerated to
 // the second.
@@ -358,7 +361,6 @@ int Autopilot::ChooseTarget()
 
 void Autopilot::FinalFight()
 {
-    const auto& status = m_sight.Status();
     const Vector3 boss = m_game.App().GetSharedData<ztengine::BossSystemQueue>("BossSystemQueue")->m_bossPosition;
     const Vector3 eye = m_sight.Eye();
     if (Heard("FINAL_BOSS_FIGHT_BEGIN") == 0) {
@@ -370,30 +372,10 @@ void Autopilot::FinalFight()
     }
     if (++m_finalFrames == static_cast<int>(10.0 / m_sight.Step()))
         m_log.Picture("final-fight");
-    m_hands.LookAt(boss + Vector3(0.0f, 8.0f, 0.0f));
-    // Circle it at a distance, always facing it.
-    const float d = Flat(eye, boss);
-    Vector3 toBoss = boss - eye;
-    toBoss.y = 0.0f;
-    Vector3 around(-toBoss.z, 0.0f, toBoss.x);
-    if (m_strafeFrames-- <= 0) {
-        m_strafeFrames = static_cast<int>(kBossSideSeconds / m_sight.Step());
-        m_strafeSide = m_strafeSide == 1 ? -1 : 1;
-    }
-    Vector3 move = around * static_cast<float>(m_strafeSide);
-    if (d > kBossRingFar)
-        move = move + toBoss;
-    else if (d < kBossRingNear)
-        move = move - toBoss;
-    // Only now and then: a walk at full speed would carry the player out of the ring.
-    if (m_finalFrames % 6 == 0)
-        m_hands.Move(move);
-    const float cost = status.m_staminaCostPerAttack;
-    if (status.m_stamina < cost)
-        m_hands.Fire(false);
-    else if (!m_hands.Firing() && status.m_stamina >= std::max(cost, status.m_maxStamina * kStaminaResume))
-        m_hands.Fire(true);
-    m_log.Doing("the final fight");
+    if (!m_bossFight)
+        m_bossFight = std::make_unique<pilot::BossFight>(m_game, m_sight, m_hands, m_log);
+    m_bossFight->Frame(boss);
+    m_log.Doing(m_bossFight->Doing());
 }
 
 // ---- outside play ----
@@ -753,6 +735,13 @@ void Autopilot::ShopInTown()
 void Autopilot::ToTheAltar()
 {
     const Vector3 eye = m_sight.Eye();
+    // Dropping into town the player may land on the altar's top, and stand there out of its
+    // reach for good: off it first, then into it from the ground.
+    if (eye.y > kAltar.y + kBossAltarAloft && Flat(eye, kAltar) < kBossAltarStepOff) {
+        m_navigator.WalkStraight(Vector3(kAltar.x, eye.y, kAltar.z - kBossAltarStepOff));
+        m_log.Doing("off the altar");
+        return;
+    }
     // From the south, then on into the altar: the town portal's way back opens just east of
     // it, and a walk through it would be a walk back into the dungeon.
     const Vector3 south(kAltar.x, eye.y, kAltar.z - 25.0f);

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,6 +42,7 @@
 
 #include "core/math/Vector3.h"
 #include "support/AppFixture.h"
+#include "support/AutopilotBossFight.h"
 #include "support/AutopilotFootwork.h"
 #include "support/AutopilotHands.h"
 #include "support/AutopilotLog.h"
@@ -173,8 +175,8 @@ private:
     int m_killsAtFightStart = 0;
     int m_bossSeenFrames = 0;
     int m_finalFrames = 0;
-    int m_strafeFrames = 0;
-    int m_strafeSide = 0;
+    // The final fight's plan, made as the trap springs.
+    std::unique_ptr<pilot::BossFight> m_bossFight;
     bool m_hasTarget = false;
     // Since when the enemy fought has been out of sight (-1: in sight).
     double m_blindSince = -1.0;
