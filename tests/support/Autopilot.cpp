@@ -63,9 +63,11 @@ constexpr float kCrowdedWithin = 60.0f;
 constexpr double kBlindWaitSeconds = 4.0;
 // Nearer than this the map's cells say little (a pillar's corner): shoot.
 constexpr float kPointBlank = 30.0f;
-// Shot at this long without a hit, the aim or the view is off: closer, for a while.
+// Shot at this long without a hit, the aim or the view is off (a pillar's corner the map does
+// not show): closer, for a while, when further than this.
 constexpr double kMissingAfter = 8.0;
 constexpr double kMissingUntil = 14.0;
+constexpr float kMissingNear = 20.0f;
 // Enemies nearer than this are backed away from, and further while health is low: an ogre
 // charges and a magician casts within 80 of the player, an lkanga throws within 70, and they
 // walk slower than a fifth of the player's walk.
@@ -230,7 +232,7 @@ void Autopilot::Fight(bool bossFloor)
     // in the way, or the aim is off at this range): closer, by the map.
     const double sinceHit = m_log.Now() - m_log.LastHitAt();
     const bool missing = sinceHit > kMissingAfter && sinceHit < kMissingUntil;
-    if (!inSight || (missing && distance > KeepAway())) {
+    if (!inSight || (missing && distance > kMissingNear)) {
         // Towards it by the map, to a safe spot by it: never onto the spikes it may stand on.
         // Shots in the air and enemies near come first: the feet's hop is a way to see it too.
         m_hands.Fire(false);
