@@ -87,6 +87,10 @@ constexpr float kBackOffRange = 25.0f;
 constexpr float kBackOffStep = 12.0f;
 // Further than this, walk closer while firing.
 constexpr float kCloseInRange = 160.0f;
+// The player's shots fly this fast; an enemy is led by its walk over the flight, at most this
+// far.
+constexpr float kPlayerShotSpeed = 250.0f;
+constexpr float kLeadMost = 30.0f;
 // Aim at this height above an enemy's position (its body's middle).
 constexpr float kAimHeight = 2.5f;
 // The shielded mini-boss: stand this far behind it, and fire only when this far behind
@@ -213,8 +217,10 @@ void Autopilot::Fight(bool bossFloor)
     const Vector3 eye = m_sight.Eye();
     const int target = ChooseTarget();
     if (target < 0) {
-        // The wave is still coming, or only the falling are left.
+        // The wave is still coming, or only the falling are left: off where enemies come in.
         m_hands.Fire(false);
+        if (!status.m_invulnerable)
+            m_footwork.Step(m_footwork.Ahead(), KeepAway());
         return;
     }
     const Vector3 enemy = spawner.m_enemyPositions[static_cast<size_t>(target)];
@@ -260,7 +266,11 @@ void Autopilot::Fight(bool bossFloor)
     m_blindSince = -1.0;
     if (sinceHit >= kMissingUntil)
         m_log.SetLastHitAt(m_log.Now());
-    m_hands.LookAt(enemy + Vector3(0.0f, kAimHeight, 0.0f));
+    // Ahead of a moving enemy by the way it goes while the shot flies.
+    Vector3 lead = m_footwork.VelocityOf(target) * (distance / kPlayerShotSpeed);
+    if (Flat(lead, Vector3()) > kLeadMost)
+        lead = lead * (kLeadMost / Flat(lead, Vector3()));
+    m_hands.LookAt(enemy + lead + Vector3(0.0f, kAimHeight, 0.0f));
     const bool feetFree = !m_sight.LongFrames() || m_log.Total().frames % 3 == 0;
 
     bool mayFire = true;
@@ -476,6 +486,7 @@ void Autopilot::FollowFloor(bool bossFloor)
         m_enteredRoom = -1;
         m_goalRoom = -1;
         m_navigator.NewFloor();
+        m_footwork.NewFloor();
         m_shieldSeen = false;
         m_blockedBefore = Heard("MB00_GOT_HIT_INVUL");
         m_townRequested = false;

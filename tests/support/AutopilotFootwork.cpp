@@ -24,7 +24,7 @@ constexpr float kCrowdDanger = 30.0f;
 constexpr float kContactDistance = 22.0f;
 // An ogre's charge runs 40 and hurts 5 beyond its body; an lkanga throws within 60.
 constexpr float kAttackReach = 62.0f;
-constexpr float kAttackDanger = 10.0f;
+constexpr float kAttackDanger = 20.0f;
 constexpr float kContactDanger = 60.0f;
 constexpr float kHazardDanger = 150.0f;
 constexpr float kWallDanger = 2.0f;
@@ -49,9 +49,14 @@ constexpr float kHopEnemyBerth = 18.0f;
 constexpr float kStuckShare = 0.3f;
 // An enemy moving faster than this is rushing (an ogre walks at 22.5, charges at up to 80); one
 // that seems to move faster than the most is another enemy; a rush hurts within this reach.
-constexpr float kChargeSpeed = 35.0f;
+constexpr float kChargeSpeed = 30.0f;
 constexpr float kChargeSpeedMost = 150.0f;
-constexpr float kChargeReach = 10.0f;
+constexpr float kChargeReach = 16.0f;
+// Where enemies have come in on this floor is stood no nearer than this; two comings this near
+// are one place.
+constexpr float kSpawnBerth = 18.0f;
+constexpr float kSpawnDanger = 40.0f;
+constexpr float kSpawnSame = 6.0f;
 constexpr double kBlockedSeconds = 3.0;
 constexpr float kBlockedRadius = 6.0f;
 // Spikes have hurt a body whose middle stood this far from their cell; a hop keeps further.
@@ -137,6 +142,9 @@ float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway)
         if (d < kAttackReach)
             danger += kAttackDanger * (1.0f + (kAttackReach - d) / kAttackReach);
     }
+    for (const Vector3& spawn : m_spawns)
+        if (Flat(spawn, at) < kSpawnBerth)
+            danger += kSpawnDanger;
     // A spot a failed hop aimed at is not tried again for a while.
     for (const auto& [spot, until] : m_blocked)
         if (Flat(spot, at) < kBlockedRadius)
@@ -213,6 +221,7 @@ void Footwork::Watch()
     const float step = static_cast<float>(m_sight.Step());
     std::vector<ztmath::Vector3> now;
     m_charges.clear();
+    m_velocities.assign(spawner.m_enemyPositions.size(), Vector3());
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
         if (!Standing(spawner, i))
             continue;
@@ -222,10 +231,20 @@ void Footwork::Watch()
         for (const Vector3& q : m_enemiesBefore)
             if (Flat(p, q) < kChargeSpeedMost * step && (before == nullptr || Flat(p, q) < Flat(p, *before)))
                 before = &q;
-        if (before == nullptr || step <= 0.0f)
+        if (before == nullptr) {
+            // One that was not there a frame ago has just come: waves come where they came
+            // before, and a player standing there has them in its face.
+            const bool known = std::any_of(m_spawns.begin(), m_spawns.end(),
+                                           [&p](const Vector3& q) { return Flat(p, q) < kSpawnSame; });
+            if (!known && !m_enemiesBefore.empty())
+                m_spawns.push_back(p);
+            continue;
+        }
+        if (step <= 0.0f)
             continue;
         Vector3 velocity = (p - *before) * (1.0f / step);
         velocity.y = 0.0f;
+        m_velocities[i] = velocity;
         if (std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z) > kChargeSpeed)
             m_charges.push_back({p, velocity, kChargeReach});
     }
@@ -234,6 +253,12 @@ void Footwork::Watch()
     m_moved = eye - m_watchedEye;
     m_moved.y = 0.0f;
     m_watchedEye = eye;
+}
+
+Vector3 Footwork::VelocityOf(int enemy) const
+{
+    return enemy >= 0 && enemy < static_cast<int>(m_velocities.size()) ? m_velocities[static_cast<size_t>(enemy)]
+                                                                        : Vector3();
 }
 
 bool Footwork::InDanger()

@@ -22,8 +22,13 @@ public:
     // spot it stands on is worse than one a hop away, a hop starts. True while the feet move.
     // `keepAway` is the distance wished from every standing enemy, `target` the enemy shot at.
     bool Step(const ztmath::Vector3& target, float keepAway);
-    // Once a frame: how the enemies move (a rush is dodged like a shot).
+    // A new floor: where enemies came in on the last one says nothing here.
+    void NewFloor() { m_spawns.clear(); }
+    // Once a frame: how the enemies move (a rush is dodged like a shot), and where new ones
+    // come in.
     void Watch();
+    // How an enemy (its index among the spawner's) moved in the last frame, on the flat.
+    ztmath::Vector3 VelocityOf(int enemy) const;
     // Something would hurt soon where it stands (see Threat).
     bool InDanger();
     // Where the body will stand after the coming frame: keys walk a frame after they are
@@ -73,6 +78,8 @@ private:
     // Where the standing enemies were the frame before, and the ones rushing now.
     std::vector<ztmath::Vector3> m_enemiesBefore;
     std::vector<Shot> m_charges;
+    std::vector<ztmath::Vector3> m_spawns;
+    std::vector<ztmath::Vector3> m_velocities;
     // The eye when last watched, and how far it moved in the last frame.
     ztmath::Vector3 m_watchedEye;
     ztmath::Vector3 m_moved;

@@ -99,25 +99,13 @@ float Hands::WalkYaw() const
     return m_turned ? m_turnedYaw : m_sight.Yaw();
 }
 
-Vector3 Hands::Walked() const
+Vector3 Hands::KeysWay(const bool keys[4]) const
 {
     const float yaw = WalkYaw() / kDegrees;
     const Vector3 f(std::sin(yaw), 0.0f, std::cos(yaw));
     const Vector3 r(-f.z, 0.0f, f.x);
-    const float forward = (m_want[kForward] ? 1.0f : 0.0f) - (m_want[kBack] ? 1.0f : 0.0f);
-    const float right = (m_want[kRight] ? 1.0f : 0.0f) - (m_want[kLeft] ? 1.0f : 0.0f);
-    const Vector3 way = f * forward + r * right;
-    const float length = std::sqrt(way.x * way.x + way.z * way.z);
-    return length > 0.001f ? way * (1.0f / length) : Vector3();
-}
-
-Vector3 Hands::Committed() const
-{
-    const float yaw = WalkYaw() / kDegrees;
-    const Vector3 f(std::sin(yaw), 0.0f, std::cos(yaw));
-    const Vector3 r(-f.z, 0.0f, f.x);
-    const float forward = (m_pressed[kForward] ? 1.0f : 0.0f) - (m_pressed[kBack] ? 1.0f : 0.0f);
-    const float right = (m_pressed[kRight] ? 1.0f : 0.0f) - (m_pressed[kLeft] ? 1.0f : 0.0f);
+    const float forward = (keys[kForward] ? 1.0f : 0.0f) - (keys[kBack] ? 1.0f : 0.0f);
+    const float right = (keys[kRight] ? 1.0f : 0.0f) - (keys[kLeft] ? 1.0f : 0.0f);
     const Vector3 way = f * forward + r * right;
     const float length = std::sqrt(way.x * way.x + way.z * way.z);
     return length > 0.001f ? way * (1.0f / length) : Vector3();

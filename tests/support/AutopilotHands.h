@@ -34,10 +34,10 @@ public:
     // A key pressed before a frame walks in the frame after it, along the view that frame's turn
     // leaves: the way (flat, of unit length, or zero) the keys pressed for the last frame walk
     // in the coming one, and whether any was pressed for the frame before that.
-    ztmath::Vector3 Committed() const;
+    ztmath::Vector3 Committed() const { return KeysWay(m_pressed); }
     bool PressedBefore() const;
     // The way (flat, of unit length, or zero) the keys wished this frame walk.
-    ztmath::Vector3 Walked() const;
+    ztmath::Vector3 Walked() const { return KeysWay(m_want); }
     bool Walking(MoveKey key) const { return m_want[key]; }
     bool WalkingAny() const { return m_want[0] || m_want[1] || m_want[2] || m_want[3]; }
     void Fire(bool fire) { m_fire = fire; }
@@ -60,6 +60,9 @@ public:
     void LetGo();
 
 private:
+    // The flat way of unit length (or zero) a set of movement keys walks along the walk's yaw.
+    ztmath::Vector3 KeysWay(const bool keys[4]) const;
+
     AppFixture& m_game;
     const Sight& m_sight;
     std::map<int, bool> m_keys;
