@@ -608,8 +608,12 @@ bool Autopilot::Rest()
     m_activity = Activity::Resting;
     // Not where spikes reach: a hit or a push may have left it at their edge.
     const Vector3 eye = m_sight.Eye();
-    if (m_sight.HazardDistance(eye, kRestHazardReach) < kRestHazardReach)
+    if (m_sight.HazardDistance(eye, kRestHazardReach) < kRestHazardReach) {
+        // At long frames a stride is longer than the reach: the walk on leaves it.
+        if (m_sight.LongFrames())
+            return false;
         m_navigator.WalkTo(m_sight.SafeCellNear(eye), 1.0f);
+    }
     // Health coming back is getting on.
     if (health > m_restBest + 1.0f) {
         m_restBest = health;
@@ -1002,8 +1006,10 @@ void Autopilot::KeepFromSliding()
     // whatever lies ahead. A key down sets the way it goes, so a drift towards a hazard is
     // turned back.
     const auto& level = *m_game.App().GetSharedData<ztengine::LevelState>("LevelState");
+    // At long frames the walk is stride by stride, each waited for (see Navigator): a stride's
+    // own way is no drift.
     if (State() != "GAMEPLAY_STATE" || level.m_level < 1 || level.m_level > 3 || m_hands.WalkingAny() ||
-        m_sight.Status().m_invulnerable)
+        m_sight.Status().m_invulnerable || m_sight.LongFrames())
         return;
     const Vector3 ahead = m_footwork.Ahead();
     Vector3 drift = ahead - m_sight.Eye();
