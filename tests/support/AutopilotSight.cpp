@@ -8,7 +8,6 @@
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/subsys/FirstPersonCameraSystem/FirstPersonCameraSystem.h"
-#include "core/subsys/sharedData/ProjectilesShared.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
 
 namespace zttest::pilot {
@@ -289,26 +288,6 @@ int Sight::NearestEnemy(bool standingOnly) const
         }
     }
     return best;
-}
-
-bool Sight::ShotComing(const Vector3& at, float range, float miss) const
-{
-    const auto& records = m_game.App().GetSharedData<ztengine::ProjectilesShared>("ProjectilesShared")->m_records;
-    for (const auto& shot : records) {
-        if (!shot.m_alive || shot.m_kind == 1 || shot.m_life <= 0.0f)
-            continue;
-        const Vector3 to = at - shot.m_position;
-        if (to.Length() > range)
-            continue;
-        // Its nearest pass along its flight, if still ahead of it.
-        const float ahead = to.x * shot.m_direction.x + to.y * shot.m_direction.y + to.z * shot.m_direction.z;
-        if (ahead < 0.0f)
-            continue;
-        const Vector3 pass = shot.m_position + shot.m_direction * ahead;
-        if (Flat(pass, at) < miss)
-            return true;
-    }
-    return false;
 }
 
 std::optional<Vector3> Sight::OrbLying(const Vector3& eye) const

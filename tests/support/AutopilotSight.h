@@ -80,8 +80,6 @@ public:
 
     // The nearest enemy, one in sight before a nearer one behind a wall; -1 when none.
     int NearestEnemy(bool standingOnly) const;
-    // An enemy's shot in flight that will pass within `miss` of a point, seen within `range`.
-    bool ShotComing(const ztmath::Vector3& at, float range, float miss) const;
     // The orb lying on this floor for the taking, if any.
     std::optional<ztmath::Vector3> OrbLying(const ztmath::Vector3& eye) const;
 
