@@ -256,7 +256,7 @@ void Autopilot::Fight(bool bossFloor)
             const Vector3 ahead = m_footwork.Ahead();
             for (size_t i = 0; !waited && i < spawner.m_enemyPositions.size(); ++i)
                 if (static_cast<int>(i) != target &&
-                    (i >= spawner.m_enemyStanding.size() || spawner.m_enemyStanding[i] != 0) &&
+                    m_sight.Standing(i) &&
                     Flat(spawner.m_enemyPositions[i], ahead) < kCrowdedWithin)
                     return;
         }
@@ -344,7 +344,6 @@ int Autopilot::ChooseTarget()
 {
     const auto& spawner = m_sight.Enemies();
     const Vector3 eye = m_sight.Eye();
-    const auto standing = [&](size_t i) { return i >= spawner.m_enemyStanding.size() || spawner.m_enemyStanding[i] != 0; };
     // The enemy shot at last, followed as it moves, until it falls or another comes much
     // nearer: a view that turns to whichever is nearest this frame turns to and fro, and the
     // keys chosen for one view would walk another.
@@ -353,7 +352,7 @@ int Autopilot::ChooseTarget()
         float best = kTargetFollow;
         for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
             const float d = Flat(spawner.m_enemyPositions[i], m_targetAt);
-            if (standing(i) && d < best) {
+            if (m_sight.Standing(i) && d < best) {
                 best = d;
                 kept = static_cast<int>(i);
             }
@@ -996,7 +995,7 @@ void Autopilot::Trace() const
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
         std::fprintf(stderr, "    enemy (%.0f, %.0f) at %.0f%s\n", spawner.m_enemyPositions[i].x,
                      spawner.m_enemyPositions[i].z, Flat(spawner.m_enemyPositions[i], eye),
-                     i < spawner.m_enemyStanding.size() && spawner.m_enemyStanding[i] == 0 ? " falling" : "");
+                     !m_sight.Standing(i) ? " falling" : "");
 }
 
 void Autopilot::KeepFromSliding()
@@ -1070,7 +1069,7 @@ std::string Autopilot::StuckReport() const
         const Vector3& p = spawner.m_enemyPositions[i];
         why << (i == 0 ? ": " : "; ") << "(" << p.x << ", " << p.y << ", " << p.z << ") on '"
             << m_sight.Cell(CellOf(p.x), CellOf(p.z)) << "'"
-            << (i < spawner.m_enemyStanding.size() && spawner.m_enemyStanding[i] == 0 ? " falling" : "")
+            << (!m_sight.Standing(i) ? " falling" : "")
             << (m_sight.ClearLine(eye, p) ? " in sight" : "") << (m_navigator.FindPath(eye, p).empty() ? " no way" : "");
     }
     // The map around the player ('P').

@@ -162,7 +162,7 @@ float BossFight::EnemyDistance(const Vector3& point) const
     const auto& spawner = m_sight.Enemies();
     float nearest = 1e30f;
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
-        if (i < spawner.m_enemyStanding.size() && spawner.m_enemyStanding[i] == 0)
+        if (!m_sight.Standing(i))
             continue;
         nearest = std::min(nearest, Flat(point, spawner.m_enemyPositions[i]));
     }

@@ -97,10 +97,6 @@ float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b)
     return std::sqrt(dx * dx + dz * dz);
 }
 
-bool Standing(const ztengine::AISpawner& spawner, size_t i)
-{
-    return i >= spawner.m_enemyStanding.size() || spawner.m_enemyStanding[i] != 0;
-}
 }  // namespace
 
 float Footwork::Threat(const Vector3& at) const
@@ -118,7 +114,7 @@ float Footwork::Threat(const Vector3& at) const
     }
     const auto& spawner = m_sight.Enemies();
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
-        if (Standing(spawner, i) && Flat(spawner.m_enemyPositions[i], at) < kContactDistance)
+        if (m_sight.Standing(i) && Flat(spawner.m_enemyPositions[i], at) < kContactDistance)
             danger += kContactDanger;
     if (m_sight.HazardDistance(at, kHopHazardReach) < kHopHazardReach)
         danger += kHazardDanger;
@@ -131,7 +127,7 @@ float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway)
     // Enemies within reach, the nearer the worse.
     const auto& spawner = m_sight.Enemies();
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
-        if (!Standing(spawner, i))
+        if (!m_sight.Standing(i))
             continue;
         const float d = Flat(spawner.m_enemyPositions[i], at);
         if (d < keepAway) {
@@ -192,7 +188,7 @@ bool Footwork::HopClear(const Vector3& to, int frames) const
     // No brushing past an enemy; from one already that near, only away.
     const auto& spawner = m_sight.Enemies();
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
-        if (!Standing(spawner, i))
+        if (!m_sight.Standing(i))
             continue;
         const Vector3& e = spawner.m_enemyPositions[i];
         if (DistanceToSegment(e, from, to) < std::min(kHopEnemyBerth, Flat(e, from) - 0.5f))
@@ -223,7 +219,7 @@ void Footwork::Watch()
     m_charges.clear();
     m_velocities.assign(spawner.m_enemyPositions.size(), Vector3());
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
-        if (!Standing(spawner, i))
+        if (!m_sight.Standing(i))
             continue;
         const Vector3& p = spawner.m_enemyPositions[i];
         now.push_back(p);
@@ -249,6 +245,8 @@ void Footwork::Watch()
             m_charges.push_back({p, velocity, kChargeReach});
     }
     m_enemiesBefore = std::move(now);
+    // The shots and rushes of this frame, for every reckoning made in it.
+    m_shots = EnemyShots();
     const Vector3 eye = m_sight.Eye();
     m_moved = eye - m_watchedEye;
     m_moved.y = 0.0f;
@@ -261,15 +259,13 @@ Vector3 Footwork::VelocityOf(int enemy) const
                                                                         : Vector3();
 }
 
-bool Footwork::InDanger()
+bool Footwork::InDanger() const
 {
-    m_shots = EnemyShots();
     return Threat(Ahead()) > 0.0f;
 }
 
-bool Footwork::StepClear(const Vector3& way)
+bool Footwork::StepClear(const Vector3& way) const
 {
-    m_shots = EnemyShots();
     return HopClear(Ahead() + way * std::max(0.5f, m_sight.Stride()), 1);
 }
 
@@ -277,7 +273,6 @@ bool Footwork::Step(const Vector3& target, float keepAway)
 {
     const Vector3 eye = m_sight.Eye();
     const float stride = std::max(0.5f, m_sight.Stride());
-    m_shots = EnemyShots();
     // A hop that made no way this frame (a corner the map does not show) is over, and its
     // spot is left alone for a while.
     m_clock += m_sight.Step();

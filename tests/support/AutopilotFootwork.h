@@ -24,18 +24,18 @@ public:
     bool Step(const ztmath::Vector3& target, float keepAway);
     // A new floor: where enemies came in on the last one says nothing here.
     void NewFloor() { m_spawns.clear(); }
-    // Once a frame: how the enemies move (a rush is dodged like a shot), and where new ones
-    // come in.
+    // Once a frame, before anything is decided: how the enemies move (a rush is dodged like a
+    // shot), where new ones come in, and the enemy shots in the air.
     void Watch();
     // How an enemy (its index among the spawner's) moved in the last frame, on the flat.
     ztmath::Vector3 VelocityOf(int enemy) const;
     // Something would hurt soon where it stands (see Threat).
-    bool InDanger();
+    bool InDanger() const;
     // Where the body will stand after the coming frame: keys walk a frame after they are
     // pressed, and a body off the ground slides on.
     ztmath::Vector3 Ahead() const;
     // Whether one frame's walk along a way (of unit length) is a clear hop (see HopClear).
-    bool StepClear(const ztmath::Vector3& way);
+    bool StepClear(const ztmath::Vector3& way) const;
     // A hop in progress is dropped (the fight is over, or the walk is the map's).
     void Stop() { m_hopFrames = 0; }
     bool Hopping() const { return m_hopFrames > 0; }
@@ -83,7 +83,7 @@ private:
     // The eye when last watched, and how far it moved in the last frame.
     ztmath::Vector3 m_watchedEye;
     ztmath::Vector3 m_moved;
-    // This frame's enemy shots at the body's height.
+    // This frame's enemy shots at the body's height, and the rushes (read in Watch).
     std::vector<Shot> m_shots;
 };
 

@@ -268,6 +268,12 @@ int Sight::RoomOf(const Vector3& point) const
     return -1;
 }
 
+bool Sight::Standing(size_t enemy) const
+{
+    const auto& standing = Enemies().m_enemyStanding;
+    return enemy >= standing.size() || standing[enemy] != 0;
+}
+
 int Sight::NearestEnemy(bool standingOnly) const
 {
     const auto& spawner = Enemies();
@@ -275,7 +281,7 @@ int Sight::NearestEnemy(bool standingOnly) const
     int best = -1;
     float bestScore = 1e30f;
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
-        if (standingOnly && i < spawner.m_enemyStanding.size() && spawner.m_enemyStanding[i] == 0)
+        if (standingOnly && !Standing(i))
             continue;
         const Vector3& p = spawner.m_enemyPositions[i];
         float score = (p - eye).Length();

@@ -78,6 +78,8 @@ public:
     // The room a point stands inside (away from its walls), or -1.
     int RoomOf(const ztmath::Vector3& point) const;
 
+    // Whether an enemy (its index among the spawner's) still stands, not falling.
+    bool Standing(size_t enemy) const;
     // The nearest enemy, one in sight before a nearer one behind a wall; -1 when none.
     int NearestEnemy(bool standingOnly) const;
     // The orb lying on this floor for the taking, if any.
