@@ -217,10 +217,11 @@ void Autopilot::Fight(bool bossFloor)
     const Vector3 eye = m_sight.Eye();
     const int target = ChooseTarget();
     if (target < 0) {
-        // The wave is still coming, or only the falling are left: off where enemies come in.
+        // The wave is still coming (sparks gather where it comes in), or only the falling are left:
+        // off where enemies come in.
         m_hands.Fire(false);
         if (!status.m_invulnerable)
-            m_footwork.Step(m_footwork.Ahead(), KeepAway());
+            m_footwork.Wait(KeepAway());
         return;
     }
     const Vector3 enemy = spawner.m_enemyPositions[static_cast<size_t>(target)];

@@ -2,8 +2,9 @@
 // A player made of code: it plays the real game through the game's own input (keys, mouse motion
 // and buttons delivered by the fixture at its fixed step), and sees only what a player sees,
 // through the game's shared records: its own position and view, the map of the floor it stands
-// on, the enemies (where they are, which way they face, whether they still stand), the coins
-// and the orb, its health, stamina and gold, and the shop's prices. It never sends an event,
+// on and its doors shut in a fight, the enemies (where they are, which way they face, whether
+// they still stand), the sparks gathering where enemies are about to come in, the coins and the
+// orb, its health, stamina and gold, and the shop's prices. It never sends an event,
 // never moves the player but by walking and never changes a game value; the one cheat it may use
 // is key 0, invulnerability, and it says so in its report.
 //

@@ -59,6 +59,12 @@ constexpr float kSpawnDanger = 40.0f;
 constexpr float kSpawnSame = 6.0f;
 constexpr double kBlockedSeconds = 3.0;
 constexpr float kBlockedRadius = 6.0f;
+// An enemy coming in where sparks gather strikes at once (an ogre charges within 80 of where it
+// stands, and its first touch hurts): such a point is stood no nearer than this, and a spot
+// this near it is in the way of what comes.
+constexpr float kGatherBerth = 90.0f;
+constexpr float kGatherDanger = 120.0f;
+constexpr float kGatherReach = 30.0f;
 // Spikes have hurt a body whose middle stood this far from their cell; a hop keeps further.
 constexpr float kHopHazardReach = 11.0f;
 
@@ -116,6 +122,9 @@ float Footwork::Threat(const Vector3& at) const
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
         if (m_sight.Standing(i) && Flat(spawner.m_enemyPositions[i], at) < kContactDistance)
             danger += kContactDanger;
+    for (const Vector3& point : m_gathering)
+        if (Flat(point, at) < kGatherReach)
+            danger += kContactDanger;
     if (m_sight.HazardDistance(at, kHopHazardReach) < kHopHazardReach)
         danger += kHazardDanger;
     return danger;
@@ -141,6 +150,11 @@ float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway)
     for (const Vector3& spawn : m_spawns)
         if (Flat(spawn, at) < kSpawnBerth)
             danger += kSpawnDanger;
+    for (const Vector3& point : m_gathering) {
+        const float d = Flat(point, at);
+        if (d < kGatherBerth)
+            danger += kGatherDanger * (kGatherBerth - d) / kGatherBerth;
+    }
     // A spot a failed hop aimed at is not tried again for a while.
     for (const auto& [spot, until] : m_blocked)
         if (Flat(spot, at) < kBlockedRadius)
@@ -152,6 +166,8 @@ float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway)
         if (!m_sight.ClearLine(at, look))
             danger += kWallDanger;
     }
+    if (!m_aimed)
+        return danger;
     if (!m_sight.ClearLine(at, target))
         danger += kBlindDanger;
     const float far = Flat(at, target) - kFarFromTarget;
@@ -245,6 +261,7 @@ void Footwork::Watch()
             m_charges.push_back({p, velocity, kChargeReach});
     }
     m_enemiesBefore = std::move(now);
+    m_gathering = m_sight.Gathering();
     // The shots and rushes of this frame, for every reckoning made in it.
     m_shots = EnemyShots();
     const Vector3 eye = m_sight.Eye();
@@ -270,6 +287,20 @@ bool Footwork::StepClear(const Vector3& way) const
 }
 
 bool Footwork::Step(const Vector3& target, float keepAway)
+{
+    m_aimed = true;
+    return Hop(target, keepAway);
+}
+
+bool Footwork::Wait(float keepAway)
+{
+    m_aimed = false;
+    const bool moved = Hop(Ahead(), keepAway);
+    m_aimed = true;
+    return moved;
+}
+
+bool Footwork::Hop(const Vector3& target, float keepAway)
 {
     const Vector3 eye = m_sight.Eye();
     const float stride = std::max(0.5f, m_sight.Stride());

@@ -22,6 +22,9 @@ public:
     // spot it stands on is worse than one a hop away, a hop starts. True while the feet move.
     // `keepAway` is the distance wished from every standing enemy, `target` the enemy shot at.
     bool Step(const ztmath::Vector3& target, float keepAway);
+    // The same with no enemy to shoot at yet (a wave still gathering): only what would hurt,
+    // the enemies and where the sparks gather count.
+    bool Wait(float keepAway);
     // A new floor: where enemies came in on the last one says nothing here.
     void NewFloor() { m_spawns.clear(); }
     // Once a frame, before anything is decided: how the enemies move (a rush is dodged like a
@@ -43,11 +46,11 @@ public:
     float LastDanger() const { return m_lastDanger; }
 
     // How bad a spot is to stand on for the next moment: an enemy shot passing over it, enemies
-    // within `keepAway`, a hazard within reach, walls on many sides, the target out of sight or
-    // far. 0 is a spot to stand and shoot from.
+    // within `keepAway`, sparks gathering near (an enemy comes in there), a hazard within reach,
+    // walls on many sides, the target out of sight or far. 0 is a spot to stand and shoot from.
     float Danger(const ztmath::Vector3& at, const ztmath::Vector3& target, float keepAway) const;
-    // What of that would hurt soon: a shot passing over the spot, an enemy touching it, a
-    // hazard in reach.
+    // What of that would hurt soon: a shot passing over the spot, an enemy touching it or about
+    // to come in on it, a hazard in reach.
     float Threat(const ztmath::Vector3& at) const;
     // Whether walking straight from the eye to a point over `frames` frames is safe: open floor
     // clear of hazards, no enemy shot met on the way, no enemy brushed past.
@@ -61,6 +64,7 @@ private:
         float reach;
     };
     std::vector<Shot> EnemyShots() const;
+    bool Hop(const ztmath::Vector3& target, float keepAway);
 
     const Sight& m_sight;
     Hands& m_hands;
@@ -85,6 +89,10 @@ private:
     ztmath::Vector3 m_moved;
     // This frame's enemy shots at the body's height, and the rushes (read in Watch).
     std::vector<Shot> m_shots;
+    // Where sparks gather this frame (read in Watch).
+    std::vector<ztmath::Vector3> m_gathering;
+    // Whether the hop being planned has an enemy to shoot at.
+    bool m_aimed = true;
 };
 
 }  // namespace zttest::pilot

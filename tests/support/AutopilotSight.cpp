@@ -6,6 +6,7 @@
 
 #include "core/Win32App.h"
 #include "core/graphics/framework/Graphics3D.h"
+#include "core/subsys/AI/AISpawnerSystem.h"
 #include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/subsys/FirstPersonCameraSystem/FirstPersonCameraSystem.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
@@ -125,10 +126,18 @@ char Sight::Cell(int column, int row) const
     return line[static_cast<size_t>(column)];
 }
 
+bool Sight::DoorsShut() const
+{
+    return m_game.App().GetSharedData<ztengine::LevelState>("LevelState")->m_fight != 0;
+}
+
 bool Sight::Open(int column, int row) const
 {
     switch (Cell(column, row)) {
-    case ' ': case ',': case '+': case '-': case '*': case '!': case 'B': case ':': case '?': case '^':
+    case '+':
+        // A room's doors stand shut while its fight is on.
+        return !DoorsShut();
+    case ' ': case ',': case '-': case '*': case '!': case 'B': case ':': case '?': case '^':
     case '~': case 'Z':
         return true;
     case 'v':
@@ -294,6 +303,21 @@ int Sight::NearestEnemy(bool standingOnly) const
         }
     }
     return best;
+}
+
+std::vector<Vector3> Sight::Gathering() const
+{
+    // Each coming enemy's sparks fly in to one point and out again; points this near are one.
+    constexpr float kSamePlace = 3.0f;
+    std::vector<Vector3> points;
+    if (const auto* spawns = m_game.FindSystem<ztengine::AISpawnerSystem>())
+        for (const auto& spark : spawns->GetParticles()) {
+            const bool known = std::any_of(points.begin(), points.end(),
+                                           [&spark](const Vector3& p) { return Flat(p, spark.m_target) < kSamePlace; });
+            if (!known)
+                points.push_back(spark.m_target);
+        }
+    return points;
 }
 
 std::optional<Vector3> Sight::OrbLying(const Vector3& eye) const

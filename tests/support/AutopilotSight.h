@@ -1,9 +1,11 @@
 #pragma once
 // What the autopilot sees, as a player sees it on screen: its own eye and view, the map of the
 // floor it stands on (the minimap's cells), the enemies (where they are, which way they face,
-// whether they still stand), an orb lying on the floor, and its own health, stamina and stride.
+// whether they still stand), the sparks gathering where enemies are about to come in, an orb
+// lying on the floor, and its own health, stamina and stride.
 // It reads the game's shared records and never writes them.
 #include <optional>
+#include <vector>
 
 #include "core/math/Vector3.h"
 #include "core/subsys/sharedData/AISpawner/AISpawner.h"
@@ -57,7 +59,9 @@ public:
     int Rows() const;
     int Columns() const;
     char Cell(int column, int row) const;
-    // Walkable by the map: floor, doors, pillars' free cells, hazards (not the stairs).
+    // A fight is on: the room's doors are shut.
+    bool DoorsShut() const;
+    // Walkable by the map: floor, open doors, pillars' free cells, hazards (not the stairs).
     bool Open(int column, int row) const;
     // Spikes and goo: walkable, but they hurt or hold.
     bool Hazard(int column, int row) const;
@@ -82,6 +86,9 @@ public:
     bool Standing(size_t enemy) const;
     // The nearest enemy, one in sight before a nearer one behind a wall; -1 when none.
     int NearestEnemy(bool standingOnly) const;
+    // Where sparks gather now: an enemy comes in at each such point when they have gathered
+    // (two seconds after they first show). One point per place.
+    std::vector<ztmath::Vector3> Gathering() const;
     // The orb lying on this floor for the taking, if any.
     std::optional<ztmath::Vector3> OrbLying(const ztmath::Vector3& eye) const;
 
