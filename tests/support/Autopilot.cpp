@@ -1011,6 +1011,11 @@ void Autopilot::KeepFromSliding()
     if (State() != "GAMEPLAY_STATE" || level.m_level < 1 || level.m_level > 3 || m_hands.WalkingAny() ||
         m_sight.Status().m_invulnerable || m_sight.LongFrames())
         return;
+    // Keys pressed for the last frame still walk this one: that is a step chosen, not a slide,
+    // and turning it back would only walk the body to and fro.
+    const Vector3 committed = m_hands.Committed();
+    if (committed.x != 0.0f || committed.z != 0.0f)
+        return;
     const Vector3 ahead = m_footwork.Ahead();
     Vector3 drift = ahead - m_sight.Eye();
     drift.y = 0.0f;
