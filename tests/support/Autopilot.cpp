@@ -226,7 +226,7 @@ void Autopilot::Fight(bool bossFloor)
     }
     const Vector3 enemy = spawner.m_enemyPositions[static_cast<size_t>(target)];
     const float distance = (enemy - eye).Length();
-    const bool inSight = distance < kPointBlank || m_sight.ClearLine(eye, enemy);
+    const bool inSight = distance < kPointBlank || m_sight.InView(eye, enemy);
     Vector3 facing = target < static_cast<int>(spawner.m_enemyFacings.size())
                          ? spawner.m_enemyFacings[static_cast<size_t>(target)]
                          : Vector3(0.0f, 0.0f, 1.0f);
@@ -361,7 +361,7 @@ int Autopilot::ChooseTarget()
     }
     const int nearest = m_sight.NearestEnemy(true);
     int target = kept;
-    if (kept < 0 || !m_sight.ClearLine(eye, spawner.m_enemyPositions[static_cast<size_t>(kept)]) ||
+    if (kept < 0 || !m_sight.InView(eye, spawner.m_enemyPositions[static_cast<size_t>(kept)]) ||
         (nearest >= 0 && Flat(spawner.m_enemyPositions[static_cast<size_t>(nearest)], eye) <
                              kTargetSwitch * Flat(spawner.m_enemyPositions[static_cast<size_t>(kept)], eye)))
         target = nearest;
@@ -1076,7 +1076,7 @@ std::string Autopilot::StuckReport() const
         why << (i == 0 ? ": " : "; ") << "(" << p.x << ", " << p.y << ", " << p.z << ") on '"
             << m_sight.Cell(CellOf(p.x), CellOf(p.z)) << "'"
             << (!m_sight.Standing(i) ? " falling" : "")
-            << (m_sight.ClearLine(eye, p) ? " in sight" : "") << (m_navigator.FindPath(eye, p).empty() ? " no way" : "");
+            << (m_sight.InView(eye, p) ? " in sight" : "") << (m_navigator.FindPath(eye, p).empty() ? " no way" : "");
     }
     // The map around the player ('P').
     if (m_options.verbose) {

@@ -59,6 +59,10 @@ constexpr float kSpawnDanger = 40.0f;
 constexpr float kSpawnSame = 6.0f;
 constexpr double kBlockedSeconds = 3.0;
 constexpr float kBlockedRadius = 6.0f;
+// A spot a hop just left is not hopped back to for this long (unless in danger), within this
+// share of a frame's stride.
+constexpr double kLeftBehindSeconds = 0.5;
+constexpr float kLeftBehindShare = 0.75f;
 // An enemy coming in where sparks gather strikes at once (an ogre charges within 80 of where it
 // stands, and its first touch hurts): such a point is stood no nearer than this, and a spot
 // this near it is in the way of what comes.
@@ -105,7 +109,7 @@ float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b)
 
 }  // namespace
 
-float Footwork::Threat(const Vector3& at) const
+float Footwork::Threat(const Vector3& at, bool hazards) const
 {
     float danger = 0.0f;
     // Shots: the nearest each comes to the spot within the horizon, sooner counted worse.
@@ -125,7 +129,7 @@ float Footwork::Threat(const Vector3& at) const
     for (const Vector3& point : m_gathering)
         if (Flat(point, at) < kGatherReach)
             danger += kContactDanger;
-    if (m_sight.HazardDistance(at, kHopHazardReach) < kHopHazardReach)
+    if (hazards && m_sight.HazardDistance(at, kHopHazardReach) < kHopHazardReach)
         danger += kHazardDanger;
     return danger;
 }
@@ -168,7 +172,7 @@ float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway)
     }
     if (!m_aimed)
         return danger;
-    if (!m_sight.ClearLine(at, target))
+    if (!m_sight.InView(at, target))
         danger += kBlindDanger;
     const float far = Flat(at, target) - kFarFromTarget;
     if (far > 0.0f)
@@ -278,7 +282,7 @@ Vector3 Footwork::VelocityOf(int enemy) const
 
 bool Footwork::InDanger() const
 {
-    return Threat(Ahead()) > 0.0f;
+    return Threat(Ahead(), false) > 0.0f;
 }
 
 bool Footwork::StepClear(const Vector3& way) const
@@ -308,9 +312,9 @@ bool Footwork::Hop(const Vector3& target, float keepAway)
     // spot is left alone for a while.
     m_clock += m_sight.Step();
     const double now = m_clock;
-    m_blocked.erase(std::remove_if(m_blocked.begin(), m_blocked.end(),
-                                   [now](const std::pair<Vector3, double>& b) { return b.second < now; }),
-                    m_blocked.end());
+    const auto over = [now](const std::pair<Vector3, double>& b) { return b.second < now; };
+    m_blocked.erase(std::remove_if(m_blocked.begin(), m_blocked.end(), over), m_blocked.end());
+    m_leftBehind.erase(std::remove_if(m_leftBehind.begin(), m_leftBehind.end(), over), m_leftBehind.end());
     const bool walking = m_hands.PressedBefore();
     if (m_hopFrames > 0 && walking && Flat(eye, m_lastEye) < kStuckShare * stride) {
         m_blocked.emplace_back(m_hopTo, now + kBlockedSeconds);
@@ -362,7 +366,12 @@ bool Footwork::Hop(const Vector3& target, float keepAway)
     float best = here - kWorthHopping;
     int bestFrames = 0;
     Vector3 bestSpot;
+    const bool threatened = Threat(from) > 0.0f;
     for (const Vector3& spot : spots) {
+        if (!threatened && std::any_of(m_leftBehind.begin(), m_leftBehind.end(), [&](const std::pair<Vector3, double>& left) {
+                return Flat(left.first, spot) < kLeftBehindShare * stride;
+            }))
+            continue;
         const int frames = std::max(1, static_cast<int>(std::lround(Flat(spot, from) / stride)));
         const float score = Danger(spot, target, keepAway) + kHopFrameCost * static_cast<float>(frames);
         if (score < best && HopClear(spot, frames)) {
@@ -373,6 +382,7 @@ bool Footwork::Hop(const Vector3& target, float keepAway)
     }
     if (bestFrames == 0)
         return false;
+    m_leftBehind.emplace_back(from, now + kLeftBehindSeconds);
     m_hopTo = bestSpot;
     m_hopFrames = bestFrames - 1;
     m_hands.Move(bestSpot - from);

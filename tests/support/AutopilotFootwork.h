@@ -32,7 +32,8 @@ public:
     void Watch();
     // How an enemy (its index among the spawner's) moved in the last frame, on the flat.
     ztmath::Vector3 VelocityOf(int enemy) const;
-    // Something would hurt soon where it stands (see Threat).
+    // Something would hurt soon where it stands (see Threat): a shot, an enemy. A hazard near
+    // is not: the walk by the map passes by spikes on purpose and keeps off them step by step.
     bool InDanger() const;
     // Where the body will stand after the coming frame: keys walk a frame after they are
     // pressed, and a body off the ground slides on.
@@ -51,7 +52,7 @@ public:
     float Danger(const ztmath::Vector3& at, const ztmath::Vector3& target, float keepAway) const;
     // What of that would hurt soon: a shot passing over the spot, an enemy touching it or about
     // to come in on it, a hazard in reach.
-    float Threat(const ztmath::Vector3& at) const;
+    float Threat(const ztmath::Vector3& at, bool hazards = true) const;
     // Whether walking straight from the eye to a point over `frames` frames is safe: open floor
     // clear of hazards, no enemy shot met on the way, no enemy brushed past.
     bool HopClear(const ztmath::Vector3& to, int frames) const;
@@ -75,6 +76,10 @@ private:
     int m_sinceLook = 0;
     float m_lastDanger = 0.0f;
     ztmath::Vector3 m_lastEye;
+    // Where the last hops began, and until when (fight time) a hop straight back there is not
+    // made unless something would hurt where the body stands: spots a frame apart that each
+    // look a little better from the other are not walked to and fro.
+    std::vector<std::pair<ztmath::Vector3, double>> m_leftBehind;
     // Spots hops could not reach, and until when (game time) they are not tried.
     std::vector<std::pair<ztmath::Vector3, double>> m_blocked;
     // Fight time the feet have seen, in seconds.

@@ -163,7 +163,17 @@ bool Sight::HazardNear(const Vector3& point, float radius) const
     return false;
 }
 
+bool Sight::InView(const Vector3& from, const Vector3& to) const
+{
+    return Unblocked(from, to, false, kBodyHalfWidth, true);
+}
+
 bool Sight::ClearLine(const Vector3& from, const Vector3& to, bool avoidHazards, float halfWidth) const
+{
+    return Unblocked(from, to, avoidHazards, halfWidth, false);
+}
+
+bool Sight::Unblocked(const Vector3& from, const Vector3& to, bool avoidHazards, float halfWidth, bool endSeen) const
 {
     Vector3 d = to - from;
     d.y = 0.0f;
@@ -176,13 +186,17 @@ bool Sight::ClearLine(const Vector3& from, const Vector3& to, bool avoidHazards,
     // can (on a chest's cell whose chest the floor does not have, say).
     const int ownColumn = CellOf(from.x);
     const int ownRow = CellOf(from.z);
+    // Nor, for a look, the cell it ends in: an enemy standing on a rock's or a chest's cell is
+    // seen standing there.
+    const int endColumn = CellOf(to.x);
+    const int endRow = CellOf(to.z);
     for (float s = 0.0f; s <= length; s += 2.0f) {
         const Vector3 p = from + u * s;
         for (float offset : {-halfWidth, 0.0f, halfWidth}) {
             const Vector3 q = p + side * offset;
             const int column = CellOf(q.x);
             const int row = CellOf(q.z);
-            if (column == ownColumn && row == ownRow)
+            if ((column == ownColumn && row == ownRow) || (endSeen && column == endColumn && row == endRow))
                 continue;
             if (!Open(column, row) || (avoidHazards && Hazard(column, row)))
                 return false;
@@ -295,7 +309,7 @@ int Sight::NearestEnemy(bool standingOnly) const
         const Vector3& p = spawner.m_enemyPositions[i];
         float score = (p - eye).Length();
         // One in sight comes before a nearer one behind a wall.
-        if (!ClearLine(eye, p))
+        if (!InView(eye, p))
             score += 200.0f;
         if (score < bestScore) {
             bestScore = score;

@@ -72,6 +72,8 @@ public:
     // only open cells, and with `avoidHazards` none of spikes or goo either.
     bool ClearLine(const ztmath::Vector3& from, const ztmath::Vector3& to, bool avoidHazards = false,
                    float halfWidth = kBodyHalfWidth) const;
+    // Whether a point is seen from another: no wall between them but where the point stands.
+    bool InView(const ztmath::Vector3& from, const ztmath::Vector3& to) const;
     // A step from one point to another keeps clear of walls by `wallHalfWidth` and out of the
     // hazards' reach; within the reach of one where it starts, it may only step away from it.
     bool SafeLine(const ztmath::Vector3& from, const ztmath::Vector3& to, float wallHalfWidth,
@@ -93,6 +95,9 @@ public:
     std::optional<ztmath::Vector3> OrbLying(const ztmath::Vector3& eye) const;
 
 private:
+    bool Unblocked(const ztmath::Vector3& from, const ztmath::Vector3& to, bool avoidHazards, float halfWidth,
+                   bool endSeen) const;
+
     AppFixture& m_game;
     // The game's records, looked up once: they live as long as the game.
     mutable const ztengine::LevelLayout* m_layout = nullptr;
