@@ -45,6 +45,9 @@ constexpr int kQuietLookFrames = 15;
 // enemies this far.
 constexpr float kHopWallHalfWidth = 1.5f;
 constexpr float kHopEnemyBerth = 18.0f;
+// Hemmed in by enemies with no such hop, one passing them this near is better than standing to
+// be bitten.
+constexpr float kSqueezeBerth = 8.0f;
 // A hop walking less than this share of a frame's stride has met something.
 constexpr float kStuckShare = 0.3f;
 // An enemy moving faster than this is rushing (an ogre walks at 22.5, charges at up to 80); one
@@ -180,7 +183,7 @@ float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway)
     return danger;
 }
 
-bool Footwork::HopClear(const Vector3& to, int frames) const
+bool Footwork::HopClear(const Vector3& to, int frames, bool squeeze) const
 {
     // The hop starts where this frame's walk leaves the body, a frame from now.
     const Vector3 from = Ahead();
@@ -211,7 +214,7 @@ bool Footwork::HopClear(const Vector3& to, int frames) const
         if (!m_sight.Standing(i))
             continue;
         const Vector3& e = spawner.m_enemyPositions[i];
-        if (DistanceToSegment(e, from, to) < std::min(kHopEnemyBerth, Flat(e, from) - 0.5f))
+        if (DistanceToSegment(e, from, to) < std::min(squeeze ? kSqueezeBerth : kHopEnemyBerth, Flat(e, from) - 0.5f))
             return false;
     }
     return true;
@@ -367,19 +370,24 @@ bool Footwork::Hop(const Vector3& target, float keepAway)
     int bestFrames = 0;
     Vector3 bestSpot;
     const bool threatened = Threat(from) > 0.0f;
-    for (const Vector3& spot : spots) {
-        if (!threatened && std::any_of(m_leftBehind.begin(), m_leftBehind.end(), [&](const std::pair<Vector3, double>& left) {
-                return Flat(left.first, spot) < kLeftBehindShare * stride;
-            }))
-            continue;
-        const int frames = std::max(1, static_cast<int>(std::lround(Flat(spot, from) / stride)));
-        const float score = Danger(spot, target, keepAway) + kHopFrameCost * static_cast<float>(frames);
-        if (score < best && HopClear(spot, frames)) {
-            best = score;
-            bestFrames = frames;
-            bestSpot = spot;
+    const auto choose = [&](bool squeeze) {
+        for (const Vector3& spot : spots) {
+            if (!threatened && std::any_of(m_leftBehind.begin(), m_leftBehind.end(), [&](const std::pair<Vector3, double>& left) {
+                    return Flat(left.first, spot) < kLeftBehindShare * stride;
+                }))
+                continue;
+            const int frames = std::max(1, static_cast<int>(std::lround(Flat(spot, from) / stride)));
+            const float score = Danger(spot, target, keepAway) + kHopFrameCost * static_cast<float>(frames);
+            if (score < best && HopClear(spot, frames, squeeze)) {
+                best = score;
+                bestFrames = frames;
+                bestSpot = spot;
+            }
         }
-    }
+    };
+    choose(false);
+    if (bestFrames == 0 && threatened)
+        choose(true);
     if (bestFrames == 0)
         return false;
     m_leftBehind.emplace_back(from, now + kLeftBehindSeconds);

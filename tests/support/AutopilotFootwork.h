@@ -55,7 +55,9 @@ public:
     float Threat(const ztmath::Vector3& at, bool hazards = true) const;
     // Whether walking straight from the eye to a point over `frames` frames is safe: open floor
     // clear of hazards, no enemy shot met on the way, no enemy brushed past.
-    bool HopClear(const ztmath::Vector3& to, int frames) const;
+    // With `squeeze`, enemies need only not be walked through (a way out between them when
+    // they close in).
+    bool HopClear(const ztmath::Vector3& to, int frames, bool squeeze = false) const;
 
 private:
     // An enemy shot as the feet see it: where it is, its flat velocity, and how near it hurts.
