@@ -130,6 +130,8 @@ constexpr double kGiveUpRoomSeconds = 40.0;
 constexpr float kCoinSight = 150.0f;
 constexpr float kCoinKept = 400.0f;
 constexpr double kGiveUpCoinSeconds = 12.0;
+// At long frames a coin this much further from a hazard's reach is left where it lies.
+constexpr float kLongFrameCoinBerth = 10.0f;
 // Goo holds whoever walks in it: a jump lifts the player out, this often at most.
 constexpr double kGooJumpSeconds = 0.5;
 // The trace lists enemy shots within this range, and the hazard nearest within this one.
@@ -546,8 +548,11 @@ bool Autopilot::Collect(bool bossFloor)
             const Vector3 p = coins->m_coins.At(i).m_body.GetPosition();
             const bool givenUp = std::any_of(m_coinsGivenUp.begin(), m_coinsGivenUp.end(),
                                              [&p](const Vector3& q) { return (p - q).Length() < 2.0f; });
-            // A coin on spikes or in goo, or within the spikes' reach, is not worth the hurt.
-            if (givenUp || m_sight.HazardNear(p, pilot::kHazardReach))
+            // A coin on spikes or in goo, or within the spikes' reach, is not worth the hurt; at
+            // long frames, whose strides land less near where they aim, nor is one beside them.
+            const float berth = pilot::kHazardReach + kLongFrameCoinBerth;
+            if (givenUp || m_sight.HazardNear(p, pilot::kHazardReach) ||
+                (m_sight.LongFrames() && m_sight.HazardDistance(p, berth) < berth))
                 continue;
             const float d = Flat(p, eye);
             if (d < best) {

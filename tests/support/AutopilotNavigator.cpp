@@ -423,11 +423,30 @@ bool Navigator::StrideTowards(const Vector3& target)
             const char cell = open[static_cast<size_t>(r * columns + c)];
             return cell == 1 || (cell == 2 && !avoidHazards);
         };
+        // How near a point comes to a hazard's square, when one lies within reach.
+        auto hazardNear = [&](const Vector3& q) {
+            const int c = CellOf(q.x);
+            const int r = CellOf(q.z);
+            bool any = false;
+            for (int dr = -1; dr <= 1 && !any; ++dr)
+                for (int dc = -1; dc <= 1 && !any; ++dc)
+                    any = c + dc >= 0 && r + dr >= 0 && c + dc < columns && r + dr < rows &&
+                          open[static_cast<size_t>((r + dr) * columns + c + dc)] == 2;
+            return any ? m_sight.HazardDistance(q, kHazardReach) : kHazardReach;
+        };
+        const float startNear = avoidHazards ? hazardNear(from) : kHazardReach;
         Vector3 end = from;
         for (float d = 1.0f; d <= stride; d += 1.0f) {
             const Vector3 p = from + u * d;
             if (!free(p + u * radius, false) || !free(p + side * radius, true) || !free(p - side * radius, true))
                 break;
+            // A wall stops the body, spikes do not: a stride that would pass within their reach
+            // (coming nearer than it starts) is no stride while others will do.
+            if (avoidHazards) {
+                const float near = hazardNear(p);
+                if (near < kHazardReach && near < startNear - 0.25f)
+                    return from;
+            }
             end = p;
         }
         return end;

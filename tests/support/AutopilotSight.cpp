@@ -190,17 +190,22 @@ bool Sight::Unblocked(const Vector3& from, const Vector3& to, bool avoidHazards,
     // seen standing there.
     const int endColumn = CellOf(to.x);
     const int endRow = CellOf(to.z);
+    const auto blocked = [&](const Vector3& q) {
+        const int column = CellOf(q.x);
+        const int row = CellOf(q.z);
+        if ((column == ownColumn && row == ownRow) || (endSeen && column == endColumn && row == endRow))
+            return false;
+        return !Open(column, row) || (avoidHazards && Hazard(column, row));
+    };
+    // A side already against a wall where the line starts (a body pressed to it) does not bar a
+    // walk along or away from it; its middle must still be clear.
+    const bool leftTouches = blocked(from - side * halfWidth);
+    const bool rightTouches = blocked(from + side * halfWidth);
     for (float s = 0.0f; s <= length; s += 2.0f) {
         const Vector3 p = from + u * s;
-        for (float offset : {-halfWidth, 0.0f, halfWidth}) {
-            const Vector3 q = p + side * offset;
-            const int column = CellOf(q.x);
-            const int row = CellOf(q.z);
-            if ((column == ownColumn && row == ownRow) || (endSeen && column == endColumn && row == endRow))
-                continue;
-            if (!Open(column, row) || (avoidHazards && Hazard(column, row)))
-                return false;
-        }
+        if (blocked(p) || (!leftTouches && blocked(p - side * halfWidth)) ||
+            (!rightTouches && blocked(p + side * halfWidth)))
+            return false;
     }
     return true;
 }
