@@ -854,8 +854,10 @@ void Autopilot::Decide()
             const Vector3 walked = m_hands.Walked();
             const Vector3 ahead = m_footwork.Ahead();
             if ((walked.x != 0.0f || walked.z != 0.0f) && !m_sight.Status().m_invulnerable &&
-                (!m_sight.SafeLine(ahead, ahead + walked * (m_sight.Stride() + kGuardLook), kGuardHalfWidth,
-                                   kGuardHazardReach) ||
+                (!m_sight.SafeLine(ahead,
+                                   m_sight.LongFrames() ? m_footwork.Landing(ahead, walked)
+                                                        : ahead + walked * (m_sight.Stride() + kGuardLook),
+                                   kGuardHalfWidth, kGuardHazardReach) ||
                  !m_footwork.StepClear(walked))) {
                 m_hands.ClearWalk();
                 m_footwork.Stop();

@@ -41,6 +41,10 @@ constexpr float kHopFrameCost = 0.15f;
 constexpr float kShortHop = 35.0f;
 constexpr float kLongestHop = 130.0f;
 constexpr int kQuietLookFrames = 15;
+// At long frames a hop that a wall cuts short must still go this far; where it stops is
+// searched in steps of this length.
+constexpr float kShortestLanding = 6.0f;
+constexpr float kLandingSearchStep = 2.0f;
 // A hop's line keeps this far from walls (a body touching one slides along it), and passes
 // enemies this far.
 constexpr float kHopWallHalfWidth = 1.5f;
@@ -288,9 +292,22 @@ bool Footwork::InDanger() const
     return Threat(Ahead(), false) > 0.0f;
 }
 
+Vector3 Footwork::Landing(const Vector3& from, const Vector3& way) const
+{
+    const float stride = std::max(0.5f, m_sight.Stride());
+    if (!m_sight.LongFrames())
+        return from + way * stride;
+    // A frame's walk is longer than most rooms leave room for: the body stops at the first
+    // wall on its way, and a hop there is a hop all the same.
+    float d = stride;
+    while (d > kShortestLanding && !m_sight.ClearLine(from, from + way * d, false, kHopWallHalfWidth))
+        d -= kLandingSearchStep;
+    return from + way * d;
+}
+
 bool Footwork::StepClear(const Vector3& way) const
 {
-    return HopClear(Ahead() + way * std::max(0.5f, m_sight.Stride()), 1);
+    return HopClear(Landing(Ahead(), way), 1);
 }
 
 bool Footwork::Step(const Vector3& target, float keepAway)
@@ -350,12 +367,19 @@ bool Footwork::Hop(const Vector3& target, float keepAway)
     const Vector3 ways[8] = {f, f * -1.0f, r, r * -1.0f, (f + r) * diagonal, (f - r) * diagonal,
                              (r - f) * diagonal, (f + r) * -diagonal};
     std::vector<Vector3> spots;
-    for (const Vector3& way : ways)
+    for (const Vector3& way : ways) {
+        if (m_sight.LongFrames()) {
+            const Vector3 landing = Landing(from, way);
+            if (Flat(landing, from) > kShortestLanding)
+                spots.push_back(landing);
+            continue;
+        }
         for (int frames : {1, 2, 3, 4}) {
             if (stride * static_cast<float>(frames) > std::max(kShortHop, stride))
                 break;
             spots.push_back(from + way * (stride * static_cast<float>(frames)));
         }
+    }
     const int reach = static_cast<int>(kLongestHop / kCellSize);
     const int c0 = CellOf(from.x), r0 = CellOf(from.z);
     for (int row = r0 - reach; row <= r0 + reach; ++row)

@@ -38,6 +38,9 @@ public:
     // Where the body will stand after the coming frame: keys walk a frame after they are
     // pressed, and a body off the ground slides on.
     ztmath::Vector3 Ahead() const;
+    // Where one frame's walk along a way (of unit length) from a point ends: a stride on, or at
+    // long frames the first wall on the way, where the body stops.
+    ztmath::Vector3 Landing(const ztmath::Vector3& from, const ztmath::Vector3& way) const;
     // Whether one frame's walk along a way (of unit length) is a clear hop (see HopClear).
     bool StepClear(const ztmath::Vector3& way) const;
     // A hop in progress is dropped (the fight is over, or the walk is the map's).
