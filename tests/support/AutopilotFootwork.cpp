@@ -52,6 +52,10 @@ constexpr float kHopEnemyBerth = 18.0f;
 // Hemmed in by enemies with no such hop, one passing them this near is better than standing to
 // be bitten.
 constexpr float kSqueezeBerth = 8.0f;
+// With no such way either and shots about, one not through an enemy at all, to where the least
+// would hurt soon (the rest of a spot's badness counted at this share).
+constexpr float kFleeBerth = 4.0f;
+constexpr float kFleeDangerShare = 0.1f;
 // A hop walking less than this share of a frame's stride has met something.
 constexpr float kStuckShare = 0.3f;
 // An enemy moving faster than this is rushing (an ogre walks at 22.5, charges at up to 80); one
@@ -187,7 +191,7 @@ float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway)
     return danger;
 }
 
-bool Footwork::HopClear(const Vector3& to, int frames, bool squeeze) const
+bool Footwork::HopClear(const Vector3& to, int frames, Clearance clearance) const
 {
     // The hop starts where this frame's walk leaves the body, a frame from now.
     const Vector3 from = Ahead();
@@ -200,7 +204,7 @@ bool Footwork::HopClear(const Vector3& to, int frames, bool squeeze) const
     // Every shot where it will be as the body passes, half a frame at a time. A shot already
     // within reach is what the hop is for: the hop may not bring the body nearer to it.
     const float step = static_cast<float>(m_sight.Step());
-    for (int k = 1; k <= 2 * frames; ++k) {
+    for (int k = 1; clearance != Clearance::kFlee && k <= 2 * frames; ++k) {
         const float share = static_cast<float>(k) / static_cast<float>(2 * frames);
         const Vector3 p = from + (to - from) * share;
         const float t = step + 0.5f * step * static_cast<float>(k);
@@ -218,7 +222,10 @@ bool Footwork::HopClear(const Vector3& to, int frames, bool squeeze) const
         if (!m_sight.Standing(i))
             continue;
         const Vector3& e = spawner.m_enemyPositions[i];
-        if (DistanceToSegment(e, from, to) < std::min(squeeze ? kSqueezeBerth : kHopEnemyBerth, Flat(e, from) - 0.5f))
+        const float berth = clearance == Clearance::kClear     ? kHopEnemyBerth
+                            : clearance == Clearance::kSqueeze ? kSqueezeBerth
+                                                               : kFleeBerth;
+        if (DistanceToSegment(e, from, to) < std::min(berth, Flat(e, from) - 0.5f))
             return false;
     }
     return true;
@@ -394,7 +401,7 @@ bool Footwork::Hop(const Vector3& target, float keepAway)
     int bestFrames = 0;
     Vector3 bestSpot;
     const bool threatened = Threat(from) > 0.0f;
-    const auto choose = [&](bool squeeze) {
+    const auto choose = [&](Clearance clearance) {
         for (const Vector3& spot : spots) {
             if (!threatened && std::any_of(m_leftBehind.begin(), m_leftBehind.end(), [&](const std::pair<Vector3, double>& left) {
                     return Flat(left.first, spot) < kLeftBehindShare * stride;
@@ -402,16 +409,30 @@ bool Footwork::Hop(const Vector3& target, float keepAway)
                 continue;
             const int frames = std::max(1, static_cast<int>(std::lround(Flat(spot, from) / stride)));
             const float score = Danger(spot, target, keepAway) + kHopFrameCost * static_cast<float>(frames);
-            if (score < best && HopClear(spot, frames, squeeze)) {
+            if (score < best && HopClear(spot, frames, clearance)) {
                 best = score;
                 bestFrames = frames;
                 bestSpot = spot;
             }
         }
     };
-    choose(false);
+    choose(Clearance::kClear);
     if (bestFrames == 0 && threatened)
-        choose(true);
+        choose(Clearance::kSqueeze);
+    if (bestFrames == 0 && threatened) {
+        // Hemmed in with shots about and no way that all of them miss: whatever hurts least
+        // soon, rather than standing for every one of them.
+        float least = Threat(from);
+        for (const Vector3& spot : spots) {
+            const int frames = std::max(1, static_cast<int>(std::lround(Flat(spot, from) / stride)));
+            const float threat = Threat(spot) + kFleeDangerShare * Danger(spot, target, keepAway);
+            if (threat < least && HopClear(spot, frames, Clearance::kFlee)) {
+                least = threat;
+                bestFrames = frames;
+                bestSpot = spot;
+            }
+        }
+    }
     if (bestFrames == 0)
         return false;
     m_leftBehind.emplace_back(from, now + kLeftBehindSeconds);

@@ -58,9 +58,11 @@ public:
     float Threat(const ztmath::Vector3& at, bool hazards = true) const;
     // Whether walking straight from the eye to a point over `frames` frames is safe: open floor
     // clear of hazards, no enemy shot met on the way, no enemy brushed past.
-    // With `squeeze`, enemies need only not be walked through (a way out between them when
-    // they close in).
-    bool HopClear(const ztmath::Vector3& to, int frames, bool squeeze = false) const;
+    // How much room a hop needs: clear of shots and enemies; squeezing out between enemies
+    // that close in; or fleeing, when no way misses every shot, clear only of walls, hazards
+    // and the enemies' bodies.
+    enum class Clearance { kClear, kSqueeze, kFlee };
+    bool HopClear(const ztmath::Vector3& to, int frames, Clearance clearance = Clearance::kClear) const;
 
 private:
     // An enemy shot as the feet see it: where it is, its flat velocity, and how near it hurts.
