@@ -145,7 +145,7 @@ float Footwork::Threat(const Vector3& at, bool hazards) const
     return danger;
 }
 
-float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway) const
+float Footwork::Danger(const Vector3& at, const Vector3* target, float keepAway) const
 {
     float danger = Threat(at);
     // Enemies within reach, the nearer the worse.
@@ -181,11 +181,11 @@ float Footwork::Danger(const Vector3& at, const Vector3& target, float keepAway)
         if (!m_sight.ClearLine(at, look))
             danger += kWallDanger;
     }
-    if (!m_aimed)
+    if (target == nullptr)
         return danger;
-    if (!m_sight.InView(at, target))
+    if (!m_sight.InView(at, *target))
         danger += kBlindDanger;
-    const float far = Flat(at, target) - kFarFromTarget;
+    const float far = Flat(at, *target) - kFarFromTarget;
     if (far > 0.0f)
         danger += far * kFarDanger;
     return danger;
@@ -319,19 +319,15 @@ bool Footwork::StepClear(const Vector3& way) const
 
 bool Footwork::Step(const Vector3& target, float keepAway)
 {
-    m_aimed = true;
-    return Hop(target, keepAway);
+    return Hop(&target, keepAway);
 }
 
 bool Footwork::Wait(float keepAway)
 {
-    m_aimed = false;
-    const bool moved = Hop(Ahead(), keepAway);
-    m_aimed = true;
-    return moved;
+    return Hop(nullptr, keepAway);
 }
 
-bool Footwork::Hop(const Vector3& target, float keepAway)
+bool Footwork::Hop(const Vector3* target, float keepAway)
 {
     const Vector3 eye = m_sight.Eye();
     const float stride = std::max(0.5f, m_sight.Stride());

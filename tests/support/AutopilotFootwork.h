@@ -51,8 +51,9 @@ public:
 
     // How bad a spot is to stand on for the next moment: an enemy shot passing over it, enemies
     // within `keepAway`, sparks gathering near (an enemy comes in there), a hazard within reach,
-    // walls on many sides, the target out of sight or far. 0 is a spot to stand and shoot from.
-    float Danger(const ztmath::Vector3& at, const ztmath::Vector3& target, float keepAway) const;
+    // walls on many sides, the target (when there is one) out of sight or far. 0 is a spot to
+    // stand and shoot from.
+    float Danger(const ztmath::Vector3& at, const ztmath::Vector3* target, float keepAway) const;
     // What of that would hurt soon: a shot passing over the spot, an enemy touching it or about
     // to come in on it, a hazard in reach.
     float Threat(const ztmath::Vector3& at, bool hazards = true) const;
@@ -72,7 +73,7 @@ private:
         float reach;
     };
     std::vector<Shot> EnemyShots() const;
-    bool Hop(const ztmath::Vector3& target, float keepAway);
+    bool Hop(const ztmath::Vector3* target, float keepAway);
 
     const Sight& m_sight;
     Hands& m_hands;
@@ -103,8 +104,6 @@ private:
     std::vector<Shot> m_shots;
     // Where sparks gather this frame (read in Watch).
     std::vector<ztmath::Vector3> m_gathering;
-    // Whether the hop being planned has an enemy to shoot at.
-    bool m_aimed = true;
 };
 
 }  // namespace zttest::pilot
