@@ -178,6 +178,7 @@ const char* Autopilot::ActivityName(Activity activity)
     case Activity::Returning: return "returning";
     case Activity::Altar: return "altar";
     case Activity::Resting: return "resting";
+    case Activity::Dodging: return "dodging";
     }
     return "?";
 }
@@ -873,6 +874,15 @@ void Autopilot::Decide()
                 m_log.Progress("room cleared");
                 if (!bossFloor)
                     m_log.Picture("cleared-room");
+            }
+        }
+        // Shots loosed before the last enemy fell are still in the air: they are stepped out
+        // of before any walk to gold or on, which would take no notice of them.
+        if (!m_sight.Status().m_invulnerable && (m_footwork.Hopping() || m_footwork.ShotComing())) {
+            m_activity = Activity::Dodging;
+            if (m_footwork.Wait(KeepAway())) {
+                m_log.Doing("out of a shot's way");
+                return;
             }
         }
         if (Collect(bossFloor))

@@ -113,6 +113,7 @@ private:
         Returning,   // the orb taken: back to town
         Altar,       // three orbs: to the altar, and the final fight
         Resting,     // out of a fight with health low: standing while it regenerates
+        Dodging,     // out of a fight: out of the way of shots still in the air
     };
     static const char* ActivityName(Activity activity);
 

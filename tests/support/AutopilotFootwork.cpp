@@ -120,10 +120,10 @@ float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b)
 
 }  // namespace
 
-float Footwork::Threat(const Vector3& at, bool hazards) const
+float Footwork::ShotThreat(const Vector3& at) const
 {
     float danger = 0.0f;
-    // Shots: the nearest each comes to the spot within the horizon, sooner counted worse.
+    // The nearest each shot comes to the spot within the horizon, sooner counted worse.
     for (const Shot& shot : m_shots) {
         const float rx = at.x - shot.at.x, rz = at.z - shot.at.z;
         const float v2 = shot.velocity.x * shot.velocity.x + shot.velocity.z * shot.velocity.z;
@@ -133,6 +133,17 @@ float Footwork::Threat(const Vector3& at, bool hazards) const
         if (std::sqrt(dx * dx + dz * dz) < shot.reach)
             danger += kShotDanger * (1.5f - t / kShotHorizon);
     }
+    return danger;
+}
+
+bool Footwork::ShotComing() const
+{
+    return ShotThreat(Ahead()) > 0.0f;
+}
+
+float Footwork::Threat(const Vector3& at, bool hazards) const
+{
+    float danger = ShotThreat(at);
     const auto& spawner = m_sight.Enemies();
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
         if (m_sight.Standing(i) && Flat(spawner.m_enemyPositions[i], at) < kContactDistance)
@@ -201,6 +212,12 @@ bool Footwork::HopClear(const Vector3& to, int frames, Clearance clearance) cons
     if (!m_sight.SafeLine(from, to, kHopWallHalfWidth, kHopHazardReach) ||
         !m_sight.SafeLine(from, first, kHopWallHalfWidth, kHopHazardReach))
         return false;
+    return MeetsNothing(to, frames, clearance);
+}
+
+bool Footwork::MeetsNothing(const Vector3& to, int frames, Clearance clearance) const
+{
+    const Vector3 from = Ahead();
     // Every shot where it will be as the body passes, half a frame at a time. A shot already
     // within reach is what the hop is for: the hop may not bring the body nearer to it.
     const float step = static_cast<float>(m_sight.Step());
@@ -280,6 +297,7 @@ void Footwork::Watch()
     }
     m_enemiesBefore = std::move(now);
     m_gathering = m_sight.Gathering();
+    m_stepClearance = Clearance::kClear;
     // The shots and rushes of this frame, for every reckoning made in it.
     m_shots = EnemyShots();
     const Vector3 eye = m_sight.Eye();
@@ -314,7 +332,7 @@ Vector3 Footwork::Landing(const Vector3& from, const Vector3& way) const
 
 bool Footwork::StepClear(const Vector3& way) const
 {
-    return HopClear(Landing(Ahead(), way), 1);
+    return MeetsNothing(Landing(Ahead(), way), 1, m_stepClearance);
 }
 
 bool Footwork::Step(const Vector3& target, float keepAway)
@@ -349,8 +367,9 @@ bool Footwork::Hop(const Vector3* target, float keepAway)
     const Vector3 from = Ahead();
     if (m_hopFrames > 0) {
         const int left = std::max(1, static_cast<int>(std::ceil(Flat(from, m_hopTo) / stride)));
-        if (Flat(from, m_hopTo) > 0.5f * stride && HopClear(m_hopTo, left)) {
+        if (Flat(from, m_hopTo) > 0.5f * stride && HopClear(m_hopTo, left, m_hopClearance)) {
             --m_hopFrames;
+            m_stepClearance = m_hopClearance;
             m_hands.Move(m_hopTo - from);
             return true;
         }
@@ -396,6 +415,7 @@ bool Footwork::Hop(const Vector3* target, float keepAway)
     float best = here - kWorthHopping;
     int bestFrames = 0;
     Vector3 bestSpot;
+    Clearance bestClearance = Clearance::kClear;
     const bool threatened = Threat(from) > 0.0f;
     const auto choose = [&](Clearance clearance) {
         for (const Vector3& spot : spots) {
@@ -409,6 +429,7 @@ bool Footwork::Hop(const Vector3* target, float keepAway)
                 best = score;
                 bestFrames = frames;
                 bestSpot = spot;
+                bestClearance = clearance;
             }
         }
     };
@@ -426,6 +447,7 @@ bool Footwork::Hop(const Vector3* target, float keepAway)
                 least = threat;
                 bestFrames = frames;
                 bestSpot = spot;
+                bestClearance = Clearance::kFlee;
             }
         }
     }
@@ -434,6 +456,8 @@ bool Footwork::Hop(const Vector3* target, float keepAway)
     m_leftBehind.emplace_back(from, now + kLeftBehindSeconds);
     m_hopTo = bestSpot;
     m_hopFrames = bestFrames - 1;
+    m_hopClearance = bestClearance;
+    m_stepClearance = bestClearance;
     m_hands.Move(bestSpot - from);
     return true;
 }

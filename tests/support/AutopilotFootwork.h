@@ -35,13 +35,21 @@ public:
     // Something would hurt soon where it stands (see Threat): a shot, an enemy. A hazard near
     // is not: the walk by the map passes by spikes on purpose and keeps off them step by step.
     bool InDanger() const;
+    // An enemy shot (or a rush) would pass over where it stands within the next moment. Out of
+    // a fight that alone is stepped out of: sparks gathering as a room is walked into are no
+    // reason to turn back from its threshold.
+    bool ShotComing() const;
     // Where the body will stand after the coming frame: keys walk a frame after they are
     // pressed, and a body off the ground slides on.
     ztmath::Vector3 Ahead() const;
     // Where one frame's walk along a way (of unit length) from a point ends: a stride on, or at
     // long frames the first wall on the way, where the body stops.
     ztmath::Vector3 Landing(const ztmath::Vector3& from, const ztmath::Vector3& way) const;
-    // Whether one frame's walk along a way (of unit length) is a clear hop (see HopClear).
+    // Whether one frame's walk along a way (of unit length) meets no shot and brushes past no
+    // enemy (see MeetsNothing), with the room this frame's hop was chosen with: a flight from
+    // shots that no way misses, or a squeeze between enemies, is not refused for what it was
+    // chosen in spite of. Walls and hazards on the way are the caller's to check: a walk by
+    // the map passes by spikes nearer than a hop would choose to.
     bool StepClear(const ztmath::Vector3& way) const;
     // A hop in progress is dropped (the fight is over, or the walk is the map's).
     void Stop() { m_hopFrames = 0; }
@@ -64,6 +72,8 @@ public:
     // and the enemies' bodies.
     enum class Clearance { kClear, kSqueeze, kFlee };
     bool HopClear(const ztmath::Vector3& to, int frames, Clearance clearance = Clearance::kClear) const;
+    // The part of that about shots and enemies: none met on the way, none brushed past.
+    bool MeetsNothing(const ztmath::Vector3& to, int frames, Clearance clearance) const;
 
 private:
     // An enemy shot as the feet see it: where it is, its flat velocity, and how near it hurts.
@@ -73,6 +83,8 @@ private:
         float reach;
     };
     std::vector<Shot> EnemyShots() const;
+    // The shots' part of Threat.
+    float ShotThreat(const ztmath::Vector3& at) const;
     bool Hop(const ztmath::Vector3* target, float keepAway);
 
     const Sight& m_sight;
@@ -80,6 +92,10 @@ private:
     // The hop under way: where it goes and the frames still to walk.
     ztmath::Vector3 m_hopTo;
     int m_hopFrames = 0;
+    // The room the hop under way was chosen with, and the room this frame's step was chosen
+    // with (a step that is no hop needs it all).
+    Clearance m_hopClearance = Clearance::kClear;
+    Clearance m_stepClearance = Clearance::kClear;
     // Frames since the last look for a better spot, when the spot held was not bad.
     int m_sinceLook = 0;
     float m_lastDanger = 0.0f;
