@@ -22,6 +22,10 @@ constexpr float kShotBelow = 9.0f;
 constexpr float kShotDanger = 60.0f;
 constexpr float kCrowdDanger = 30.0f;
 constexpr float kContactDistance = 22.0f;
+// A flying skull (seen floating well above the floor, less than this below the eye) closes in
+// and bites twice at once: it is kept further off.
+constexpr float kFlyingBelowEye = 5.5f;
+constexpr float kFlyerContactDistance = 36.0f;
 // An ogre's charge runs 40 and hurts 5 beyond its body; an lkanga throws within 60.
 constexpr float kAttackReach = 62.0f;
 constexpr float kAttackDanger = 20.0f;
@@ -146,7 +150,10 @@ float Footwork::Threat(const Vector3& at, bool hazards) const
     float danger = ShotThreat(at);
     const auto& spawner = m_sight.Enemies();
     for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
-        if (m_sight.Standing(i) && Flat(spawner.m_enemyPositions[i], at) < kContactDistance)
+        if (m_sight.Standing(i) &&
+            Flat(spawner.m_enemyPositions[i], at) <
+                (spawner.m_enemyPositions[i].y > m_sight.Eye().y - kFlyingBelowEye ? kFlyerContactDistance
+                                                                                    : kContactDistance))
             danger += kContactDanger;
     for (const Vector3& point : m_gathering)
         if (Flat(point, at) < kGatherReach)
