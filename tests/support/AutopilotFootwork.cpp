@@ -149,12 +149,12 @@ float Footwork::Threat(const Vector3& at, bool hazards) const
 {
     float danger = ShotThreat(at);
     const auto& spawner = m_sight.Enemies();
-    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i)
-        if (m_sight.Standing(i) &&
-            Flat(spawner.m_enemyPositions[i], at) <
-                (spawner.m_enemyPositions[i].y > m_sight.Eye().y - kFlyingBelowEye ? kFlyerContactDistance
-                                                                                    : kContactDistance))
+    const float flyingAbove = m_sight.Eye().y - kFlyingBelowEye;
+    for (size_t i = 0; i < spawner.m_enemyPositions.size(); ++i) {
+        const Vector3& e = spawner.m_enemyPositions[i];
+        if (m_sight.Standing(i) && Flat(e, at) < (e.y > flyingAbove ? kFlyerContactDistance : kContactDistance))
             danger += kContactDanger;
+    }
     for (const Vector3& point : m_gathering)
         if (Flat(point, at) < kGatherReach)
             danger += kContactDanger;
@@ -424,13 +424,16 @@ bool Footwork::Hop(const Vector3* target, float keepAway)
     Vector3 bestSpot;
     Clearance bestClearance = Clearance::kClear;
     const bool threatened = Threat(from) > 0.0f;
+    const auto framesTo = [&](const Vector3& spot) {
+        return std::max(1, static_cast<int>(std::lround(Flat(spot, from) / stride)));
+    };
     const auto choose = [&](Clearance clearance) {
         for (const Vector3& spot : spots) {
             if (!threatened && std::any_of(m_leftBehind.begin(), m_leftBehind.end(), [&](const std::pair<Vector3, double>& left) {
                     return Flat(left.first, spot) < kLeftBehindShare * stride;
                 }))
                 continue;
-            const int frames = std::max(1, static_cast<int>(std::lround(Flat(spot, from) / stride)));
+            const int frames = framesTo(spot);
             const float score = Danger(spot, target, keepAway) + kHopFrameCost * static_cast<float>(frames);
             if (score < best && HopClear(spot, frames, clearance)) {
                 best = score;
@@ -448,7 +451,7 @@ bool Footwork::Hop(const Vector3* target, float keepAway)
         // soon, rather than standing for every one of them.
         float least = Threat(from);
         for (const Vector3& spot : spots) {
-            const int frames = std::max(1, static_cast<int>(std::lround(Flat(spot, from) / stride)));
+            const int frames = framesTo(spot);
             const float threat = Threat(spot) + kFleeDangerShare * Danger(spot, target, keepAway);
             if (threat < least && HopClear(spot, frames, Clearance::kFlee)) {
                 least = threat;

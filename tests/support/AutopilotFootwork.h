@@ -65,12 +65,12 @@ public:
     // What of that would hurt soon: a shot passing over the spot, an enemy touching it or about
     // to come in on it, a hazard in reach.
     float Threat(const ztmath::Vector3& at, bool hazards = true) const;
-    // Whether walking straight from the eye to a point over `frames` frames is safe: open floor
-    // clear of hazards, no enemy shot met on the way, no enemy brushed past.
     // How much room a hop needs: clear of shots and enemies; squeezing out between enemies
     // that close in; or fleeing, when no way misses every shot, clear only of walls, hazards
     // and the enemies' bodies.
     enum class Clearance { kClear, kSqueeze, kFlee };
+    // Whether walking straight from the eye to a point over `frames` frames is safe: open floor
+    // clear of hazards, no enemy shot met on the way, no enemy brushed past.
     bool HopClear(const ztmath::Vector3& to, int frames, Clearance clearance = Clearance::kClear) const;
     // The part of that about shots and enemies: none met on the way, none brushed past.
     bool MeetsNothing(const ztmath::Vector3& to, int frames, Clearance clearance) const;
