@@ -188,7 +188,6 @@ void RangePlayerSystem::HandleWeaponMessage(const WeaponMessage& message)
         m_modifiers.clear();
         m_rangedStats->m_fireInterval = kDefaultFireInterval;
         m_timeSinceShot = 0.0f;
-        m_triggerWasHeld = false;
         m_clickPending = false;
         m_projectileCount = 1;
         m_spreadDegrees = 5;
@@ -242,11 +241,9 @@ void RangePlayerSystem::FireStep(float dt)
             sound->SetInstancePosition(m_fireSound, m_graphics->GetCameraPosition() + basis.forward - basis.right);
             sound->PlayInstance(m_fireSound);
         }
-        // Held fire keeps the part of the frame that passed after the shot came due, so a
-        // held trigger fires every 0.4 s whatever the frame length, and the view climbs as
-        // fast at 4 frames a second as at 60. A fresh pull starts the interval anew.
-        const float late = m_timeSinceShot - m_rangedStats->m_fireInterval;
-        m_timeSinceShot = m_triggerWasHeld ? std::clamp(late, 0.0f, dt) : 0.0f;
+        // The interval starts anew at the shot: held fire shoots every ceil(interval / dt)
+        // frames, so long frames shoot a little slower than the interval itself.
+        m_timeSinceShot = 0.0f;
         SpawnShot();
         m_recoilActive = true;
         m_playerStatus->m_attackedThisFrame = true;
@@ -258,7 +255,6 @@ void RangePlayerSystem::FireStep(float dt)
         else
             EaseOut(dt);
     }
-    m_triggerWasHeld = triggerHeld;
 
     if (m_playerStatus->m_attackedThisFrame)
         m_cameraUpdates->m_pitchDelta += m_playerStatus->m_recoilFactor;

@@ -80,8 +80,6 @@ public:
     float m_aimOffset[2] = {0.0117371f, 0.0f};
     // Set by a shot, cleared once the gun has come back to its near distance.
     bool m_recoilActive = false;
-    // The trigger was held in the last update: the next shot keeps the time it came due late.
-    bool m_triggerWasHeld = false;
     // The mouse button read as pressed in the last update. A click whose press and release the
     // window read in one poll (a quick click at a few frames a second) goes from pressed straight
     // to released, never held: it fires once on its release instead of being lost.

@@ -87,9 +87,8 @@ TEST_F(RangePlayerSystemTest, HeldTriggerFiresAtTheIntervalWithRecoilOnlyOnShotF
         EXPECT_EQ(app.status->m_attackedThisFrame, shot) << frame;
         pitchBefore = app.cameraUpdates->m_pitchDelta;
     }
-    // The first shot of a pull after ceil(0.4 / dt) = 26 frames; held, each later shot keeps
-    // what its frame ran past the interval, so they come 0.4 s apart on average (25.6 frames).
-    EXPECT_EQ(shots, (std::vector<int>{26, 52, 77}));
+    // ceil(0.4 / dt) = 26 frames apart; the timer restarts at 0, not at the remainder.
+    EXPECT_EQ(shots, (std::vector<int>{26, 52, 78}));
     EXPECT_EQ(recoilFrames, 3);
     EXPECT_EQ(attackedFrames, 3);
 
@@ -110,40 +109,45 @@ TEST_F(RangePlayerSystemTest, HeldTriggerFiresAtTheIntervalWithRecoilOnlyOnShotF
     EXPECT_FALSE(app.status->m_attackedThisFrame);
 }
 
-// The kick belongs to the shot, not to the frame, and held fire shoots every 0.4 s whatever
-// the frame length: after two seconds of it the view has climbed as far at 4 frames a second
-// as at 60. The gun's own kick stops at its near distance and eases out to its far one.
-TEST_F(RangePlayerSystemTest, HeldFireClimbsTheViewAlikeAtAnyFrameLength)
+// Held fire at a steady frame length shoots every ceil(0.4 / dt) frames: a shot comes in the
+// first frame whose timer has reached the interval, and the timer starts again at 0, so a long
+// frame's overrun is not carried into the next interval. Each shot kicks the view once, and the
+// gun's own kick stays between its near and far distances however long the frame.
+TEST_F(RangePlayerSystemTest, HeldFireShootsEveryCeilIntervalOverDtFrames)
 {
     app.AddSharedData<ztengine::CameraVelocity>("CameraVelocity");
-    float pitchAtSixty = 0.0f;
-    for (const float dt : {1.0f / 60.0f, 0.25f, 0.5f}) {
-        SCOPED_TRACE(dt);
+    const struct {
+        float dt;
+        int every;  // ceil(0.4 / dt)
+    } cases[] = {{1.0f / 60.0f, 24}, {0.1f, 4}, {0.25f, 2}, {0.5f, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dt);
+        EXPECT_EQ(c.every, static_cast<int>(std::ceil(0.4 / static_cast<double>(c.dt) - 1e-9)));
         Send(2, 0, 0);  // a fresh weapon: the timer starts again
         weapon.m_gunDistance = RangePlayerSystem::kGunFar;
         ztengine::FirstPersonCameraSystem camera{&app};
         app.status->m_stamina = 1000.0f;
         app.input.HoldMouseButton(0);
-        int shots = 0;
-        const int frames = static_cast<int>(std::lround(2.0f / dt));
-        for (int frame = 0; frame < frames; ++frame) {
-            camera.Update(dt);
+        std::vector<int> shots;
+        const int frames = static_cast<int>(std::lround(2.0f / c.dt));
+        for (int frame = 1; frame <= frames; ++frame) {
+            camera.Update(c.dt);
             const size_t before = app.projectiles->m_requests.size();
-            weapon.Update(dt);
-            shots += app.projectiles->m_requests.size() > before ? 1 : 0;
+            weapon.Update(c.dt);
+            if (app.projectiles->m_requests.size() > before)
+                shots.push_back(frame);
             EXPECT_GE(weapon.m_gunDistance, RangePlayerSystem::kGunNear);
             EXPECT_LE(weapon.m_gunDistance, RangePlayerSystem::kGunFar);
         }
-        camera.Update(dt);  // takes the last kick
-        std::printf("%.4f s frames: %d shots in 2 s, pitch %.1f\n", dt, shots, camera.GetPitch());
-        EXPECT_FLOAT_EQ(camera.GetPitch(), static_cast<float>(shots) * app.status->m_recoilFactor);
+        camera.Update(c.dt);  // takes the last kick
+        std::vector<int> expected;
+        for (int frame = c.every; frame <= frames; frame += c.every)
+            expected.push_back(frame);
+        EXPECT_EQ(shots, expected);
+        std::printf("%.4f s frames: a shot every %d frames, %zu shots in 2 s, pitch %.1f\n", c.dt, c.every,
+                    shots.size(), camera.GetPitch());
+        EXPECT_FLOAT_EQ(camera.GetPitch(), static_cast<float>(shots.size()) * app.status->m_recoilFactor);
         EXPECT_EQ(app.cameraUpdates->m_pitchDelta, 0.0f);
-        if (pitchAtSixty == 0.0f) {
-            pitchAtSixty = camera.GetPitch();
-            EXPECT_FLOAT_EQ(pitchAtSixty, 5.0f * app.status->m_recoilFactor);
-        } else if (dt < 0.4f) {
-            EXPECT_NEAR(camera.GetPitch(), pitchAtSixty, 0.1f * std::fabs(pitchAtSixty));
-        }
 
         app.input.ReleaseMouseButton(0);
     }
