@@ -1,6 +1,5 @@
 #include "core/subsys/StatsBoostSystem/StatsBoostSystem.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,13 +34,7 @@ StatBoostSystem::StatBoostSystem(App* app) : Subsystem(app)
 
 void StatBoostSystem::Init()
 {
-    // A restart must give the same run as a fresh start, so the start values are taken here
-    // rather than written down twice.
     m_startFireInterval = m_rangedStats->m_fireInterval;
-    m_startMaxHealth = m_health->m_maxHealth;
-    m_startHealthRegen = m_status->m_healthRegenRate;
-    m_startMaxStamina = m_status->m_maxStamina;
-    m_startStaminaRecovery = m_status->m_staminaRecoveryRate;
     m_app->m_messagingSystem.RegisterHandler("EVENT_RESTART",
                                              [this](const IEvent&) { ResetStats(); });
 }
@@ -106,13 +99,14 @@ void StatBoostSystem::RemoveBoost(int32_t stat)
 
 void StatBoostSystem::ResetStats()
 {
-    m_health->m_maxHealth = m_startMaxHealth;
-    // Health bought with boosts does not outlast the boosts.
-    m_health->m_currentHealth = std::min(m_health->m_currentHealth, m_health->m_maxHealth);
-    m_status->m_healthRegenRate = m_startHealthRegen;
-    m_status->m_maxStamina = m_startMaxStamina;
-    m_status->m_stamina = m_startMaxStamina;
-    m_status->m_staminaRecoveryRate = m_startStaminaRecovery;
+    // The current health is left as it is, above the new maximum too: regeneration only adds
+    // below the maximum, so boosted health is spent rather than cut.
+    m_health->m_maxHealth = kResetMaxHealth;
+    m_status->m_healthRegenRate = kResetHealthRegen;
+    m_status->m_maxStamina = kResetMaxStamina;
+    m_status->m_stamina = kResetMaxStamina;
+    // A restarted run recovers stamina more slowly than a fresh one (20 from the settings).
+    m_status->m_staminaRecoveryRate = kResetStaminaRecovery;
     m_rangedStats->m_fireInterval = m_startFireInterval;
     m_gold->m_gold = 1;
 }

@@ -24,6 +24,11 @@ public:
     static constexpr float kRegenPerBoost = 1.0f;
     static constexpr float kStaminaPerBoost = 10.0f;
     static constexpr float kStaminaRecoveryPerBoost = 3.0f;
+    // What a reset puts back.
+    static constexpr float kResetMaxHealth = 100.0f;
+    static constexpr float kResetHealthRegen = 1.0f;
+    static constexpr float kResetMaxStamina = 150.0f;
+    static constexpr float kResetStaminaRecovery = 15.0f;
 
     explicit StatBoostSystem(App* app);
 
@@ -34,7 +39,7 @@ public:
 
     void AddBoost(int32_t stat);
     void RemoveBoost(int32_t stat);
-    // Back to the values the run started with, and one gold.
+    // Back to the reset values, the saved fire interval and one gold.
     void ResetStats();
 
     StatBoostMessageQueue* m_queue = nullptr;
@@ -43,12 +48,8 @@ public:
     RangedStats* m_rangedStats = nullptr;
     Gold* m_gold = nullptr;
 
-    // The player's values as the run started (read at Init, after the settings file).
+    // The fire interval as it was when the system started, given back by a reset.
     float m_startFireInterval = 0.4f;
-    float m_startMaxHealth = 100.0f;
-    float m_startHealthRegen = 1.0f;
-    float m_startMaxStamina = 150.0f;
-    float m_startStaminaRecovery = 20.0f;
 };
 
 }  // namespace ztengine

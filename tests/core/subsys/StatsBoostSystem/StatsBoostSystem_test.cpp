@@ -1,5 +1,5 @@
-// Stat boosts: one message per frame, the effect of each stat, a reset back to the run's start
-// values with one gold, and the messages no producer may send.
+// Stat boosts: one message per frame, the effect of each stat, a reset back to the reset values
+// with one gold, and the messages no producer may send.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,48 +65,53 @@ TEST_F(StatsBoostSystemTest, EachStatAndOneMessagePerFrame)
     EXPECT_FLOAT_EQ(world.health->m_currentHealth, 110.0f);
 }
 
-TEST_F(StatsBoostSystemTest, ResetsToStartValuesOnEveryRoad)
+TEST_F(StatsBoostSystemTest, ResetsToTheResetValuesOnEveryRoad)
 {
     world.status->m_staminaRecoveryRate = 20.0f;
     system.Init();
+    // Two health boosts, then a hit: 115 of 120.
     auto boostEverything = [&] {
+        Push(0, 0);
         for (int stat = 0; stat < 5; ++stat)
             Push(0, stat);
         Drain();
+        world.health->m_currentHealth -= 5.0f;
         world.gold->m_gold = 37;
         world.status->m_stamina = 3.0f;
     };
-    auto expectStart = [&](const char* road) {
+    auto expectReset = [&](const char* road) {
         SCOPED_TRACE(road);
         EXPECT_FLOAT_EQ(world.health->m_maxHealth, 100.0f);
-        // The boosted health does not outlast the boost.
-        EXPECT_FLOAT_EQ(world.health->m_currentHealth, 100.0f);
+        // The current health is left as it was, above the new maximum.
+        EXPECT_FLOAT_EQ(world.health->m_currentHealth, 115.0f);
         EXPECT_FLOAT_EQ(world.status->m_healthRegenRate, 1.0f);
         EXPECT_FLOAT_EQ(world.status->m_maxStamina, 150.0f);
         EXPECT_FLOAT_EQ(world.status->m_stamina, 150.0f);
-        // A restart is as strong as a fresh start.
-        EXPECT_FLOAT_EQ(world.status->m_staminaRecoveryRate, 20.0f);
+        // 15, not the 20 a fresh run starts with.
+        EXPECT_FLOAT_EQ(world.status->m_staminaRecoveryRate, 15.0f);
         EXPECT_FLOAT_EQ(world.ranged->m_fireInterval, 0.4f);
         EXPECT_EQ(world.gold->m_gold, 1);
     };
 
     boostEverything();
     world.Send("EVENT_RESTART");
-    expectStart("restart event");
+    expectReset("restart event");
 
+    // Each boost road starts from the maximum of 100 the reset left.
     boostEverything();
     Push(2, 0);
     Drain();
-    expectStart("reset message");
+    expectReset("reset message");
 
     boostEverything();
     system.Reset();
-    expectStart("Reset");
+    expectReset("Reset");
 
-    // Health below the maximum is left alone.
+    // Health below the maximum is left alone too.
     world.health->m_currentHealth = 30.0f;
     system.Exit();
     EXPECT_FLOAT_EQ(world.health->m_currentHealth, 30.0f);
+    EXPECT_FLOAT_EQ(world.status->m_staminaRecoveryRate, 15.0f);
 }
 
 TEST_F(StatsBoostSystemTest, MessagesNoProducerSendsStop)
