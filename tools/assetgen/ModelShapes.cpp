@@ -268,16 +268,18 @@ Mesh Coin()
     return m;
 }
 
-// Base about 10 x 10, top slab 12 x 12 whose upper face is at 7.85, three rings where the orbs
-// rest.
+// Everything within 4 of the centre across, as the altar's body is: a player pressed against
+// the body must not stand under an overhang, which would swallow the gun held before the eye.
+// Base and top slab 8 x 8, the slab's upper face at 7.85, where the orbs rest; a ring at each
+// orb's edge of the slab, turned in so that it stays on the slab.
 Mesh Altar()
 {
     Mesh m;
-    AddBox(m, Place({0, 0.4f, 0}), {5.5f, 0.4f, 5.5f});
-    AddBox(m, Place({0, 3.85f, 0}), {4.5f, 3.05f, 4.5f});
-    AddBox(m, Place({0, 7.375f, 0}), {6.0f, 0.475f, 6.0f});
-    for (const aiVector3D& slot : {aiVector3D(4.5f, 7.95f, 0), aiVector3D(-4.5f, 7.95f, 0), aiVector3D(0, 7.95f, -4.5f)})
-        Torus(m, Place(slot), 0.6f, 0.1f, 16);
+    AddBox(m, Place({0, 0.4f, 0}), {4.0f, 0.4f, 4.0f});
+    AddBox(m, Place({0, 3.85f, 0}), {3.3f, 3.05f, 3.3f});
+    AddBox(m, Place({0, 7.375f, 0}), {4.0f, 0.475f, 4.0f});
+    for (const aiVector3D& slot : {aiVector3D(3.35f, 7.95f, 0), aiVector3D(-3.35f, 7.95f, 0), aiVector3D(0, 7.95f, -3.35f)})
+        Torus(m, Place(slot), 0.5f, 0.1f, 16);
     return m;
 }
 

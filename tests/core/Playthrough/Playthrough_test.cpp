@@ -261,13 +261,12 @@ TEST(Playthrough, LostRunRestartThenWonRunToTheMenuAndQuit)
     EXPECT_GE(gold.m_gold, 5001);
     road.Tap(GLFW_KEY_O);
 
-    // The orbs lie in a row 6 apart in front of the altar, at z = 535; each is taken within 10 of
-    // the eye. The walk is slowed (as the "Player Control Values" panel does) so no frame steps
-    // over one.
+    // The orbs lie at x 410, 420 and 430 on z = 500; each is taken within 10 of the eye. The
+    // walk is slowed (as the "Player Control Values" panel does) so no frame steps over one.
     status.m_playerMoveSpeed = 120.0f;
-    road.StandAt({500.0f, 510.0f, 490.0f});
+    road.StandAt({455.0f, 510.0f, 500.0f});
     road.Run(5);
-    road.Look(0.0f, 20.0f);
+    road.Look(-90.0f, 20.0f);
     road.Run(2);
     GameRoad::ExpectReadable(road.Shot("04-orbs-beside-the-altar"), "the orbs in the hub");
     EXPECT_TRUE(road.WalkUntil([&] { return play.Sent("ORB_COLLECT") == 3; }, 200))

@@ -405,7 +405,7 @@ TEST_F(GeneratedModels, SizesFitTheScalesAndCollidersOfTheGame)
         {"models/mbflyingskull.obj", {80, 80, 90}, 0.2f, SizeCase::kCentre},
         {"models/fireball.obj", {2, 2, 2}, 0.02f, SizeCase::kCentre},
         {"models/coin.obj", {1.1f, 0.18f, 1.1f}, 0.02f, SizeCase::kCentre},
-        {"models/altar.obj", {12, 8, 12}, 0.05f, SizeCase::kBase},
+        {"models/altar.obj", {8, 8, 8}, 0.05f, SizeCase::kBase},
         {"models/dungeon_wall.obj", {7.7f, 6.8f, 0.834f}, 0.01f, SizeCase::kCentre},
         {"models/dungeon_slab.obj", {8, 8, 1}, 0.01f, SizeCase::kCentre},
         {"models/pillar.obj", {1.2f, 5.2f, 1.2f}, 0.01f, SizeCase::kCentre},
@@ -463,6 +463,12 @@ TEST_F(GeneratedModels, SizesFitTheScalesAndCollidersOfTheGame)
     for (uint32_t v = 0; v < altar.mesh->GetVertexCount(); ++v)
         onTop += std::fabs(altar.mesh->GetVertex(v)->position.y - 7.85f) < 1e-3f;
     EXPECT_GE(onTop, 4);
+    // Drawn at unit scale on its box body of half extents (4, 5, 4): nothing of it reaches out
+    // past the body, where a player pressed against the body would stand under it.
+    for (int k : {0, 2}) {
+        EXPECT_GE(altar.min[k], -4.0f) << "axis " << k;
+        EXPECT_LE(altar.max[k], 4.0f) << "axis " << k;
+    }
     // The torch hangs from the wall one unit behind it; its glow sits one unit in front.
     const LoadedModel& torch = Model("models/torch.obj");
     EXPECT_NEAR(torch.min.z, -1.0f, 0.05f);

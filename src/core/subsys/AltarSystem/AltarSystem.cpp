@@ -38,8 +38,9 @@ int32_t OrbOfLevel(int32_t level)
     }
 }
 
-// The body fitted to the pedestal alone, for an altar model without a size.
-const ztmath::Vector3 kPedestalHalfExtents{4.0f, 5.0f, 4.0f};
+// The altar's body. The altar model is made to stand within it, so that no part of the drawn
+// altar hangs out over a player standing against the body.
+const ztmath::Vector3 kAltarHalfExtents{4.0f, 5.0f, 4.0f};
 
 void SetPosition(const InstanceHandle& instance, const ztmath::Vector3& position)
 {
@@ -63,25 +64,11 @@ AltarSystem::AltarSystem(App* app)
 
 AltarSystem::~AltarSystem() = default;
 
-void AltarSystem::BodyBox(const MeshBounds& bounds, const ztmath::Vector3& scale, ztmath::Vector3& halfExtents,
-                          ztmath::Vector3& centreOffset)
-{
-    const ztmath::Vector3 size = bounds.m_max - bounds.m_min;
-    if (!(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f)) {
-        halfExtents = kPedestalHalfExtents;
-        centreOffset = ztmath::Vector3();
-        return;
-    }
-    halfExtents = ztmath::Vector3(size.x * scale.x, size.y * scale.y, size.z * scale.z) * 0.5f;
-    const ztmath::Vector3 centre = (bounds.m_max + bounds.m_min) * 0.5f;
-    centreOffset = ztmath::Vector3(centre.x * scale.x, centre.y * scale.y, centre.z * scale.z);
-}
-
 ztmath::Vector3 AltarSystem::CheatOrbPosition(int32_t type)
 {
-    // In a row in front of the altar, on the side the player comes from, floating as the orbs
-    // the mini-bosses leave do: seen from the altar, and one walk picks up all three.
-    return kAltarPosition + ztmath::Vector3(static_cast<float>(type - 1) * 6.0f, 11.0f, -15.0f);
+    // A row ten apart beside the altar, level with the hub's player start, floating at the
+    // height of an orb a mini-boss leaves.
+    return {static_cast<float>(type + 1) * 10.0f + 400.0f, 511.0f, 500.0f};
 }
 
 ztmath::Vector3 AltarSystem::SlotOffset(int32_t type)
@@ -94,14 +81,7 @@ void AltarSystem::Init()
 {
     m_messaging->RegisterHandler("EVENT_RESTART", [this](const IEvent&) { Reset(); });
     m_messaging->RegisterHandler("CHEAT_SPAWN_ORB", [this](const IEvent&) { CheatSpawnOrbs(); });
-    // The body covers the altar as it is drawn. Its top slab reaches out past the pedestal and
-    // rises above it; fitted to the pedestal alone, the body let the player walk in under the
-    // slab, which then hid the gun held in front of the eye.
-    ModelManager* altarModels = m_app->GetSharedData<ModelManager>("ModelManager");
-    ztmath::Vector3 halfExtents;
-    BodyBox(m_graphics->GetModelAABB(altarModels->GetModel("AltarModel")), {1.0f, 1.0f, 1.0f}, halfExtents,
-            m_altarBodyOffset);
-    m_altarCollider = static_cast<int32_t>(m_physics->CreateBoxCollider(halfExtents));
+    m_altarCollider = static_cast<int32_t>(m_physics->CreateBoxCollider(kAltarHalfExtents));
     CreateAltar(kAltarPosition, {1.0f, 1.0f, 1.0f});
     for (int i = 0; i < kOrbTypes; ++i)
         m_hudSlots[i] = {kHudSlots[i], false};
@@ -140,8 +120,7 @@ void AltarSystem::CreateAltar(const ztmath::Vector3& position, const ztmath::Vec
     transform.m_scale = scale;
     m_altar = m_graphics->CreateInstance(models->GetModel("AltarModel"), transform);
     m_altar.SetTiling({10.0f, 10.0f});
-    m_altarBody = m_physics->CreateStaticBody(static_cast<uint32_t>(m_altarCollider), position + m_altarBodyOffset,
-                                              ztmath::Quaternion());
+    m_altarBody = m_physics->CreateStaticBody(static_cast<uint32_t>(m_altarCollider), position, ztmath::Quaternion());
     m_altarBody.SetUserTypeId(18);
     for (int type = 0; type < kOrbTypes; ++type) {
         InstanceTransform slot;

@@ -9,7 +9,6 @@
 
 #include "core/Subsystem.h"
 #include "core/graphics/Graphics2D.h"
-#include "core/graphics/framework/MeshBounds.h"
 #include "core/graphics/framework/instance/Instances.h"
 #include "core/math/Vector2.h"
 #include "core/math/Vector3.h"
@@ -82,10 +81,6 @@ public:
     static ztmath::Vector3 SlotOffset(int32_t type);
     // Where the orb cheat lays an orb of the type: next to the altar.
     static ztmath::Vector3 CheatOrbPosition(int32_t type);
-    // The altar's box body for a model of these bounds at this scale: its half extents, and its
-    // centre relative to the altar's position (the model stands on its origin).
-    static void BodyBox(const MeshBounds& bounds, const ztmath::Vector3& scale, ztmath::Vector3& halfExtents,
-                        ztmath::Vector3& centreOffset);
     ztmath::Vector3 OrbPosition(int32_t type) const;
     ztmath::Vector3 AltarPosition() const;
 
@@ -113,7 +108,6 @@ public:
     PhysicsEngine* m_physics = nullptr;
     int32_t m_altarCollider = -1;
     PhysicsBody m_altarBody;
-    ztmath::Vector3 m_altarBodyOffset;
     bool m_trapSprung = false;
     bool m_finalFight = false;
     DialogueController* m_dialogue = nullptr;

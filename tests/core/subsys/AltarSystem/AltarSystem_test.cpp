@@ -7,6 +7,7 @@
 
 #include "core/UI/UIElementManager.h"
 #include "core/graphics/framework/Graphics3D.h"
+#include "core/physics-engine/PhysicsEngine.h"
 #include "core/resources/ModelManager.h"
 #include "core/subsys/AltarSystem/AltarSystem.h"
 #include "../Overworld/HubFixture.h"
@@ -183,7 +184,7 @@ TEST_F(AltarTest, IconShrinksThenFliesToItsSlotEvenWithLongFrames)
     }
 }
 
-TEST_F(AltarTest, TheOrbCheatLaysTheOrbsNextToTheAltarWhereOneWalkTakesThemAllToIt)
+TEST_F(AltarTest, TheOrbCheatLaysTheOrbsNotYetPlacedInARowBesideTheAltar)
 {
     const Vector3 altarAt{500.0f, 500.0f, 550.0f};
     // The fire orb already sits on the altar: it stays there.
@@ -196,57 +197,52 @@ TEST_F(AltarTest, TheOrbCheatLaysTheOrbsNextToTheAltarWhereOneWalkTakesThemAllTo
     Frame();
 
     app.Send("CHEAT_SPAWN_ORB");
-    EXPECT_EQ(altar->m_orbs[AltarSystem::kFire].m_instance.GetInstanceConst().m_transform.m_position.x, 0.0f);
-    for (int type : {AltarSystem::kSnow, AltarSystem::kLightning}) {
-        SCOPED_TRACE(type);
-        const Vector3 orb = altar->m_orbs[type].m_instance.GetInstanceConst().m_transform.m_position;
-        EXPECT_FALSE(altar->m_orbs[type].m_instance.GetInstanceConst().m_hidden);
-        // In front of the altar, on the hub's middle's side, clear of its slab and close enough
-        // to be seen from it; floating at the height of a dropped orb.
-        const float dx = orb.x - altarAt.x, dz = orb.z - altarAt.z;
-        EXPECT_LT(std::sqrt(dx * dx + dz * dz), 20.0f);
-        EXPECT_LT(orb.z, altarAt.z - 8.0f);
-        EXPECT_FLOAT_EQ(orb.y, 511.0f);
-    }
-    // One walk up to the altar from the hub's middle takes both and sets them on it.
-    StandAt(altarAt + Vector3(0.0f, 8.0f, -45.0f));
-    Frame();
-    for (float z = -40.0f; z <= -10.0f; z += 2.0f) {
-        StandAt(altarAt + Vector3(0.0f, 8.0f, z));
+    EXPECT_EQ(altar->OrbPosition(AltarSystem::kFire), Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(altar->OrbPosition(AltarSystem::kSnow), Vector3(420.0f, 511.0f, 500.0f));
+    EXPECT_EQ(altar->OrbPosition(AltarSystem::kLightning), Vector3(430.0f, 511.0f, 500.0f));
+    EXPECT_EQ(AltarSystem::CheatOrbPosition(AltarSystem::kFire), Vector3(410.0f, 511.0f, 500.0f));
+    for (int type : {AltarSystem::kSnow, AltarSystem::kLightning})
+        EXPECT_FALSE(altar->m_orbs[type].m_instance.GetInstanceConst().m_hidden) << type;
+
+    // Taken there along the row at eye height, then set on the altar.
+    for (float x = 380.0f; x <= 450.0f; x += 2.0f) {
+        StandAt({x, 508.0f, 500.0f});
         Frame();
     }
+    EXPECT_EQ(Count("ORB_COLLECT"), 3);
+    StandAt(altarAt + Vector3(0.0f, 8.0f, -10.0f));
+    Frame();
     EXPECT_EQ(altar->m_placedCount, 3);
     EXPECT_TRUE(altar->m_trapSprung);
 }
 
-TEST(AltarBody, CoversTheAltarAsDrawn)
+// The altar's body is a box of half extents (4, 5, 4) centred on the altar's position.
+TEST_F(AltarTest, TheAltarsBodyIsItsBoxAtItsPosition)
 {
-    using ztengine::MeshBounds;
-    auto bounds = [](Vector3 min, Vector3 max) {
-        MeshBounds b;
-        b.m_min = min;
-        b.m_max = max;
-        return b;
-    };
+    const Vector3 altarAt{500.0f, 500.0f, 550.0f};
+    ztengine::PhysicsEngine& physics = app.m_physicsEngine;
+    // Rays from outside in to the box's faces.
     const struct {
-        const char* what;
-        MeshBounds bounds;
-        Vector3 scale, half, offset;
-    } cases[] = {
-        // The altar model: its slab 12 across, its top 7.85 above the ground it stands on.
-        {"the altar", bounds({-6.0f, 0.0f, -6.0f}, {6.0f, 7.85f, 6.0f}), {1, 1, 1}, {6.0f, 3.925f, 6.0f}, {0.0f, 3.925f, 0.0f}},
-        {"scaled", bounds({-6.0f, 0.0f, -6.0f}, {6.0f, 7.85f, 6.0f}), {2, 1, 0.5f}, {12.0f, 3.925f, 3.0f}, {0.0f, 3.925f, 0.0f}},
-        {"off its origin", bounds({-1.0f, -2.0f, 0.0f}, {3.0f, 2.0f, 2.0f}), {1, 1, 1}, {2.0f, 2.0f, 1.0f}, {1.0f, 0.0f, 1.0f}},
-        // A model without a size keeps the pedestal's body.
-        {"no size", MeshBounds{}, {1, 1, 1}, {4.0f, 5.0f, 4.0f}, {0.0f, 0.0f, 0.0f}},
+        Vector3 from, to, hit;
+    } rays[] = {
+        {{530.0f, 500.0f, 550.0f}, altarAt, {504.0f, 500.0f, 550.0f}},
+        {{470.0f, 500.0f, 550.0f}, altarAt, {496.0f, 500.0f, 550.0f}},
+        {{500.0f, 500.0f, 520.0f}, altarAt, {500.0f, 500.0f, 546.0f}},
+        {{500.0f, 500.0f, 580.0f}, altarAt, {500.0f, 500.0f, 554.0f}},
+        {{500.0f, 530.0f, 550.0f}, altarAt, {500.0f, 505.0f, 550.0f}},
+        {{503.9f, 530.0f, 553.9f}, {503.9f, 490.0f, 553.9f}, {503.9f, 505.0f, 553.9f}},
+        {{500.0f, 470.0f, 550.0f}, altarAt, {500.0f, 495.0f, 550.0f}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Vector3 half, offset;
-        AltarSystem::BodyBox(c.bounds, c.scale, half, offset);
-        EXPECT_EQ(half, c.half);
-        EXPECT_EQ(offset, c.offset);
+    for (const auto& ray : rays) {
+        SCOPED_TRACE(testing::Message() << ray.from.x << " " << ray.from.y << " " << ray.from.z);
+        ztengine::RaycastResult hit;
+        ASSERT_TRUE(physics.Raycast(ray.from, ray.to, hit));
+        EXPECT_NEAR((hit.point - ray.hit).Length(), 0.0f, 1e-3f);
+        EXPECT_EQ(hit.body.GetUserTypeID(), 18);
     }
+    // Nothing past its edges: a ray down just outside the box meets nothing.
+    ztengine::RaycastResult miss;
+    EXPECT_FALSE(physics.Raycast({504.2f, 530.0f, 550.0f}, {504.2f, 490.0f, 550.0f}, miss));
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/Win32App.h"
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/subsys/Overworld/Overworld.h"
+#include "core/subsys/RangePlayerSystem/RangePlayerSystem.h"
 #include "core/subsys/TownPortalSystem/TownPortalSystem.h"
 #include "core/subsys/sharedData/FeedbackRecords.h"
 #include "core/subsys/sharedData/LevelRecords.h"
@@ -169,9 +172,10 @@ TEST(OverworldOnScreen, HubPortalsTownPortalAndBack)
     EXPECT_EQ(road.Quit(), 0);
 }
 
-// The orb quest as a player meets it: 'O' lays the three orbs out beside the altar; walking
-// along them picks each up, walking up to the altar sets them on it, and the third springs the
-// quest giver's trap with its line of dialogue.
+// The orb quest as a player meets it: pressed against the altar's side the player still sees
+// the gun; 'O' lays the three orbs out beside the altar; walking along them picks each up,
+// walking up to the altar sets them on it, and the third springs the quest giver's trap with its
+// line of dialogue.
 TEST(OverworldOnScreen, OrbsLaidOutByOAreCollectedSetOnTheAltarAndSpringTheTrap)
 {
     GameRoad road("orbs");
@@ -185,10 +189,45 @@ TEST(OverworldOnScreen, OrbsLaidOutByOAreCollectedSetOnTheAltarAndSpringTheTrap)
     road.App().m_messagingSystem.RegisterHandler("ORB_COLLECT", [&](const ztengine::IEvent&) { ++collectEvents; });
     road.App().m_messagingSystem.RegisterHandler("ORB_ALTAR", [&](const ztengine::IEvent&) { ++altarEvents; });
 
+    // Pressed against the altar's side with no orb in hand, the gun stays in view: the body
+    // stops the player, and nothing of the drawn altar reaches out past it over the gun.
+    const Vector3 stone = altar->AltarPosition();
+    road.StandAt(stone + Vector3(0.0f, 10.0f, -20.0f));
+    road.Run(4);
+    road.Face({stone.x, road.Eye().y, stone.z});
+    road.WalkUntil([] { return false; }, 30);
+    const float fromStone = std::hypot(road.Eye().x - stone.x, road.Eye().z - stone.z);
+    std::printf("against the altar: eye %.2f from its centre, %.2f above its foot\n", fromStone,
+                road.Eye().y - stone.y);
+    EXPECT_LT(fromStone, 8.0f) << "the walk did not reach the altar";
+    EXPECT_GT(fromStone, 4.0f) << "the player went into the altar";
+    auto* weapon = road.Game().FindSystem<ztengine::RangePlayerSystem>();
+    ASSERT_NE(weapon, nullptr);
+    const zttest::RoadPicture withGun = road.Shot("gun-against-the-altar");
+    GameRoad::ExpectReadable(withGun, "the altar close up");
+    weapon->m_gunInstance.SetHidden(true);
+    const zttest::RoadPicture withoutGun = road.Shot("gun-against-the-altar-hidden");
+    weapon->m_gunInstance.SetHidden(false);
+    // The gun covers a good part of the lower right of the view, where it is held.
+    const int w = withGun.width, h = withGun.height;
+    int gunPixels = 0;
+    for (int y = h / 2; y < h; ++y)
+        for (int x = w / 2; x < w; ++x) {
+            const uint32_t a = withGun.At(x, y), b = withoutGun.At(x, y);
+            int d = 0;
+            for (int shift : {16, 8, 0})
+                d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+            gunPixels += d > 30 ? 1 : 0;
+        }
+    std::printf("against the altar: %d pixels of the lower right quarter show the gun\n", gunPixels);
+    EXPECT_GT(gunPixels, w * h / 100) << "the gun is hidden in the altar";
+    EXPECT_EQ(collectEvents, 0);
+    EXPECT_EQ(altarEvents, 0);
+
     road.Tap('O');
-    // The cheat lays them out near the altar, far from where the game keeps them.
+    // The cheat lays them out in a row beside the altar, far from where the game keeps them.
     for (int type = 0; type < 3; ++type)
-        ASSERT_LT((altar->OrbPosition(type) - altar->AltarPosition()).Length(), 150.0f) << type;
+        ASSERT_EQ(altar->OrbPosition(type), Vector3(410.0f + 10.0f * float(type), 511.0f, 500.0f)) << type;
     EXPECT_EQ(collectEvents, 0);
 
     // Each orb walked up to from a side the hub's scatter leaves open; it goes as the eye
@@ -209,7 +248,6 @@ TEST(OverworldOnScreen, OrbsLaidOutByOAreCollectedSetOnTheAltarAndSpringTheTrap)
     EXPECT_FALSE(altar->m_trapSprung);
 
     // Up to the altar from the player start's side: all three are set on it and the trap springs.
-    const Vector3 stone = altar->AltarPosition();
     road.StandAt(stone + Vector3(0.0f, 10.0f, -35.0f));
     road.Run(4);
     road.Face({stone.x, road.Eye().y, stone.z});

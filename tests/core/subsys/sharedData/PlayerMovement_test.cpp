@@ -44,9 +44,8 @@ constexpr float kSlow = 0.25f;
 // How high the player's eye passes over the floor it walks on: the capsule's bottom 4 below its
 // centre, hovering a tenth above the floor, and the eye 3 above the centre.
 constexpr float kEyeAboveFloor = 7.1f;
-// Where the O key lays the three orbs out, in a row in front of the hub's altar.
-const Vector3 kCheatOrbs[3] = {AltarSystem::CheatOrbPosition(0), AltarSystem::CheatOrbPosition(1),
-                               AltarSystem::CheatOrbPosition(2)};
+// Where the O key lays the three orbs out, in a row beside the hub's altar.
+const Vector3 kCheatOrbs[3] = {{410.0f, 511.0f, 500.0f}, {420.0f, 511.0f, 500.0f}, {430.0f, 511.0f, 500.0f}};
 const Vector3 kAltar{500.0f, 500.0f, 550.0f};
 
 TEST(PlayerMovement, NearestSpotSpanAndBoxOfABentWay)
