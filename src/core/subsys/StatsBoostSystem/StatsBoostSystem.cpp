@@ -99,8 +99,8 @@ void StatBoostSystem::RemoveBoost(int32_t stat)
 
 void StatBoostSystem::ResetStats()
 {
-    // The current health is left as it is, above the new maximum too: regeneration only adds
-    // below the maximum, so boosted health is spent rather than cut.
+    // The current health is left as it is, above the new maximum too; the health regeneration
+    // is what brings it back to the maximum.
     m_health->m_maxHealth = kResetMaxHealth;
     m_status->m_healthRegenRate = kResetHealthRegen;
     m_status->m_maxStamina = kResetMaxStamina;
