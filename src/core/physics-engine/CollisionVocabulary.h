@@ -25,6 +25,7 @@ inline constexpr uint16_t kCollisionCategoryOff = 0;      // a body switched off
 inline constexpr uint16_t kCollisionCategoryPlayer = 1;   // also every dynamic body left at default
 inline constexpr uint16_t kCollisionCategoryScenery = 2;  // also every static body left at default
 inline constexpr uint16_t kCollisionCategoryEnemy = 4;    // enemies and their sensors
+inline constexpr uint16_t kCollisionCategoryPlayerBound = 8;  // bounds for the player alone
 inline constexpr uint16_t kCollisionCategoryCoin = 16;
 inline constexpr uint16_t kCollisionCategoryProjectile = 32;
 
@@ -40,6 +41,9 @@ inline constexpr uint16_t kCollisionMaskEnemy = kCollisionCategoryPlayer |
 inline constexpr uint16_t kCollisionMaskEnemySensor = kCollisionMaskAll;
 // Coins rest on scenery and stack on each other, nothing else touches them: 18.
 inline constexpr uint16_t kCollisionMaskCoin = kCollisionCategoryCoin | kCollisionCategoryScenery;
+// Bounds that hold the player's body in and let everything else through: enemies, their
+// sensors, shots and coins have no bit of it.
+inline constexpr uint16_t kCollisionMaskPlayerBound = kCollisionCategoryPlayer;
 // Projectiles pass through each other.
 inline constexpr uint16_t kCollisionMaskProjectile = kCollisionMaskAll ^ kCollisionCategoryProjectile;
 

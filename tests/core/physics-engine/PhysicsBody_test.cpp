@@ -67,6 +67,8 @@ constexpr Role kEnemyShot{"enemy projectile", ztengine::kCollisionCategoryProjec
                           ztengine::kCollisionMaskProjectile};
 constexpr Role kPlayerShot{"player projectile", ztengine::kCollisionCategoryProjectile,
                            ztengine::kCollisionMaskProjectile};
+constexpr Role kPlayerBound{"player's bound", ztengine::kCollisionCategoryPlayerBound,
+                            ztengine::kCollisionMaskPlayerBound};
 
 TEST(CollisionVocabulary, CategoriesAndMasksDecideWhoCollides)
 {
@@ -89,6 +91,11 @@ TEST(CollisionVocabulary, CategoriesAndMasksDecideWhoCollides)
         {kSensor, kCoin, false},           {kSensor, kEnemyShot, true},
         {kCoin, kCoin, true},              {kCoin, kPlayerShot, false},
         {kEnemyShot, kPlayerShot, false},  {kPlayerShot, kPlayerShot, false},
+        // The player's bounds hold the player alone.
+        {kPlayerBound, kPlayer, true},     {kPlayerBound, kScenery, false},
+        {kPlayerBound, kEnemy, false},     {kPlayerBound, kSensor, false},
+        {kPlayerBound, kCoin, false},      {kPlayerBound, kEnemyShot, false},
+        {kPlayerBound, kPlayerShot, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first.name) + " with " + c.second.name);

@@ -11,6 +11,7 @@
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/math/Basis.h"
 #include "core/math/Quaternion.h"
+#include "core/physics-engine/CollisionVocabulary.h"
 #include "core/physics-engine/PhysicsEngine.h"
 #include "core/subsys/sharedData/FadeMessageQueue.h"
 #include "core/subsys/sharedData/LevelRecords.h"
@@ -384,6 +385,50 @@ void Overworld::PlaceMountains()
         m_wallColliders[i] = static_cast<int32_t>(m_physics->CreateBoxCollider(kMountains[i].wallHalfExtents));
         m_wallBodies[i] = MakeStaticBody(m_wallColliders[i], kMountains[i].wallPosition);
     }
+
+    // A jump rises far higher than the walls, and a jump while walking carried the player over
+    // them and off the edge of the ground, to fall for ever. The player gets bounds of its own,
+    // as a dungeon's ceiling and walls hold it there: a lid over the whole ground at the walls'
+    // top, as thick as the walls are tall so that no long frame carries the player through it,
+    // and a wall just inside each wall, so that the player meets these alone. Nothing else meets
+    // them: the boss's rain falls from above the lid, and enemies, shots and coins go where they
+    // went before. They are frictionless: a player pressing against them in the air slides down
+    // instead of hanging there for as long as the key is held.
+    m_lidCollider = static_cast<int32_t>(m_physics->CreateBoxCollider({500.0f, 50.0f, 500.0f}));
+    m_lidBody = MakePlayerBound(static_cast<uint32_t>(m_lidCollider),
+                                {kHubCentre, kWallTop + 50.0f, kHubCentre});
+    // Each wall of the player's stands half a unit in front of the hub's wall and reaches out
+    // over it, thick enough that the player is always pushed back inward.
+    constexpr float kHalfThickness = 25.0f;
+    constexpr float kInset = 0.5f;
+    m_playerWallColliders[0] = static_cast<int32_t>(m_physics->CreateBoxCollider({500.0f, 50.0f, kHalfThickness}));
+    m_playerWallColliders[1] = static_cast<int32_t>(m_physics->CreateBoxCollider({kHalfThickness, 50.0f, 500.0f}));
+    for (int i = 0; i < 4; ++i) {
+        const MountainLayout& layout = kMountains[i];
+        const ztmath::Vector3 inward =
+            ztmath::Vector3(kHubCentre - layout.wallPosition.x, 0.0f, kHubCentre - layout.wallPosition.z).Normalized();
+        const float wallHalfThickness = layout.turned ? layout.wallHalfExtents.x : layout.wallHalfExtents.z;
+        const ztmath::Vector3 face = layout.wallPosition + inward * (wallHalfThickness + kInset);
+        m_playerWallBodies[i] = MakePlayerBound(static_cast<uint32_t>(m_playerWallColliders[layout.turned ? 1 : 0]),
+                                                face - inward * kHalfThickness);
+    }
+}
+
+PhysicsBody Overworld::MakePlayerBound(uint32_t collider, const ztmath::Vector3& position)
+{
+    PhysicsBody body = m_physics->CreateStaticBody(collider, position, ztmath::Quaternion());
+    body.SetUserTypeId(kStaticTypeId);
+    body.SetFriction(0.0f);
+    body.SetCollisionMaskBits(kCollisionMaskPlayerBound);
+    body.SetCollisionCategoryBits(kCollisionCategoryPlayerBound);
+    return body;
+}
+
+void Overworld::SetPlayerBoundsActive(bool active)
+{
+    m_lidBody.SetActive(active);
+    for (PhysicsBody& wall : m_playerWallBodies)
+        wall.SetActive(active);
 }
 
 ztmath::Vector3 Overworld::SkullPosition(int portal)
@@ -528,6 +573,7 @@ void Overworld::Hide()
     m_graphics->ClearParticles(static_cast<uint32_t>(m_portalSystem));
     m_visible = false;
     m_groundBody.SetActive(false);
+    SetPlayerBoundsActive(false);
 }
 
 void Overworld::Show()
@@ -549,6 +595,7 @@ void Overworld::Show()
         m_graphics->SetInstanceBufferHidden(static_cast<uint32_t>(buffer), false);
     m_visible = true;
     m_groundBody.SetActive(true);
+    SetPlayerBoundsActive(true);
 }
 
 void Overworld::Reset()

@@ -41,6 +41,9 @@ class Overworld : public Subsystem {
 public:
     static constexpr float kHubCentre = 500.0f;
     static constexpr float kGroundY = 500.0f;
+    // The top of the invisible walls around the square, 50 above the ground: also the underside
+    // of the lid over it.
+    static constexpr float kWallTop = 550.0f;
     // The portals react within 16 units of a point 7.5 above the skull's base.
     static constexpr float kPortalReachSquared = 256.0f;
     static constexpr float kPortalTriggerHeight = 7.5f;
@@ -134,6 +137,12 @@ public:
     ztmath::Vector3 m_rockHalfExtents[kRockCount];
     int32_t m_wallColliders[4] = {-1, -1, -1, -1};
     PhysicsBody m_wallBodies[4];
+    // The player's own bounds: a lid over the square at the walls' top and a wall just inside
+    // each of the four, met by the player's body alone (north, south, east, west).
+    int32_t m_lidCollider = -1;
+    PhysicsBody m_lidBody;
+    int32_t m_playerWallColliders[2] = {-1, -1};
+    PhysicsBody m_playerWallBodies[4];
     InstanceHandle m_mountains[4];
     uint32_t m_exitEventId = 0xFFFFFFFFu;
     bool m_visible = true;
@@ -153,6 +162,8 @@ private:
     void EnterDungeon(int32_t level);
     void SendPlayerStart();
     PhysicsBody MakeStaticBody(uint32_t collider, const ztmath::Vector3& position);
+    PhysicsBody MakePlayerBound(uint32_t collider, const ztmath::Vector3& position);
+    void SetPlayerBoundsActive(bool active);
     // Rebuilds the renderer's list of a ring-style effect after aging it by d.
     void StepFadingParticles(std::vector<FxParticle>& particles, int32_t system, float d);
 };

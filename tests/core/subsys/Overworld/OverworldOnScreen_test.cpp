@@ -1,8 +1,9 @@
 // The hub in the real renderer, along one road as a player walks it: from the main menu into
 // play in the hub; pictures of the hub looking north (altar, red portal, mountains, sky) and
-// south (green and blue portals); into the red portal and the red dungeon; the town portal ('T')
-// counts down and sends the player home; the return rings stand in the hub; walking into them
-// leads back to the saved spot. The pictures are saved under "test-artefacts/overworld/".
+// south (green and blue portals); a jump against the north wall, seen from its top; into the
+// red portal and the red dungeon; the town portal ('T') counts down and sends the player home;
+// the return rings stand in the hub; walking into them leads back to the saved spot. The
+// pictures are saved under "test-artefacts/overworld/".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,29 @@ TEST(OverworldOnScreen, HubPortalsTownPortalAndBack)
     const zttest::RoadPicture south = road.Shot("hub-south", 8);
     GameRoad::ExpectReadable(south, "the hub looking south");
     EXPECT_GT(north.Changed(south), 100000u);
+
+    // A jump while backing into the north wall, looking back over the town: the player rises
+    // only to the walls' top, the town stays in view from up there, and the player comes down
+    // inside the walls with the key still held.
+    road.StandAt({500.0f, 506.0f, 875.0f});
+    road.Look(180.0f, 12.0f);
+    road.Run(10);
+    road.KeepEffects(true);
+    road.Game().PressKey('S');
+    road.Run(2);
+    road.Tap(' ');
+    road.KeepEffects(false);
+    const Vector3 top = road.Eye();
+    EXPECT_GT(top.y, ztengine::Overworld::kWallTop - 4.0f) << "at the top of the jump";
+    EXPECT_LT(top.y, ztengine::Overworld::kWallTop);
+    const zttest::RoadPicture jump = road.Shot("jump-top-north-wall", 0);
+    GameRoad::ExpectReadable(jump, "the town from the top of a jump");
+    ExpectSkyAndGround(jump, "the town from the top of a jump");
+    EXPECT_TRUE(road.RunUntil([&] { return road.Eye().y < 512.0f; }, 40)) << "still up at " << road.Eye().y;
+    road.Game().ReleaseKey('S');
+    road.Run(2);
+    EXPECT_LT(road.Eye().z, 899.0f);
+    EXPECT_NEAR(road.Eye().y, 509.0f, 1.0f);
 
     // Into the red portal: the hub hides and the red dungeon comes.
     ASSERT_TRUE(road.WalkIntoPortal(GameRoad::kRedSkull));
