@@ -9,8 +9,8 @@
 #include "core/resources/PropManager.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
