@@ -50,7 +50,7 @@ PhysicsEngine::PhysicsEngine(float fixedTimeStep)
       m_subStepCallbacks(kReservedEntries),
       m_pendingRemovals(kReservedEntries),
       m_fixedTimeStep(fixedTimeStep),
-      m_maxSubSteps(28)
+      m_maxSubSteps(kMaxSubSteps)
 {
     // Default construction info: no external pools, 4096 manifolds and algorithms, EPA on.
     m_collisionConfiguration = std::make_unique<btDefaultCollisionConfiguration>();

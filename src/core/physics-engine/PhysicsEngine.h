@@ -145,6 +145,10 @@ public:
     // m_debugDrawContact; nothing while the hook is empty.
     void DebugDrawContacts();
 
+    // The most fixed sub-steps one Update runs; the time of a longer frame beyond them is
+    // dropped. Records kept per sub-step are sized from it.
+    static constexpr int32_t kMaxSubSteps = 28;
+
     float GetFixedTimeStep() const { return m_fixedTimeStep; }
     void SetFixedTimeStep(float seconds) { m_fixedTimeStep = seconds; }
     int32_t GetMaxSubSteps() const { return m_maxSubSteps; }

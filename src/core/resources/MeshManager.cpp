@@ -49,7 +49,6 @@ bool ReadString(const rapidjson::Value& object, const char* key, std::string& ou
 }
 
 // A stack or slice count as the builders take it, said aloud when it differs from the record's.
-// Counts below 1 make the builders use 1.
 uint32_t Segments(int32_t count, const std::string& meshName, const char* what)
 {
     std::string note;
@@ -67,9 +66,9 @@ int32_t MeshManager::SegmentsToBuild(int32_t count, const std::string& meshName,
                                      const char* what, std::string& note)
 {
     note.clear();
-    if (count >= 0 && count <= kMaxSegments)
+    if (count >= 1 && count <= kMaxSegments)
         return count;
-    const int32_t used = count < 0 ? 0 : kMaxSegments;
+    const int32_t used = count < 1 ? 1 : kMaxSegments;
     note = "mesh \"" + meshName + "\": " + std::to_string(count) + " " + what +
            " is out of range, building it with " + std::to_string(used);
     return used;

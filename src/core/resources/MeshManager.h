@@ -75,9 +75,10 @@ public:
     // Stacks and slices above this are not built as given: a mistyped count must not take the
     // whole memory (a record read from the file keeps the typed value).
     static constexpr int32_t kMaxSegments = 1024;
-    // The stack or slice count the builders are given for a typed one: the count itself within 0
-    // to kMaxSegments, otherwise the nearer end. `note` is left empty for a count built as typed
-    // and otherwise says what is built instead (the line printed whenever such a record is built).
+    // The stack or slice count the builders are given for a typed one: the count itself within 1
+    // to kMaxSegments, otherwise the nearer end (a builder makes at least one stack and one
+    // slice, so 0 and below are built as 1). `note` is left empty for a count built as typed and
+    // otherwise says what is built instead (the line printed whenever such a record is built).
     static int32_t SegmentsToBuild(int32_t count, const std::string& meshName, const char* what,
                                    std::string& note);
 

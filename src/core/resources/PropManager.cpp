@@ -9,9 +9,11 @@
 #include "core/resources/PropManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -324,8 +326,7 @@ bool RenderSceneFile(const std::string& path, const DungeonScene& scene, WriteBo
     CrLfStringStream stream(out);
     ScenePrettyWriter writer(stream);
     if (!writeBody(writer, scene, path) || !writer.IsComplete()) {
-        std::printf("error writing out: %s\n", path.c_str());
-        std::fflush(stdout);
+        ReportWriteError(path, "a value could not be written as JSON");
         return false;
     }
     return true;
@@ -353,37 +354,44 @@ bool EndsWith(const std::string& text, std::string_view end)
 bool ReplaceFileSet(const std::string& folder, const std::string& stem,
                     const std::vector<std::pair<std::string, std::string>>& files)
 {
+    // The cause of the first step that failed: the whole set stays as it was because of it.
+    std::string why;
+    const auto step = [&why](bool done) {
+        if (!done && why.empty())
+            why = std::strerror(errno);
+        return done;
+    };
     std::string manifest;
-    bool ok = true;
     for (const auto& [path, bytes] : files) {
-        ok = ok && WriteDurableFile(path + kTemporarySuffix, bytes);
+        if (why.empty())
+            step(WriteDurableFile(path + kTemporarySuffix, bytes));
         const size_t slash = path.rfind('/');
         manifest += (slash == std::string::npos ? path : path.substr(slash + 1)) + "\n";
     }
     const std::string marker = JoinPath(folder, stem + kCommitExtension);
-    ok = ok && WriteDurableFile(marker + kTemporarySuffix, manifest);
     std::error_code error;
-    if (ok) {
+    if (why.empty())
+        step(WriteDurableFile(marker + kTemporarySuffix, manifest));
+    if (why.empty()) {
         std::filesystem::rename(marker + kTemporarySuffix, marker, error);
-        ok = !error && SyncFolderOf(marker);
+        if (error)
+            why = error.message();
+        else
+            step(SyncFolderOf(marker));
     }
-    if (!ok) {
+    if (!why.empty()) {
         for (const auto& file : files)
             std::filesystem::remove(file.first + kTemporarySuffix, error);
         std::filesystem::remove(marker + kTemporarySuffix, error);
         std::filesystem::remove(marker, error);
-        for (const auto& file : files) {
-            std::printf("error writing out: %s\n", file.first.c_str());
-            std::fflush(stdout);
-        }
+        for (const auto& file : files)
+            ReportWriteError(file.first, why);
         return false;
     }
     for (const auto& file : files) {
         std::filesystem::rename(file.first + kTemporarySuffix, file.first, error);
-        if (error) {
-            std::printf("error writing out: %s\n", file.first.c_str());
-            std::fflush(stdout);
-        }
+        if (error)
+            ReportWriteError(file.first, error.message());
     }
     SyncFolderOf(marker);
     std::filesystem::remove(marker, error);

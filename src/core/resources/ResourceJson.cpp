@@ -74,9 +74,14 @@ bool WriteResourceFile(const std::string& path, std::string_view bytes)
     std::string why;
     if (ReplaceFileContents(path, bytes, &why))
         return true;
+    ReportWriteError(path, why);
+    return false;
+}
+
+void ReportWriteError(const std::string& path, const std::string& why)
+{
     std::printf("error writing out: %s (%s)\n", path.c_str(), why.c_str());
     std::fflush(stdout);
-    return false;
 }
 
 void ReportKeptUnreadableFile(const std::string& path)

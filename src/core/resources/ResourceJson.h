@@ -73,6 +73,10 @@ double WritableFloat(float value, const std::string& fileName, const char* field
 // reason in brackets, and returns false.
 bool WriteResourceFile(const std::string& path, std::string_view bytes);
 
+// The line of every file the game could not write: "error writing out: " + path with the cause
+// in brackets.
+void ReportWriteError(const std::string& path, const std::string& why);
+
 // The line that a file which could not be read at start-up was left as it is.
 void ReportKeptUnreadableFile(const std::string& path);
 

@@ -192,6 +192,31 @@ TEST_F(SceneFilesTest, ASaveCutShortLeavesTheOldSetOrCompletesTheNewOne)
                                                "hall.dlight", "hall.json", "hall.plight"}));
 }
 
+// A scene whose files cannot be written says why, file by file, in the words every other file
+// of the game uses.
+TEST_F(SceneFilesTest, AWriteThatFailsNamesItsCause)
+{
+    ztengine::DungeonScene hall;
+    hall.m_name = "hall";
+    scenes.AddScene(hall);
+
+    // No scene folder: nothing of the set is written.
+    scenes.m_folder = (dir / "gone").string();
+    std::string expected;
+    for (const char* file : {"gone/hall.json", "gone/hall.dlight", "gone/hall.plight"})
+        expected += "error writing out: " + Path(file) + " (No such file or directory)\n";
+    EXPECT_EQ(Save(), expected);
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+
+    // A folder where the props file belongs: the two light files are still replaced.
+    scenes.m_folder = dir.string();
+    fs::create_directory(dir / "hall.json");
+    EXPECT_EQ(Save(), "error writing out: " + Path("hall.json") + " (Is a directory)\n");
+    EXPECT_TRUE(fs::is_directory(dir / "hall.json"));
+    EXPECT_EQ(ReadBytes(dir / "hall.plight"), "{}");
+    EXPECT_TRUE(fs::exists(dir / "hall.dlight"));
+}
+
 class ListRecordsTest : public testing::Test {
 protected:
     template <class Manager>

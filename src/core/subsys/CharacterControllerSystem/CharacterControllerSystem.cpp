@@ -129,6 +129,7 @@ void CharacterControllerSystem::Init()
     // after this frame's update (the gym sets it down at its middle) moved it, it did not walk
     // it.
     m_physics->AddPreStepCallback([this] {
+        m_movement->StepBegins();
         const Vector3 position = m_body->GetPosition();
         if (m_stepStartValid && (position - m_stepStart).LengthSquared() > 0.0f)
             m_teleportPending = true;
@@ -148,7 +149,7 @@ void CharacterControllerSystem::Init()
         m_movement->m_teleported = m_teleportPending;
         m_teleportPending = false;
         m_playerPos = position;
-        PlaceCamera();
+        PlaceCamera(position);
         // A jump must outlive the contact that is still touching in the update right after it.
         m_jumpStarted = false;
         m_liftedThisUpdate = false;
@@ -177,6 +178,7 @@ void CharacterControllerSystem::Update(float dt)
     StandStill(false);
     m_stepStart = m_body->GetPosition();
     m_stepStartValid = true;
+    m_movement->AwaitStep();
 }
 
 void CharacterControllerSystem::NextState(int)
@@ -197,12 +199,14 @@ void CharacterControllerSystem::StandStill(bool teleport)
     m_movement->StandAt(position);
     m_movement->m_teleported = m_teleportPending;
     m_playerPos = position;
-    PlaceCamera();
+    PlaceCamera(position);
 }
 
-void CharacterControllerSystem::PlaceCamera()
+void CharacterControllerSystem::PlaceCamera(const Vector3& bodyPosition)
 {
-    m_graphics->SetCameraPosition(m_movement->Eye());
+    // Where the record's eye is; taken from the body, since this may run while the record
+    // waits for the step and is not to be read.
+    m_graphics->SetCameraPosition(bodyPosition + Vector3(0.0f, m_cameraHeightOffset, 0.0f));
 }
 
 void CharacterControllerSystem::CastGroundRays()

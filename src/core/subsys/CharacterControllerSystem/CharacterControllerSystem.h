@@ -8,7 +8,8 @@
 // Update order of a frame: this system's update (rays, walk, jump) sets the body going; the
 // world's step moves it, and after every sub-step the wall check here keeps it out of walls;
 // after the step this system writes "PlayerMovement" and puts the camera at its end, and only
-// then do the triggers (stairs, portals, orbs, coins, shrines, rooms) read that record.
+// then do the triggers (stairs, portals, orbs, coins, shrines, rooms) read that record. A
+// trigger that reads it between this system's update and the step stops the game at the step.
 #include <cstdint>
 
 #include "core/Subsystem.h"
@@ -80,7 +81,8 @@ private:
     // The record holds standing still where the body is now (a move that is no walk when
     // `teleport`), and the camera is put there.
     void StandStill(bool teleport);
-    void PlaceCamera();
+    // The camera at the eye above the body's centre.
+    void PlaceCamera(const ztmath::Vector3& bodyPosition);
     void OnSetPosition(const ztmath::Vector3& position);
     void OnGotHit(const PlayerHitRecord& hit);
 

@@ -65,8 +65,13 @@ std::optional<GridCell> NearestFloorCell(const LevelLayout& layout, const ztmath
 
 GridCell CellAt(const ztmath::Vector3& position)
 {
-    return {static_cast<int>(std::floor(position.x / kCoinCellSize + 0.5f)),
-            static_cast<int>(std::floor(position.z / kCoinCellSize + 0.5f))};
+    const auto cell = [](float coordinate) {
+        const float index = std::floor(coordinate / kCoinCellSize + 0.5f);
+        if (index > -static_cast<float>(kCoinFarCell) && index < static_cast<float>(kCoinFarCell))
+            return static_cast<int>(index);
+        return index < 0.0f ? -kCoinFarCell : kCoinFarCell;
+    };
+    return {cell(position.x), cell(position.z)};
 }
 
 bool WalkableCell(const LevelLayout& layout, GridCell cell)

@@ -28,6 +28,11 @@ struct GridCell {
     int row = 0;
 };
 
+// A cell this many cells out lies outside every grid. A position farther out than that, or not
+// a finite number, is taken to be in it (on its own side of the grid), so that no coordinate is
+// turned into a number an int cannot hold.
+constexpr int kCoinFarCell = 1 << 20;
+
 GridCell CellAt(const ztmath::Vector3& position);
 
 // A player can walk onto the cell: floor, a door, a trap or a spawn mark; not a wall, the solid

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
+
+#include "core/util/assert/EngineAssert.h"
 
 namespace ztengine {
 
@@ -88,39 +91,97 @@ void PlayerMovement::Add(const Vector3& at)
     m_spots[m_spotCount - 1] = at;
 }
 
-Vector3 PlayerMovement::EyeAt(int32_t index) const
+void PlayerMovement::AwaitStep()
 {
+    m_awaitingStep = true;
+    m_readEarly = false;
+}
+
+void PlayerMovement::StepBegins()
+{
+    if (m_readEarly) {
+        std::printf("\"PlayerMovement\" was read before this frame's physics step, by %s (%s:%u): "
+                    "its readers must run after the physics system\n",
+                    m_earlyReader.function_name(), m_earlyReader.file_name(),
+                    static_cast<unsigned>(m_earlyReader.line()));
+        std::fflush(stdout);
+    }
+    EngineAssert(!m_readEarly);
+    m_awaitingStep = false;
+}
+
+void PlayerMovement::NoteRead(const Caller& caller) const
+{
+    if (m_awaitingStep && !m_readEarly) {
+        m_readEarly = true;
+        m_earlyReader = caller;
+    }
+}
+
+const Vector3& PlayerMovement::Start(Caller caller) const
+{
+    NoteRead(caller);
+    return m_spots[0];
+}
+
+const Vector3& PlayerMovement::End(Caller caller) const
+{
+    NoteRead(caller);
+    return m_spots[LastIndex()];
+}
+
+Vector3 PlayerMovement::EyeAt(int32_t index, Caller caller) const
+{
+    NoteRead(caller);
     return m_spots[index] + Vector3(0.0f, m_eyeHeight, 0.0f);
 }
 
-float PlayerMovement::DistanceSquaredTo(const Vector3& point) const
+Vector3 PlayerMovement::Eye(Caller caller) const
 {
-    if (SegmentCount() == 0)
-        return (Eye() - point).LengthSquared();
-    float nearest = DistanceSquaredToSegment(point, EyeAt(0), EyeAt(1));
-    for (int32_t i = 1; i < SegmentCount(); ++i)
-        nearest = std::min(nearest, DistanceSquaredToSegment(point, EyeAt(i), EyeAt(i + 1)));
+    NoteRead(caller);
+    return m_spots[LastIndex()] + Vector3(0.0f, m_eyeHeight, 0.0f);
+}
+
+int32_t PlayerMovement::SegmentCount(Caller caller) const
+{
+    NoteRead(caller);
+    return m_spotCount > 1 ? m_spotCount - 1 : 0;
+}
+
+float PlayerMovement::DistanceSquaredTo(const Vector3& point, Caller caller) const
+{
+    NoteRead(caller);
+    const int32_t segments = SegmentCount(caller);
+    if (segments == 0)
+        return (Eye(caller) - point).LengthSquared();
+    float nearest = DistanceSquaredToSegment(point, EyeAt(0, caller), EyeAt(1, caller));
+    for (int32_t i = 1; i < segments; ++i)
+        nearest = std::min(nearest, DistanceSquaredToSegment(point, EyeAt(i, caller), EyeAt(i + 1, caller)));
     return nearest;
 }
 
-float PlayerMovement::HorizontalDistanceSquaredTo(const Vector3& point) const
+float PlayerMovement::HorizontalDistanceSquaredTo(const Vector3& point, Caller caller) const
 {
+    NoteRead(caller);
     const auto flat = [](const Vector3& v) { return Vector3(v.x, 0.0f, v.z); };
-    if (SegmentCount() == 0)
-        return (flat(End()) - flat(point)).LengthSquared();
+    const int32_t segments = SegmentCount(caller);
+    if (segments == 0)
+        return (flat(m_spots[LastIndex()]) - flat(point)).LengthSquared();
     float nearest = DistanceSquaredToSegment(flat(point), flat(m_spots[0]), flat(m_spots[1]));
-    for (int32_t i = 1; i < SegmentCount(); ++i)
+    for (int32_t i = 1; i < segments; ++i)
         nearest = std::min(nearest,
                            DistanceSquaredToSegment(flat(point), flat(m_spots[i]), flat(m_spots[i + 1])));
     return nearest;
 }
 
-bool PlayerMovement::TouchesBox(const Vector3& low, const Vector3& high) const
+bool PlayerMovement::TouchesBox(const Vector3& low, const Vector3& high, Caller caller) const
 {
-    if (SegmentCount() == 0)
-        return SegmentTouchesBox(Eye(), Eye(), low, high);
-    for (int32_t i = 0; i < SegmentCount(); ++i)
-        if (SegmentTouchesBox(EyeAt(i), EyeAt(i + 1), low, high))
+    NoteRead(caller);
+    const int32_t segments = SegmentCount(caller);
+    if (segments == 0)
+        return SegmentTouchesBox(Eye(caller), Eye(caller), low, high);
+    for (int32_t i = 0; i < segments; ++i)
+        if (SegmentTouchesBox(EyeAt(i, caller), EyeAt(i + 1, caller), low, high))
             return true;
     return false;
 }

@@ -333,6 +333,45 @@ TEST(CoinsInRooms, ALostCoinGoesBackOnTheNearestFloorCellOfItsRoom)
     EXPECT_FALSE(ztengine::CoinPlaceInRoom(rock, Vector3(10.0f, 0.0f, 10.0f), Vector3(10.0f, 0.0f, 10.0f)).has_value());
 }
 
+// A coin flung far beyond the grid, or with a position that is no number at all, lies in a cell
+// outside every grid on its own side, is lost, and is put back on the floor of its room.
+TEST(CoinsInRooms, AFarOrNonFinitePositionLiesOutsideTheGridAndIsPutBack)
+{
+    constexpr int far = ztengine::kCoinFarCell;
+    const float inf = INFINITY;
+    const struct {
+        Vector3 at;
+        int column, row;
+    } cells[] = {
+        {{3.0e10f, 0.2f, -3.0e10f}, far, -far},
+        {{2.2e10f, 0.2f, -2.2e10f}, far, -far},  // just past what an int holds, in cells
+        {{-1.0e38f, 0.2f, 1.0e38f}, -far, far},
+        {{inf, 0.2f, -inf}, far, -far},
+        {{NAN, 0.2f, NAN}, far, far},
+        // Up to the far cell a coordinate keeps its own cell.
+        {{1.0e7f, 0.2f, -1.0e7f}, 1000000, -1000000},
+        {{-4.0f, 0.2f, 5.0f}, 0, 1},
+    };
+    const LevelLayout layout = DrawnFloor();
+    for (const auto& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.z);
+        const GridCell cell = ztengine::CellAt(c.at);
+        EXPECT_EQ(cell.column, c.column);
+        EXPECT_EQ(cell.row, c.row);
+        if (std::abs(c.column) < far)
+            continue;
+        EXPECT_FALSE(ztengine::CoinReachableInDungeon(layout, c.at, true));
+        EXPECT_FALSE(ztengine::CoinReachableInHub(c.at));
+        // Lost there, whether the enemy dropped it there too or in a room.
+        for (const Vector3& dropped : {c.at, Vector3(150.0f, 4.0f, 90.0f)}) {
+            const auto place = ztengine::CoinPlaceInRoom(layout, dropped, c.at);
+            ASSERT_TRUE(place.has_value());
+            EXPECT_TRUE(ztengine::CoinReachableInDungeon(layout, *place, true));
+        }
+        EXPECT_TRUE(ztengine::CoinReachableInHub(ztengine::CoinPlaceInHub(c.at)));
+    }
+}
+
 TEST(CoinsInRooms, ACoinLostInTheHubComesBackOnItsGroundInsideTheWalls)
 {
     EXPECT_TRUE(ztengine::CoinReachableInHub(Vector3(500.0f, 502.0f, 600.0f)));

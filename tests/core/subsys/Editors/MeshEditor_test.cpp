@@ -252,8 +252,9 @@ TEST_F(MeshEditorTest, CreatingAppendsOrReplacesAndRewritesTheListAtOnce)
 
 // A count the builders would not take as typed is corrected before the mesh is built: the
 // fields, the status line and "mesh.init" all hold what was built, so the list read back at the
-// next start builds the same meshes without a warning.
-TEST_F(MeshEditorTest, ACountTheBuildersCorrectIsSavedAsBuilt)
+// next start builds the same meshes without a warning. Every builder makes at least one stack
+// and one slice, so 0 and below are 1.
+TEST_F(MeshEditorTest, ACountTheBuildersCorrectIsShownSavedAndBuiltAlike)
 {
     struct Case {
         const char* name;
@@ -267,16 +268,34 @@ TEST_F(MeshEditorTest, ACountTheBuildersCorrectIsSavedAsBuilt)
     };
     const Case cases[] = {
         {"orb", MeshEditor::KindSphere, &editor->m_sphereStacks, &editor->m_sphereSlices, -3, 16,
-         0, 16, 3, {"mesh \"orb\": -3 stacks is out of range, building it with 0"}},
+         1, 16, 3, {"mesh \"orb\": -3 stacks is out of range, building it with 1"}},
         {"pipe", MeshEditor::KindCylinder, &editor->m_cylinderStacks, &editor->m_cylinderSlices,
-         8, 5000, 8, 1024, 4,
-         {"mesh \"pipe\": 5000 slices is out of range, building it with 1024"}},
+         0, 5000, 1, 1024, 4,
+         {"mesh \"pipe\": 0 stacks is out of range, building it with 1",
+          "mesh \"pipe\": 5000 slices is out of range, building it with 1024"}},
+        {"tile", MeshEditor::KindPlane, &editor->m_planeStacks, &editor->m_planeSlices, 0, 0, 1, 1,
+         6,
+         {"mesh \"tile\": 0 stacks is out of range, building it with 1",
+          "mesh \"tile\": 0 slices is out of range, building it with 1"}},
         {"ring", MeshEditor::KindTorus, &editor->m_torusStacks, &editor->m_torusSlices, -1, -2,
-         0, 0, 5,
-         {"mesh \"ring\": -1 stacks is out of range, building it with 0",
-          "mesh \"ring\": -2 slices is out of range, building it with 0"}},
+         1, 1, 5,
+         {"mesh \"ring\": -1 stacks is out of range, building it with 1",
+          "mesh \"ring\": -2 slices is out of range, building it with 1"}},
         {"spike", MeshEditor::KindCone, &editor->m_coneStacks, &editor->m_coneSlices, 4, 6, 4, 6,
          7, {}},
+    };
+    // The mesh the builders make from a kind's stacks and slices, built here without the editor.
+    const auto buildDirectly = [&](MeshEditor::Kind kind, uint32_t stacks, uint32_t slices) {
+        switch (kind) {
+        case MeshEditor::KindSphere: return renderer.CreateSphereMesh(stacks, slices);
+        case MeshEditor::KindCylinder: return renderer.CreateCylinderMesh(stacks, slices);
+        case MeshEditor::KindPlane: return renderer.CreatePlaneMesh(stacks, slices);
+        case MeshEditor::KindTorus: return renderer.CreateTorusMesh(stacks, slices, 0.0f, 0.0f, 0.0f);
+        default: return renderer.CreateConeMesh(stacks, slices);
+        }
+    };
+    const auto indices = [&](int32_t mesh) {
+        return renderer.GetRawModel(static_cast<uint32_t>(mesh)).m_indexCount;
     };
     for (const Case& c : cases) {
         std::snprintf(editor->m_nameField, sizeof(editor->m_nameField), "%s", c.name);
@@ -293,14 +312,25 @@ TEST_F(MeshEditorTest, ACountTheBuildersCorrectIsSavedAsBuilt)
         }
         EXPECT_EQ(editor->m_status, status) << c.name;
         EXPECT_EQ(printed, lines) << c.name;
+        // The fields show what was built ...
         EXPECT_EQ(*c.stacks, c.builtStacks) << c.name;
         EXPECT_EQ(*c.slices, c.builtSlices) << c.name;
+        // ... the file keeps it ...
         const std::string record = "{\"MeshName\":\"" + std::string(c.name) + "\",\"MeshType\":" +
                                    std::to_string(c.type) + ",\"MeshStacks\":" +
                                    std::to_string(c.builtStacks) + ",\"MeshSlices\":" +
                                    std::to_string(c.builtSlices) + ",";
         EXPECT_NE(Read("mesh.init").find(record), std::string::npos) << c.name;
+        // ... and the mesh is the one those counts make.
+        EXPECT_EQ(indices(meshes->GetMesh(c.name)),
+                  indices(buildDirectly(c.kind, static_cast<uint32_t>(c.builtStacks),
+                                        static_cast<uint32_t>(c.builtSlices))))
+            << c.name;
     }
+    // The pipe has one stack of 1024 sides: two triangles a side and one a side in each cap. The
+    // tile is one square of two triangles.
+    EXPECT_EQ(indices(meshes->GetMesh("pipe")), 3u * 4u * 1024u);
+    EXPECT_EQ(indices(meshes->GetMesh("tile")), 6u);
 
     ztengine::MeshManager reread;
     reread.Load();
@@ -311,6 +341,8 @@ TEST_F(MeshEditorTest, ACountTheBuildersCorrectIsSavedAsBuilt)
     });
     EXPECT_EQ(printed.find("out of range"), std::string::npos) << printed;
     EXPECT_EQ(reread.m_meshHandles.size(), meshes->m_meshHandles.size());
+    for (const Case& c : cases)
+        EXPECT_EQ(indices(reread.GetMesh(c.name)), indices(meshes->GetMesh(c.name))) << c.name;
 }
 
 TEST_F(MeshEditorTest, DeletingTheThirdOfFiveKeepsEveryOtherNameWithItsOwnPreview)

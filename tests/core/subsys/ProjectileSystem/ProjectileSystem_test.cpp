@@ -142,6 +142,51 @@ TEST_F(ProjectileSystemTest, ContactRulesByTheOtherBodysType)
     }
 }
 
+// A shot whose path only clips the player's capsule has struck the player: it is not turned
+// aside by the solver while the two are still apart. The player's body is built as the
+// character controller builds it; each shot passes beside its axis, the first of a pair a
+// little inside the reach of the two radii and the second just outside it.
+TEST_F(ProjectileSystemTest, AShotThatGrazesThePlayerHitsIt)
+{
+    using namespace ztengine;
+    ztengine::PhysicsEngine& physics = app.m_physicsEngine;
+    constexpr float kPlayerRadius = 2.5f;
+    PhysicsBody player = physics.CreateDynamicRigidBody(physics.CreateCapsuleCollider(kPlayerRadius, 3.0f),
+                                                        Vector3(0.0f, 0.0f, 40.0f), Quaternion(), 50.0f);
+    player.DisableSleeping();
+    player.SetCollisionCategoryBits(kCollisionCategoryPlayer);
+    player.SetUserTypeId(kBodyTypePlayer);
+    player.SetGravity(Vector3());
+    player.SetAngularFactor(0.0f);
+
+    struct Case {
+        int32_t kind;
+        float radius;
+        float speed;  // the enemies' own shot speeds, slowest to fastest
+    };
+    const Case cases[] = {{3, 1.0f, 50.0f}, {0, 1.0f, 130.0f}, {0, 1.0f, 200.0f}, {2, 3.0f, 35.0f}};
+    for (const Case& c : cases) {
+        for (const float clip : {0.4f, -0.4f}) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.speed << ", clipping by " << clip);
+            app.m_messagingSystem.SendEventByName("EVENT_RESTART", ztengine::IEvent());
+            hits.clear();
+            app.health->m_currentHealth = 100.0f;
+            player.SetTransform(Vector3(0.0f, 0.0f, 40.0f), Quaternion());
+            player.SetLinearVelocity(Vector3());
+            const float side = kPlayerRadius + c.radius - clip;
+            Shoot(c.kind, Vector3(side, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f), c.speed, 3.0f, 7);
+            for (int frame = 0; frame < 120 && hits.empty(); ++frame)
+                Frame();
+            if (clip > 0.0f) {
+                EXPECT_EQ(hits.size(), 1u);
+                EXPECT_FLOAT_EQ(app.health->m_currentHealth, 93.0f);
+            } else {
+                EXPECT_TRUE(hits.empty());
+            }
+        }
+    }
+}
+
 TEST_F(ProjectileSystemTest, WallHitStopsTheShotAndLeavesAShrinkingDecal)
 {
     Wall(ztengine::kBodyTypeScenery, ztengine::kCollisionCategoryScenery);

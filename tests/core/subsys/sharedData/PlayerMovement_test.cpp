@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -192,6 +193,61 @@ TEST(WalkedChecks, OrbsOfTheCheatKeyAreCollectedByAPlayerWalkingThroughAtQuarter
     for (int type = 0; type < 3; ++type)
         EXPECT_TRUE(altar->m_collected[type]) << type;
     EXPECT_EQ(world.Count("ORB_COLLECT"), 3);
+}
+
+// The record is whole only after the frame's physics step. A trigger that reads it between the
+// controller's update and that step stops the game at the step, with a line naming the reader;
+// a frame whose step never comes (the world paused) lets its readers be.
+TEST(PlayerMovement, AReadBeforeThisFramesStepStopsTheGameAtTheStep)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PlayerMovement way;
+    way.AwaitStep();
+    EXPECT_TRUE(way.IsAwaitingStep());
+    // A paused frame: read, and no step; the next frame's update starts the wait afresh.
+    way.DistanceSquaredTo({1.0f, 2.0f, 3.0f});
+    way.AwaitStep();
+    way.StepBegins();
+    EXPECT_FALSE(way.IsAwaitingStep());
+    // Read after the step: whole.
+    way.Eye();
+    way.AwaitStep();
+    way.StepBegins();
+
+    // Read between the update and the step: the step stops the game, naming where the read was.
+    EXPECT_DEATH(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            way.AwaitStep();
+            way.Start();
+            way.TouchesBox({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+            way.StepBegins();
+        },
+        "\"PlayerMovement\" was read before this frame's physics step, by [^\n]*"
+        "AReadBeforeThisFramesStepStopsTheGameAtTheStep[^\n]*PlayerMovement_test.cpp:[0-9]+\\): "
+        "its readers must run after the physics system\n"
+        "Sorry I fucked up: \\(!m_readEarly\\) at function: ztengine::PlayerMovement::StepBegins");
+
+    // The same with the game's systems: the altar's update between the controller's and the
+    // step is named.
+    EXPECT_DEATH(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            zttest::GuiHarness gui;
+            WalkWorld world;
+            ztengine::CharacterControllerSystem controller{&world};
+            controller.Init();
+            std::unique_ptr<AltarSystem> altar = MakeAltar(world);
+            for (int frame = 0; frame < 3; ++frame) {
+                controller.Update(kSixtieth);
+                world.m_physicsEngine.Update(kSixtieth);
+                altar->Update(kSixtieth);
+            }
+            controller.Update(kSixtieth);
+            altar->Update(kSixtieth);
+            world.m_physicsEngine.Update(kSixtieth);
+        },
+        "\"PlayerMovement\" was read before this frame's physics step, by [^\n]*AltarSystem::Update");
 }
 
 // One trigger crossed along +x by the player walking, or jumped across by a teleport.
