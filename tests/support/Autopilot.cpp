@@ -1116,8 +1116,10 @@ std::string Autopilot::Report() const
         out << "  " << name << ": " << figures.Line() << "\n";
     out << "in all: " << Figures().Line() << ", rooms cleared " << m_roomsCleared << ", orbs taken " << m_orbsTaken
         << ", orbs placed " << Heard("ORB_ALTAR")
-        << (m_usedInvulnerability ? ", invulnerable (key 0)" : ", no cheat key") << "\n";
-    out << "ended: " << (m_ended.empty() ? "playing" : m_ended) << "\n";
+        << (m_usedInvulnerability ? ", invulnerable (key 0)" : ", no cheat key")
+        << (m_options.setUp.empty() ? "" : ", from a set-up: " + m_options.setUp) << "\n";
+    out << "ended: " << (m_ended.empty() ? "playing" : m_ended)
+        << (m_options.setUp.empty() ? "" : " (a set-up, not a whole run)") << "\n";
     return out.str();
 }
 

@@ -187,7 +187,9 @@ TEST(AutopilotRun, DISABLED_WholeGame)
     const char* stepText = std::getenv("AUTOPLAY_STEP");
     const uint32_t seed = seedText != nullptr ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : 1u;
     const double step = stepText != nullptr ? std::strtod(stepText, nullptr) : 1.0 / 60.0;
-    const bool invulnerable = std::getenv("AUTOPLAY_INVULNERABLE") != nullptr;
+    // Only 1 lets it use the key: 0, or anything else, is a run without it.
+    const char* invulnerableText = std::getenv("AUTOPLAY_INVULNERABLE");
+    const bool invulnerable = invulnerableText != nullptr && std::string(invulnerableText) == "1";
     const char* shots = std::getenv("AUTOPLAY_SHOTS");
     const double maxSeconds = std::getenv("AUTOPLAY_MAX") != nullptr ? std::strtod(std::getenv("AUTOPLAY_MAX"), nullptr)
                                                                     : 7200.0;
@@ -229,8 +231,14 @@ TEST(AutopilotRun, DISABLED_WholeGame)
         else
             zttest::CaptureStdout(play);
     };
+    // A set-up puts the player or the orbs in place by event: its play is no whole run, and
+    // its report and its result say so.
+    const char* startText = std::getenv("AUTOPLAY_START");
+    const std::string start = startText != nullptr ? startText : "";
+    ASSERT_TRUE(start.empty() || start == "boss" || start == "altar")
+        << "AUTOPLAY_START is boss or altar, not " << start;
     // AUTOPLAY_START=boss: the boss floor's set-up of the suite's test, for its pictures.
-    if (const char* start = std::getenv("AUTOPLAY_START"); start != nullptr && std::string(start) == "boss") {
+    if (start == "boss") {
         zttest::Autopilot toRed(*game, options);
         auto& level = Shared<ztengine::LevelState>(*game, "LevelState");
         quietly([&] {
@@ -242,22 +250,30 @@ TEST(AutopilotRun, DISABLED_WholeGame)
     }
     // AUTOPLAY_START=altar, for the altar's and the final fight's pictures: in town, the three
     // orbs laid beside the altar by the developers' key; the autopilot takes them from there.
-    if (const char* start = std::getenv("AUTOPLAY_START"); start != nullptr && std::string(start) == "altar") {
+    if (start == "altar") {
         zttest::Autopilot toHub(*game, options);
         quietly([&] { toHub.Play([&] { return toHub.State() == "GAMEPLAY_STATE"; }, 120.0); });
         ASSERT_EQ(toHub.State(), "GAMEPLAY_STATE");
         game->App().m_messagingSystem.SendEventByName("CHEAT_SPAWN_ORB", ztengine::IEvent());
     }
+    if (start == "boss")
+        options.setUp = "the player put in red floor 3's boss room by event";
+    else if (start == "altar")
+        options.setUp = "the three orbs laid beside the altar by event";
     zttest::Autopilot pilot(*game, options);
     std::string order;
     if (auto* miniBosses = game->FindSystem<ztengine::DungeonMiniBossSystem>())
         for (auto it = miniBosses->m_miniBosses.rbegin(); it != miniBosses->m_miniBosses.rend(); ++it)
             order += (order.empty() ? "" : ", ") + *it;
-    std::printf("autoplay: seed %u, step %.4f s, %s; mini-bosses in turn: %s\n", seed, step,
-                invulnerable ? "key 0 (invulnerable)" : "no cheat key", order.c_str());
+    std::printf("autoplay: seed %u, step %.4f s, %s%s; mini-bosses in turn: %s\n", seed, step,
+                invulnerable ? "key 0 (invulnerable)" : "no cheat key",
+                options.setUp.empty() ? "" : (", a set-up: " + options.setUp).c_str(), order.c_str());
     quietly([&] { pilot.Play({}, maxSeconds); });
     std::printf("%s", pilot.Report().c_str());
-    // tools/autoplay.sh exits with the test's result: a script may trust only a won run.
+    // tools/autoplay.sh exits with the test's result: a script may trust only a whole run from
+    // the start that was won.
+    EXPECT_TRUE(options.setUp.empty()) << "a set-up (" << options.setUp << ") ended " << pilot.Ended()
+                                       << ": only a whole run from the start counts";
     EXPECT_EQ(pilot.Ended(), "won");
 }
 
