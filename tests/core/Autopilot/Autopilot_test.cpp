@@ -180,6 +180,85 @@ TEST(Autopilot, ClearsRedFloorOnesFirstRoomThenKillsAMiniBossAndTakesItsOrb)
     std::printf("boss floor:\n%s", boss->Report().c_str());
 }
 
+// Seed 65537's red floor 1 once ended stuck: the last enemy of a fight, a flying skull, flew
+// straight at the player into a pillar and stayed pressed to its far side (it steers by no map).
+// The player stood beside another pillar on the same line, the map's way to the skull led round
+// that pillar's corner, and the fight's own check of each step, judging walls by a narrower rule
+// than the map's, refused the step every frame: no hop showed the skull, and nothing moved for
+// two minutes. A player walks round and shoots it: so must the autopilot. The same pillars stand
+// in that floor's start room (one template), where no fight starts by itself: the player is put
+// where it stood, and an enemy that never moves (a rabbitman, as the skull held by the pillar)
+// where the skull was.
+TEST(Autopilot, WalksRoundAPillarToAnEnemyStandingBehindAnotherAndKillsIt)
+{
+    auto game = StartWindowless("autopilot-pillar", 1.0 / 60.0, 65537u);
+    ASSERT_TRUE(game->Started());
+    zttest::AutopilotOptions options;
+    options.stuckSeconds = 60.0;
+    options.verbose = std::getenv("AUTOPILOT_VERBOSE") != nullptr;
+    auto& level = Shared<ztengine::LevelState>(*game, "LevelState");
+    {
+        zttest::Autopilot toRed(*game, options);
+        zttest::CaptureStdout([&] {
+            toRed.Play([&] { return level.m_level == 1 && toRed.State() == "GAMEPLAY_STATE"; }, 120.0);
+        });
+        ASSERT_EQ(level.m_level, 1) << toRed.Ended();
+    }
+    // The floor is built and play is back once the fade into it is over.
+    auto* dungeon = game->FindSystem<ztengine::DungeonGenerator>();
+    ASSERT_TRUE(game->RunUntil(
+        [&] { return dungeon->Floor() == 1 && game->App().GetStateName(game->App().GetCurrentState()) == "GAMEPLAY_STATE"; },
+        2000));
+    game->RunFrames(30);
+
+    // The start room and its pillars in its eleventh column: one in its second row, one in its
+    // eleventh.
+    const auto& layout = Shared<ztengine::LevelLayout>(*game, "LevelLayout");
+    const auto cell = [&](int column, int row) {
+        return layout.m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    };
+    int left = -1, top = -1;
+    for (const auto& room : layout.m_rooms) {
+        const int x0 = static_cast<int>(room.m_min.x / 10.0f), y0 = static_cast<int>(room.m_min.z / 10.0f);
+        const int x1 = static_cast<int>(room.m_max.x / 10.0f), y1 = static_cast<int>(room.m_max.z / 10.0f);
+        for (int row = y0; row < y1; ++row)
+            for (int column = x0; column < x1; ++column)
+                if (cell(column, row) == '*') {
+                    left = x0;
+                    top = y0;
+                }
+    }
+    ASSERT_GE(left, 0) << "no start room";
+    ASSERT_EQ(cell(left + 10, top + 1), 'X');
+    ASSERT_EQ(cell(left + 10, top + 6), 'X');
+    ASSERT_EQ(cell(left + 10, top + 10), 'X');
+    ASSERT_EQ(cell(left + 9, top + 10), ' ');
+    ASSERT_EQ(cell(left + 10, top), ' ');
+    const float pillarX = 10.0f * static_cast<float>(left + 10);
+    Vector3 player(pillarX - 6.4f, 7.0f, 10.0f * static_cast<float>(top + 10) - 2.9f);
+    game->App().m_messagingSystem.SendEventByName("PLAYER_SET_POSITION", ztengine::IEvent(0, &player));
+    game->RunFrames(10);
+    ztengine::SpawnConfig behind;
+    behind.m_position = Vector3(pillarX, 4.0f, 10.0f * static_cast<float>(top) + 1.0f);
+    behind.m_health = 100.0f;
+    behind.m_damageScale = 0.35f;
+    auto& spawner = Shared<ztengine::AISpawner>(*game, "AISpawner");
+    spawner.QueueEnemy("rabbitman", behind);
+    // It comes in where the sparks gather.
+    ASSERT_TRUE(game->RunUntil([&] { return spawner.m_enemyPositions.size() == 1; }, 600));
+    game->RunFrames(30);
+
+    zttest::Autopilot pilot(*game, options);
+    int shotsHitting = 0;
+    zttest::CaptureStdout([&] {
+        pilot.Play([&] { return spawner.m_enemyPositions.empty(); }, 150.0);
+        shotsHitting = pilot.Heard("RABBITMAN_GOT_HIT");
+    });
+    EXPECT_TRUE(spawner.m_enemyPositions.empty()) << pilot.Ended() << "\n" << pilot.Report();
+    EXPECT_GT(shotsHitting, 0);
+    EXPECT_EQ(pilot.Figures().deaths, 0);
+}
+
 // The whole run, by hand: tools/autoplay.sh [SEED] [STEP].
 TEST(AutopilotRun, DISABLED_WholeGame)
 {
