@@ -1,6 +1,7 @@
 // The autopilot plays the windowless game through its own input at a fixed step: from the main
 // menu through the hub's red portal to the first room of red floor 1, which it clears; then, put
-// on a boss floor by the test, it kills the mini-boss by its shots alone and takes the orb.
+// on a boss floor by the test, it kills the mini-boss by its shots alone and takes the orb. In a
+// game of its own it walks round a pillar to an enemy standing behind another and kills it.
 //
 // The whole run (three dungeons, the altar, the final boss) is too long for the suite; it is
 // the disabled AutopilotRun test, started by tools/autoplay.sh with AUTOPLAY_SEED and
