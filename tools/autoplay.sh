@@ -2,12 +2,13 @@
 # Plays the whole game with the autopilot (keys, mouse motion and buttons only, at a fixed step)
 # and prints, per floor and in all, the time played, frames, shots, hits, kills per kind, gold,
 # upgrades, damage taken by kind of attack, deaths and their killing blows, and how the run ended
-# (won, lost, or stuck with where and why). Exits 0 only when the run ended won. Not part of CI:
-# a whole run takes a long time.
+# (won, lost, or stuck with where and why). Exits 0 only when a whole run from the start ended
+# won: a run from a set-up (AUTOPLAY_START) never does. Not part of CI: a whole run takes a long
+# time.
 #
 #     tools/autoplay.sh [SEED=1] [STEP=0.0166667] [BUILD_DIR=build/test]
 #
-# Environment: AUTOPLAY_INVULNERABLE=1 lets it use key 0 (invulnerability) and says so;
+# Environment: AUTOPLAY_INVULNERABLE=1 (only 1) lets it use key 0 (invulnerability) and says so;
 # AUTOPLAY_SHOTS=DIR plays in a window on a virtual display and saves the run's pictures there
 # (a cleared room, the mini-boss fight, the orb, the altar with three orbs, the final fight, a
 # stuck moment); AUTOPLAY_MAX caps the game seconds (7200); AUTOPLAY_STUCK sets how many game
@@ -15,7 +16,8 @@
 # game time on (view, keys, fire, stamina, fight, how bad the spot is, the nearest hazard, the
 # enemy shots and the enemies about). For pictures of the late moments without a
 # whole run in a window: AUTOPLAY_START=boss starts inside red floor 3's boss room, and
-# AUTOPLAY_START=altar in town with the three orbs laid beside the altar (a set-up, said so).
+# AUTOPLAY_START=altar in town with the three orbs laid beside the altar (set-ups made by event:
+# the report says so, and such a run is no whole run).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export AUTOPLAY_SEED="${1:-1}"

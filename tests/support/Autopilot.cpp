@@ -73,8 +73,8 @@ constexpr float kMissingNear = 20.0f;
 // walk slower than a fifth of the player's walk.
 constexpr float kKeepAway = 105.0f;
 constexpr float kKeepAwayHurt = 125.0f;
-// In a fight no step is taken into a hazard's reach (this far from its cell) or a wall, looked
-// at this much beyond the frame's stride.
+// In a fight no step is taken into a hazard's reach (this far from its cell), looked at this
+// much beyond the frame's stride. A drift with no key down keeps this far from walls too.
 constexpr float kGuardHazardReach = 9.0f;
 constexpr float kGuardLook = 1.0f;
 constexpr float kGuardHalfWidth = 0.5f;
@@ -852,13 +852,16 @@ void Autopilot::Decide()
             Fight(bossFloor);
             // Whatever walks in a fight (a hop, the way to an enemy out of sight) steps nowhere
             // a hazard reaches that it did not stand in already, nor into a shot or an enemy.
+            // Walls are the walker's to judge, each by its own rule (a hop's line, the map's
+            // way along a pillar): judged again here by another, the way past a pillar's corner
+            // to an enemy behind it was refused every frame, and the fight stood still.
             const Vector3 walked = m_hands.Walked();
             const Vector3 ahead = m_footwork.Ahead();
             if ((walked.x != 0.0f || walked.z != 0.0f) && !m_sight.Status().m_invulnerable &&
-                (!m_sight.SafeLine(ahead,
-                                   m_sight.LongFrames() ? m_footwork.Landing(ahead, walked)
-                                                        : ahead + walked * (m_sight.Stride() + kGuardLook),
-                                   kGuardHalfWidth, kGuardHazardReach) ||
+                (!m_sight.OffHazards(ahead,
+                                     m_sight.LongFrames() ? m_footwork.Landing(ahead, walked)
+                                                          : ahead + walked * (m_sight.Stride() + kGuardLook),
+                                     kGuardHazardReach) ||
                  !m_footwork.StepClear(walked))) {
                 m_hands.ClearWalk();
                 m_footwork.Stop();
@@ -1116,8 +1119,10 @@ std::string Autopilot::Report() const
         out << "  " << name << ": " << figures.Line() << "\n";
     out << "in all: " << Figures().Line() << ", rooms cleared " << m_roomsCleared << ", orbs taken " << m_orbsTaken
         << ", orbs placed " << Heard("ORB_ALTAR")
-        << (m_usedInvulnerability ? ", invulnerable (key 0)" : ", no cheat key") << "\n";
-    out << "ended: " << (m_ended.empty() ? "playing" : m_ended) << "\n";
+        << (m_usedInvulnerability ? ", invulnerable (key 0)" : ", no cheat key")
+        << (m_options.setUp.empty() ? "" : ", from a set-up: " + m_options.setUp) << "\n";
+    out << "ended: " << (m_ended.empty() ? "playing" : m_ended)
+        << (m_options.setUp.empty() ? "" : " (a set-up, not a whole run)") << "\n";
     return out.str();
 }
 

@@ -62,6 +62,9 @@ struct AutopilotOptions {
     std::function<void(const std::string& name)> screenshot;
     // Prints what it does to standard error.
     bool verbose = false;
+    // What put the game where this play starts when that is not the game's start (the player
+    // or the orbs put in place by event): said in the report, as no cheat key could say it.
+    std::string setUp;
 };
 
 // Fixes every random source of a started game to `seed`: the dungeons' maps and waves, the
@@ -119,7 +122,6 @@ private:
 
     void Frame();
     void Decide();
-    Activity Choose(const std::string& state);
     void DecideMenus(const std::string& state);
     void Shop();
     // A new floor, rooms entered and cleared, the shield heard: what the dungeon's walk keeps.

@@ -270,6 +270,7 @@ Vector3 Footwork::Ahead() const
 
 void Footwork::Watch()
 {
+    ++m_frame;
     // Each standing enemy's velocity from where the nearest one stood the frame before.
     const auto& spawner = m_sight.Enemies();
     const float step = static_cast<float>(m_sight.Step());
@@ -354,21 +355,25 @@ bool Footwork::Wait(float keepAway)
 
 bool Footwork::Hop(const Vector3* target, float keepAway)
 {
-    const Vector3 eye = m_sight.Eye();
     const float stride = std::max(0.5f, m_sight.Stride());
-    // A hop that made no way this frame (a corner the map does not show) is over, and its
-    // spot is left alone for a while.
     m_clock += m_sight.Step();
     const double now = m_clock;
     const auto over = [now](const std::pair<Vector3, double>& b) { return b.second < now; };
     m_blocked.erase(std::remove_if(m_blocked.begin(), m_blocked.end(), over), m_blocked.end());
     m_leftBehind.erase(std::remove_if(m_leftBehind.begin(), m_leftBehind.end(), over), m_leftBehind.end());
-    const bool walking = m_hands.PressedBefore();
-    if (m_hopFrames > 0 && walking && Flat(eye, m_lastEye) < kStuckShare * stride) {
-        m_blocked.emplace_back(m_hopTo, now + kBlockedSeconds);
-        m_hopFrames = 0;
-    }
-    m_lastEye = eye;
+    // The hop whose keys walked the frame just run: made next to no way, it met a wall or a
+    // corner the map does not show. Its spot is left alone for a while, and a hop still on its
+    // way there is over.
+    const bool walked = m_hands.PressedBefore();
+    const bool stopped = Flat(m_moved, Vector3()) < kStuckShare * stride;
+    for (const PressedHop& hop : m_pressedHops)
+        if (hop.frame == m_frame - 2 && walked && stopped) {
+            m_blocked.emplace_back(hop.to, now + kBlockedSeconds);
+            if (m_hopFrames > 0 && Flat(hop.to, m_hopTo) < kBlockedRadius)
+                m_hopFrames = 0;
+        }
+    const auto old = [this](const PressedHop& hop) { return hop.frame < m_frame - 2; };
+    m_pressedHops.erase(std::remove_if(m_pressedHops.begin(), m_pressedHops.end(), old), m_pressedHops.end());
     // Where the body will stand once this frame's walk is made: the keys pressed now walk from
     // there.
     const Vector3 from = Ahead();
@@ -378,6 +383,7 @@ bool Footwork::Hop(const Vector3* target, float keepAway)
             --m_hopFrames;
             m_stepClearance = m_hopClearance;
             m_hands.Move(m_hopTo - from);
+            m_pressedHops.push_back({m_hopTo, m_frame});
             return true;
         }
         m_hopFrames = 0;
@@ -469,7 +475,15 @@ bool Footwork::Hop(const Vector3* target, float keepAway)
     m_hopClearance = bestClearance;
     m_stepClearance = bestClearance;
     m_hands.Move(bestSpot - from);
+    m_pressedHops.push_back({bestSpot, m_frame});
     return true;
+}
+
+void Footwork::Stop()
+{
+    m_hopFrames = 0;
+    const auto now = [this](const PressedHop& hop) { return hop.frame == m_frame; };
+    m_pressedHops.erase(std::remove_if(m_pressedHops.begin(), m_pressedHops.end(), now), m_pressedHops.end());
 }
 
 }  // namespace zttest::pilot

@@ -5,6 +5,7 @@
 // something would reach the spot where it stands, makes a short hop of a few frames to a
 // better spot: out of every shot's path, away from enemies within their reach, never onto or
 // beside a hazard, never into a wall, and with the enemy shot at still in sight.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -51,8 +52,9 @@ public:
     // chosen in spite of. Walls and hazards on the way are the caller's to check: a walk by
     // the map passes by spikes nearer than a hop would choose to.
     bool StepClear(const ztmath::Vector3& way) const;
-    // A hop in progress is dropped (the fight is over, or the walk is the map's).
-    void Stop() { m_hopFrames = 0; }
+    // A hop in progress is dropped (the fight is over, or the walk is the map's); keys it
+    // chose this frame are not pressed.
+    void Stop();
     bool Hopping() const { return m_hopFrames > 0; }
     // How bad the spot stood on was when last looked at (for the trace).
     float LastDanger() const { return m_lastDanger; }
@@ -92,6 +94,16 @@ private:
     // The hop under way: where it goes and the frames still to walk.
     ztmath::Vector3 m_hopTo;
     int m_hopFrames = 0;
+    // The spots hops walked to with the keys pressed for the last frames, and for which frame
+    // (see Watch). Keys walk in the frame after the one they are pressed for, so the frame just
+    // run shows how far the hop pressed two frames ago got: a hop of one frame is judged as
+    // every frame of a longer one is.
+    struct PressedHop {
+        ztmath::Vector3 to;
+        int64_t frame;
+    };
+    std::vector<PressedHop> m_pressedHops;
+    int64_t m_frame = 0;
     // The room the hop under way was chosen with, and the room this frame's step was chosen
     // with (a step that is no hop needs it all).
     Clearance m_hopClearance = Clearance::kClear;
@@ -99,7 +111,6 @@ private:
     // Frames since the last look for a better spot, when the spot held was not bad.
     int m_sinceLook = 0;
     float m_lastDanger = 0.0f;
-    ztmath::Vector3 m_lastEye;
     // Where the last hops began, and until when (fight time) a hop straight back there is not
     // made unless something would hurt where the body stands: spots a frame apart that each
     // look a little better from the other are not walked to and fro.

@@ -223,8 +223,11 @@ float Sight::HazardDistance(const Vector3& point, float radius) const
 
 bool Sight::SafeLine(const Vector3& from, const Vector3& to, float wallHalfWidth, float hazardReach) const
 {
-    if (!ClearLine(from, to, false, wallHalfWidth))
-        return false;
+    return ClearLine(from, to, false, wallHalfWidth) && OffHazards(from, to, hazardReach);
+}
+
+bool Sight::OffHazards(const Vector3& from, const Vector3& to, float hazardReach) const
+{
     Vector3 d = to - from;
     d.y = 0.0f;
     const float length = std::sqrt(d.x * d.x + d.z * d.z);

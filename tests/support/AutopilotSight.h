@@ -78,6 +78,8 @@ public:
     // hazards' reach; within the reach of one where it starts, it may only step away from it.
     bool SafeLine(const ztmath::Vector3& from, const ztmath::Vector3& to, float wallHalfWidth,
                   float hazardReach = kHazardReach) const;
+    // The hazards' part of that alone.
+    bool OffHazards(const ztmath::Vector3& from, const ztmath::Vector3& to, float hazardReach = kHazardReach) const;
     ztmath::Vector3 OpenCellNear(const ztmath::Vector3& point) const;
     // The nearest open cell that is no hazard, nor beside one where there is a choice.
     ztmath::Vector3 SafeCellNear(const ztmath::Vector3& point) const;

@@ -1,6 +1,7 @@
 // The autopilot plays the windowless game through its own input at a fixed step: from the main
 // menu through the hub's red portal to the first room of red floor 1, which it clears; then, put
-// on a boss floor by the test, it kills the mini-boss by its shots alone and takes the orb.
+// on a boss floor by the test, it kills the mini-boss by its shots alone and takes the orb. In a
+// game of its own it walks round a pillar to an enemy standing behind another and kills it.
 //
 // The whole run (three dungeons, the altar, the final boss) is too long for the suite; it is
 // the disabled AutopilotRun test, started by tools/autoplay.sh with AUTOPLAY_SEED and
@@ -180,6 +181,85 @@ TEST(Autopilot, ClearsRedFloorOnesFirstRoomThenKillsAMiniBossAndTakesItsOrb)
     std::printf("boss floor:\n%s", boss->Report().c_str());
 }
 
+// Seed 65537's red floor 1 once ended stuck: the last enemy of a fight, a flying skull, flew
+// straight at the player into a pillar and stayed pressed to its far side (it steers by no map).
+// The player stood beside another pillar on the same line, the map's way to the skull led round
+// that pillar's corner, and the fight's own check of each step, judging walls by a narrower rule
+// than the map's, refused the step every frame: no hop showed the skull, and nothing moved for
+// two minutes. A player walks round and shoots it: so must the autopilot. The same pillars stand
+// in that floor's start room (one template), where no fight starts by itself: the player is put
+// where it stood, and an enemy that never moves (a rabbitman, as the skull held by the pillar)
+// where the skull was.
+TEST(Autopilot, WalksRoundAPillarToAnEnemyStandingBehindAnotherAndKillsIt)
+{
+    auto game = StartWindowless("autopilot-pillar", 1.0 / 60.0, 65537u);
+    ASSERT_TRUE(game->Started());
+    zttest::AutopilotOptions options;
+    options.stuckSeconds = 60.0;
+    options.verbose = std::getenv("AUTOPILOT_VERBOSE") != nullptr;
+    auto& level = Shared<ztengine::LevelState>(*game, "LevelState");
+    {
+        zttest::Autopilot toRed(*game, options);
+        zttest::CaptureStdout([&] {
+            toRed.Play([&] { return level.m_level == 1 && toRed.State() == "GAMEPLAY_STATE"; }, 120.0);
+        });
+        ASSERT_EQ(level.m_level, 1) << toRed.Ended();
+    }
+    // The floor is built and play is back once the fade into it is over.
+    auto* dungeon = game->FindSystem<ztengine::DungeonGenerator>();
+    ASSERT_TRUE(game->RunUntil(
+        [&] { return dungeon->Floor() == 1 && game->App().GetStateName(game->App().GetCurrentState()) == "GAMEPLAY_STATE"; },
+        2000));
+    game->RunFrames(30);
+
+    // The start room and its pillars in its eleventh column: one in its second row, one in its
+    // eleventh.
+    const auto& layout = Shared<ztengine::LevelLayout>(*game, "LevelLayout");
+    const auto cell = [&](int column, int row) {
+        return layout.m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    };
+    int left = -1, top = -1;
+    for (const auto& room : layout.m_rooms) {
+        const int x0 = static_cast<int>(room.m_min.x / 10.0f), y0 = static_cast<int>(room.m_min.z / 10.0f);
+        const int x1 = static_cast<int>(room.m_max.x / 10.0f), y1 = static_cast<int>(room.m_max.z / 10.0f);
+        for (int row = y0; row < y1; ++row)
+            for (int column = x0; column < x1; ++column)
+                if (cell(column, row) == '*') {
+                    left = x0;
+                    top = y0;
+                }
+    }
+    ASSERT_GE(left, 0) << "no start room";
+    ASSERT_EQ(cell(left + 10, top + 1), 'X');
+    ASSERT_EQ(cell(left + 10, top + 6), 'X');
+    ASSERT_EQ(cell(left + 10, top + 10), 'X');
+    ASSERT_EQ(cell(left + 9, top + 10), ' ');
+    ASSERT_EQ(cell(left + 10, top), ' ');
+    const float pillarX = 10.0f * static_cast<float>(left + 10);
+    Vector3 player(pillarX - 6.4f, 7.0f, 10.0f * static_cast<float>(top + 10) - 2.9f);
+    game->App().m_messagingSystem.SendEventByName("PLAYER_SET_POSITION", ztengine::IEvent(0, &player));
+    game->RunFrames(10);
+    ztengine::SpawnConfig behind;
+    behind.m_position = Vector3(pillarX, 4.0f, 10.0f * static_cast<float>(top) + 1.0f);
+    behind.m_health = 100.0f;
+    behind.m_damageScale = 0.35f;
+    auto& spawner = Shared<ztengine::AISpawner>(*game, "AISpawner");
+    spawner.QueueEnemy("rabbitman", behind);
+    // It comes in where the sparks gather.
+    ASSERT_TRUE(game->RunUntil([&] { return spawner.m_enemyPositions.size() == 1; }, 600));
+    game->RunFrames(30);
+
+    zttest::Autopilot pilot(*game, options);
+    int shotsHitting = 0;
+    zttest::CaptureStdout([&] {
+        pilot.Play([&] { return spawner.m_enemyPositions.empty(); }, 150.0);
+        shotsHitting = pilot.Heard("RABBITMAN_GOT_HIT");
+    });
+    EXPECT_TRUE(spawner.m_enemyPositions.empty()) << pilot.Ended() << "\n" << pilot.Report();
+    EXPECT_GT(shotsHitting, 0);
+    EXPECT_EQ(pilot.Figures().deaths, 0);
+}
+
 // The whole run, by hand: tools/autoplay.sh [SEED] [STEP].
 TEST(AutopilotRun, DISABLED_WholeGame)
 {
@@ -187,7 +267,9 @@ TEST(AutopilotRun, DISABLED_WholeGame)
     const char* stepText = std::getenv("AUTOPLAY_STEP");
     const uint32_t seed = seedText != nullptr ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : 1u;
     const double step = stepText != nullptr ? std::strtod(stepText, nullptr) : 1.0 / 60.0;
-    const bool invulnerable = std::getenv("AUTOPLAY_INVULNERABLE") != nullptr;
+    // Only 1 lets it use the key: 0, or anything else, is a run without it.
+    const char* invulnerableText = std::getenv("AUTOPLAY_INVULNERABLE");
+    const bool invulnerable = invulnerableText != nullptr && std::string(invulnerableText) == "1";
     const char* shots = std::getenv("AUTOPLAY_SHOTS");
     const double maxSeconds = std::getenv("AUTOPLAY_MAX") != nullptr ? std::strtod(std::getenv("AUTOPLAY_MAX"), nullptr)
                                                                     : 7200.0;
@@ -229,8 +311,14 @@ TEST(AutopilotRun, DISABLED_WholeGame)
         else
             zttest::CaptureStdout(play);
     };
+    // A set-up puts the player or the orbs in place by event: its play is no whole run, and
+    // its report and its result say so.
+    const char* startText = std::getenv("AUTOPLAY_START");
+    const std::string start = startText != nullptr ? startText : "";
+    ASSERT_TRUE(start.empty() || start == "boss" || start == "altar")
+        << "AUTOPLAY_START is boss or altar, not " << start;
     // AUTOPLAY_START=boss: the boss floor's set-up of the suite's test, for its pictures.
-    if (const char* start = std::getenv("AUTOPLAY_START"); start != nullptr && std::string(start) == "boss") {
+    if (start == "boss") {
         zttest::Autopilot toRed(*game, options);
         auto& level = Shared<ztengine::LevelState>(*game, "LevelState");
         quietly([&] {
@@ -242,22 +330,30 @@ TEST(AutopilotRun, DISABLED_WholeGame)
     }
     // AUTOPLAY_START=altar, for the altar's and the final fight's pictures: in town, the three
     // orbs laid beside the altar by the developers' key; the autopilot takes them from there.
-    if (const char* start = std::getenv("AUTOPLAY_START"); start != nullptr && std::string(start) == "altar") {
+    if (start == "altar") {
         zttest::Autopilot toHub(*game, options);
         quietly([&] { toHub.Play([&] { return toHub.State() == "GAMEPLAY_STATE"; }, 120.0); });
         ASSERT_EQ(toHub.State(), "GAMEPLAY_STATE");
         game->App().m_messagingSystem.SendEventByName("CHEAT_SPAWN_ORB", ztengine::IEvent());
     }
+    if (start == "boss")
+        options.setUp = "the player put in red floor 3's boss room by event";
+    else if (start == "altar")
+        options.setUp = "the three orbs laid beside the altar by event";
     zttest::Autopilot pilot(*game, options);
     std::string order;
     if (auto* miniBosses = game->FindSystem<ztengine::DungeonMiniBossSystem>())
         for (auto it = miniBosses->m_miniBosses.rbegin(); it != miniBosses->m_miniBosses.rend(); ++it)
             order += (order.empty() ? "" : ", ") + *it;
-    std::printf("autoplay: seed %u, step %.4f s, %s; mini-bosses in turn: %s\n", seed, step,
-                invulnerable ? "key 0 (invulnerable)" : "no cheat key", order.c_str());
+    std::printf("autoplay: seed %u, step %.4f s, %s%s; mini-bosses in turn: %s\n", seed, step,
+                invulnerable ? "key 0 (invulnerable)" : "no cheat key",
+                options.setUp.empty() ? "" : (", a set-up: " + options.setUp).c_str(), order.c_str());
     quietly([&] { pilot.Play({}, maxSeconds); });
     std::printf("%s", pilot.Report().c_str());
-    // tools/autoplay.sh exits with the test's result: a script may trust only a won run.
+    // tools/autoplay.sh exits with the test's result: a script may trust only a whole run from
+    // the start that was won.
+    EXPECT_TRUE(options.setUp.empty()) << "a set-up (" << options.setUp << ") ended " << pilot.Ended()
+                                       << ": only a whole run from the start counts";
     EXPECT_EQ(pilot.Ended(), "won");
 }
 
