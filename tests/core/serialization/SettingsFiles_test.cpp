@@ -165,6 +165,19 @@ protected:
         return number(player.*PlayerFloat(key));
     }
 
+    // The number played for a Float, Int or size key, exactly.
+    double PlayedNumber(File file, const std::string& key) const
+    {
+        if (file == File::Config)
+            return key == "w" ? config.m_width : config.m_height;
+        if (file == File::Graphics) {
+            if (key == "m_blurSampleCount")
+                return graphics.m_blurSampleCount;
+            return graphics.*GraphicsFloat(key);
+        }
+        return player.*PlayerFloat(key);
+    }
+
     // Null for a key of another kind.
     static ztmath::Vector3 ztengine::GraphicsOptions::* GraphicsVec3(const std::string& key)
     {
@@ -473,6 +486,12 @@ std::string Exact(double value, bool whole = false)
     return ztengine::CompactJson(rapidjson::Value(value));
 }
 
+// A number as its field holds it.
+double Stored(Kind kind, double value)
+{
+    return kind == Kind::Int ? value : static_cast<double>(static_cast<float>(value));
+}
+
 std::string PlayedText(Kind kind, double value)
 {
     if (kind == Kind::Int)
@@ -503,10 +522,10 @@ TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
         const std::string said = path + ": \"" + rule.key + "\" ";
         // Played as written; said only beyond the control.
         auto asWritten = [&](double value) {
-            SCOPED_TRACE("as written: " + Exact(value));
+            SCOPED_TRACE("as written: " + Exact(value, rule.kind == Kind::Int));
             const std::string out =
                 LoadAndSave(rule.file, rule.key, entry(rule.file, rule, Exact(value, rule.kind == Kind::Int)));
-            EXPECT_EQ(Played(rule.file, rule.key), PlayedText(rule.kind, value));
+            EXPECT_EQ(PlayedNumber(rule.file, rule.key), Stored(rule.kind, value));
             const bool beyondControl = rule.control && (value < rule.control->min || value > rule.control->max);
             if (beyondControl)
                 EXPECT_EQ(out.rfind(said + "of ", 0), 0u) << out;
@@ -518,7 +537,7 @@ TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
             SCOPED_TRACE("bounded: " + written);
             const std::string data = entry(rule.file, rule, written);
             const std::string out = LoadAndSave(rule.file, rule.key, data);
-            EXPECT_EQ(Played(rule.file, rule.key), PlayedText(rule.kind, limit));
+            EXPECT_EQ(PlayedNumber(rule.file, rule.key), Stored(rule.kind, limit));
             EXPECT_EQ(out.rfind(said + "of " + written + " is ", 0), 0u) << out;
             EXPECT_NE(out.find(", using " + (rule.kind == Kind::Int ? PlayedText(rule.kind, limit) : "")), std::string::npos)
                 << out;
