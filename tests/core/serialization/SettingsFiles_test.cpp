@@ -27,6 +27,7 @@
 #include "core/serialization/SettingsChecks.h"
 #include "core/serialization/WinConfig.h"
 #include "core/subsys/GameOptionsSystem/GameOptionsSystem.h"
+#include "core/subsys/GameShadowSystem/GameShadowSystem.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 #include "support/TestSupport.h"
 
@@ -623,4 +624,39 @@ TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
             EXPECT_TRUE(listed) << NameOf(file) << " " << key;
         }
     }
+}
+
+// "lightSettings.config" is read by the same rule: whole numbers are numbers, a number beyond its
+// type plays as the nearest one it holds and is said, and "Save Settings" keeps what the player
+// wrote for it.
+TEST_F(SettingsFiles, TheLightSettingsFollowTheSameRule)
+{
+    const std::string path = (dir / "lightSettings.config").string();
+    const std::string width = IntEntry("overworld_proj_w", "99999999999");
+    const std::string far = FloatEntry("dungeon_proj_f", "1e39");
+    zttest::WriteBytes(path, "{\"data\":[" + Vec3Entry("overworld_sun_pos", "[1,2,3]") + "," + width + "," +
+                                 far + "," + FloatEntry("overworld_d", "-1e30") + "]}");
+    ztengine::ShadowSettings overworld;
+    ztengine::ShadowSettings dungeon;
+    bool shadow = false;
+    const std::string out =
+        zttest::CaptureStdout([&] { ztengine::ReadShadowSettings(path.c_str(), overworld, dungeon, shadow, &refused); });
+    EXPECT_EQ(overworld.sunPosition, ztmath::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(overworld.projectionWidth, INT32_MAX);
+    EXPECT_EQ(dungeon.projectionFar, FLT_MAX);
+    EXPECT_EQ(overworld.distance, -1e30f);
+    EXPECT_NE(out.find(path + ": \"overworld_proj_w\" of 99999999999 is beyond a 32-bit integer, using 2147483647" +
+                       kKept + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(path + ": \"dungeon_proj_f\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept +
+                       "\n"),
+              std::string::npos)
+        << out;
+
+    zttest::CaptureStdout([&] { ztengine::WriteShadowSettings(path.c_str(), overworld, dungeon, shadow, &refused); });
+    const std::string saved = ReadBytes(path);
+    EXPECT_NE(saved.find(width), std::string::npos) << saved;
+    EXPECT_NE(saved.find(far), std::string::npos) << saved;
+    EXPECT_NE(saved.find(Vec3Entry("overworld_sun_pos", "[1.0,2.0,3.0]")), std::string::npos) << saved;
 }

@@ -65,8 +65,11 @@ ztmath::Vector3 ShadowLightDirection(const ztmath::Vector3& eulerDegrees)
 }
 
 void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSettings& dungeon,
-                        bool& enableShadow)
+                        bool& enableShadow, RefusedEntries* refused)
 {
+    RefusedEntries unused;
+    RefusedEntries& keep = refused != nullptr ? *refused : unused;
+    keep.Clear();
     overworld = DefaultSettings();
     dungeon = DefaultSettings();
     enableShadow = true;
@@ -89,10 +92,8 @@ void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSetti
     std::fflush(stdout);
 
     // Every finite number plays as written, under the same rule as the other settings files:
-    // nothing in the shadow pass breaks on any of them. The file is written only by "Save
-    // Settings", from the values in play.
-    RefusedEntries refused;
-    CheckedSettings file(path, params, problems, refused);
+    // nothing in the shadow pass breaks on any of them.
+    CheckedSettings file(path, params, problems, keep);
     for (const char* key : {"overworld_sun_pos", "overworld_light_euler", "overworld_proj_f", "overworld_proj_n",
                             "overworld_proj_w", "overworld_proj_h", "dungeon_sun_pos", "dungeon_light_euler",
                             "dungeon_proj_f", "dungeon_proj_n", "dungeon_proj_w", "dungeon_proj_h"})
@@ -120,7 +121,7 @@ void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSetti
 }
 
 bool WriteShadowSettings(const char* path, const ShadowSettings& overworld,
-                         const ShadowSettings& dungeon, bool enableShadow)
+                         const ShadowSettings& dungeon, bool enableShadow, const RefusedEntries* refused)
 {
     Params params;
     params.SetVec3("overworld_sun_pos", overworld.sunPosition);
@@ -138,7 +139,7 @@ bool WriteShadowSettings(const char* path, const ShadowSettings& overworld,
     params.SetFloat("dungeon_proj_f", dungeon.projectionFar);
     params.SetFloat("dungeon_d", dungeon.distance);
     params.SetInt("enableShadow", enableShadow ? 1 : 0);
-    return params.SaveToFile(path);
+    return params.SaveToFile(path, refused);
 }
 
 GameShadowSystem::GameShadowSystem(App* app)
@@ -211,12 +212,12 @@ void GameShadowSystem::Update(float)
 
 void GameShadowSystem::LoadSettings()
 {
-    ReadShadowSettings(kSettingsFile, m_overworld, m_dungeon, m_enableShadow);
+    ReadShadowSettings(kSettingsFile, m_overworld, m_dungeon, m_enableShadow, &m_refused);
 }
 
 void GameShadowSystem::SaveSettings()
 {
-    WriteShadowSettings(kSettingsFile, m_overworld, m_dungeon, m_enableShadow);
+    WriteShadowSettings(kSettingsFile, m_overworld, m_dungeon, m_enableShadow, &m_refused);
 }
 
 }  // namespace ztengine
