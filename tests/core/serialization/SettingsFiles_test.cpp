@@ -394,6 +394,31 @@ TEST_F(SettingsFiles, AnUnreadableConfigFileIsNamedAndNeverOverwritten)
     }
 }
 
+// The other two files are named and kept the same way when they are folders.
+TEST_F(SettingsFiles, AFolderInPlaceOfASettingsFileIsNamedAndKept)
+{
+    const struct {
+        File file;
+        std::string line;
+    } cases[] = {
+        {File::Graphics, " holds no setting the game can read (Is a directory); the graphics options keep their "
+                         "current values\n"},
+        {File::Player, " could not be read (Is a directory): using the default player settings, the file is left "
+                       "unchanged\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NameOf(c.file));
+        const std::filesystem::path path = PathOf(c.file);
+        std::filesystem::create_directory(path);
+        zttest::WriteBytes(path / "inside", "kept");
+        const std::string out = LoadAndSaveFile(c.file);
+        EXPECT_EQ(out, path.string() + c.line);
+        EXPECT_EQ(ReadBytes(path / "inside"), "kept");
+    }
+    EXPECT_EQ(graphics.m_fogDensity, 0.007f);
+    EXPECT_EQ(player.m_playerMass, 50.0f);
+}
+
 // Once the player sets a refused value in the game, the save writes the new one.
 TEST_F(SettingsFiles, ARefusedValueChangedInTheGameIsSaved)
 {

@@ -3,6 +3,7 @@
 #include "core/subsys/GameOptionsSystem/GameOptionsSystem.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/graphics/framework/RendererOptions.h"
 #include "core/gui/Gui.h"
+#include "core/serialization/JsonFile.h"
 #include "core/serialization/Params.h"
 #include "core/serialization/SettingsChecks.h"
 
@@ -17,14 +19,19 @@ namespace ztengine {
 
 namespace {
 
-// A file with bytes in it is something the player may have written; an empty one is not.
-bool HasContent(const char* path)
+// Why a settings file that is there gave no setting, and whether it may hold something of the
+// player's: an empty file holds nothing to lose, while one that cannot be read (a folder, no
+// permission) or does not parse may.
+bool MayHoldPlayersValues(const char* path, const ParamsProblems& problems, std::string& why)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    const auto size = std::filesystem::file_size(path, error);
-    return !error && size > 0;
+    std::string text;
+    int error = 0;
+    if (!ReadWholeFile(path, text, &error)) {
+        why = std::strerror(error);
+        return true;
+    }
+    why = problems.empty() ? "no entry" : problems[0];
+    return !text.empty();
 }
 
 // The ranges of the "Options" window's sliders. They bound what the sliders produce, not what the
@@ -60,13 +67,16 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
     if (!params.LoadFromFile(path, &problems) || params.Entries().empty()) {
         // An empty file holds nothing to lose and is written at start-up like a missing one.
         std::error_code error;
-        if (std::filesystem::exists(path, error)) {
-            std::printf("%s holds no setting the game can read (%s); the graphics options keep "
-                        "their current values\n",
-                        path, problems.empty() ? "no entry" : problems[0].c_str());
-            std::fflush(stdout);
-        }
-        return HasContent(path);
+        const bool exists = std::filesystem::exists(path, error) || std::filesystem::is_symlink(path, error);
+        if (!exists)
+            return false;
+        std::string why;
+        const bool keep = MayHoldPlayersValues(path, problems, why);
+        std::printf("%s holds no setting the game can read (%s); the graphics options keep "
+                    "their current values\n",
+                    path, why.c_str());
+        std::fflush(stdout);
+        return keep;
     }
     // Entries the parameter set could not read at all are said first, in the file's order.
     for (const std::string& problem : problems)

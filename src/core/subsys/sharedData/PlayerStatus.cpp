@@ -1,13 +1,14 @@
 // PlayerStatus: "playerSettings.ini" in and out, and the "Player Control Values" window.
 #include "core/subsys/sharedData/PlayerStatus.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 #include <utility>
 
 #include "core/gui/Gui.h"
+#include "core/serialization/JsonFile.h"
 #include "core/serialization/Params.h"
 #include "core/serialization/SettingsChecks.h"
 
@@ -98,16 +99,20 @@ void PlayerStatus::Load()
     m_keepUnreadableFile = false;
     m_refused.Clear();
 
-    std::error_code error;
-    const bool exists = std::filesystem::exists(m_fileName, error);
     Params params;
     ParamsProblems problems;
     if (!params.LoadFromFile(m_fileName.c_str(), &problems)) {
-        if (exists) {
+        // Missing: the defaults. There but unreadable (a folder, no permission, not JSON): named,
+        // and never overwritten.
+        std::string text;
+        int error = 0;
+        const bool readable = ReadWholeFile(m_fileName, text, &error);
+        if (readable || error != ENOENT) {
             m_keepUnreadableFile = true;
             std::printf("%s could not be read (%s): using the default player settings, the file "
                         "is left unchanged\n",
-                        m_fileName.c_str(), problems.empty() ? "it cannot be opened" : problems[0].c_str());
+                        m_fileName.c_str(),
+                        !readable ? std::strerror(error) : problems.empty() ? "it cannot be opened" : problems[0].c_str());
             std::fflush(stdout);
         }
     } else {
