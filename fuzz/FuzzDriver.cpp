@@ -1,7 +1,7 @@
 // A main for the fuzz targets when they are built without libFuzzer (the test build): it feeds
 // each file named on the command line, and every file inside each folder named, to the target
 // once, after an empty input. A target that no longer builds, or that fails on one of the game's
-// own files, fails the build or the test run instead of the next fuzzing session.
+// own files, fails the build or the test run instead of the next fuzzing run.
 //   fuzz_<reader> FILE_OR_FOLDER...
 #include <algorithm>
 #include <cstdio>
