@@ -43,13 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ztfuzz::WriteInput(path, data, size);
 
     ztengine::GraphicsOptions options;
-    if (ztengine::ReadGraphicsOptions(path.c_str(), options))
+    ztengine::RefusedEntries refused;
+    if (ztengine::ReadGraphicsOptions(path.c_str(), options, refused))
         return 0;  // kept as the player wrote it
-    if (!ztengine::WriteGraphicsOptions(path.c_str(), options))
+    if (!ztengine::WriteGraphicsOptions(path.c_str(), options, &refused))
         return 0;  // the old file stays
 
+    // Written back, a refused entry is again what the player wrote and plays as it did.
     ztengine::GraphicsOptions again;
-    if (ztengine::ReadGraphicsOptions(path.c_str(), again) || !SameOptions(options, again))
+    ztengine::RefusedEntries refusedAgain;
+    if (ztengine::ReadGraphicsOptions(path.c_str(), again, refusedAgain) || !SameOptions(options, again))
         std::abort();
     return 0;
 }

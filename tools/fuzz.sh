@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each for the given number of seconds
 # (default 60), one after the other, printing each target's execution count.
 #   tools/fuzz.sh [seconds] [target...]
+# Installs clang-14 and its libFuzzer runtime when they are missing (with the game's own packages).
 # FUZZ_RUNS=n stops each target after n executions, when that comes before the time is up.
 # Inputs are at most FUZZ_MAX_LEN bytes (default 256): every reader's structure fits in that,
 # and short inputs keep the executions many.
@@ -21,6 +22,19 @@ all_targets=(fuzz_event_names fuzz_params fuzz_config_ini fuzz_material_list fuz
              fuzz_model_list fuzz_scene_file fuzz_room_templates fuzz_sound_names
              fuzz_settings_ini fuzz_light_settings fuzz_player_settings)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
+
+"$root/tools/install-deps.sh"
+fuzz_packages=()
+for p in clang-14 libclang-rt-14-dev; do
+    dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed' || fuzz_packages+=("$p")
+done
+if [ ${#fuzz_packages[@]} -gt 0 ]; then
+    echo "Installing the fuzzer's packages: ${fuzz_packages[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO=sudo
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${fuzz_packages[@]}"
+fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -75,7 +89,8 @@ for target in "${targets[@]}"; do
         status=1
     fi
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    printf '%-24s %12s executions  %s\n' "$target" "$runs" "$result"
+    took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
+    printf '%-24s %12s executions in %4s s  %s\n' "$target" "$runs" "$took" "$result"
     if [ $result = FAILED ]; then
         grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -n 20 || true
     fi

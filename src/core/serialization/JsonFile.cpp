@@ -183,17 +183,24 @@ std::string FolderOf(const std::string& path)
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& out)
+bool ReadWholeFile(const std::string& path, std::string& out, int* error)
 {
+    errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        if (error != nullptr)
+            *error = errno;
         return false;
+    }
     out.clear();
     char chunk[4096];
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
         out.append(chunk, got);
     const bool ok = std::ferror(file) == 0;
+    // A folder opens, then fails its first read (EISDIR).
+    if (!ok && error != nullptr)
+        *error = errno != 0 ? errno : EIO;
     std::fclose(file);
     return ok;
 }

@@ -23,8 +23,10 @@ using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 // significand; error offsets stay those of the file.
 void ParseJsonText(rapidjson::Document& document, std::string text);
 
-// The whole file, byte for byte. False when the file cannot be opened (nothing is printed).
-bool ReadWholeFile(const std::string& path, std::string& out);
+// The whole file, byte for byte. False when the file cannot be opened or read (nothing is
+// printed); `error` (when given) then receives the system's error number, ENOENT for a file that
+// is not there.
+bool ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`. The old file is
 // replaced only once the new content is completely on disk; on any failure the temporary file is

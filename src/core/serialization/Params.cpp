@@ -60,16 +60,34 @@ uint32_t FloatsPerElement(ParamType type)
     }
 }
 
-// A number written with a fraction or an exponent, inside the float range.
-bool IsFloatInRange(const rapidjson::Value& v)
+// Any number, whole or not: a hand-edited 1 is as good as the 1.0 the writer puts there. A number
+// beyond what a float holds reads as the nearest float (the largest one of its sign), so that
+// the owner of the setting sees a number out of range, not a value of another type; converting
+// it unbounded would be undefined.
+float NearestFloat(const rapidjson::Value& v)
 {
-    return v.IsDouble() && std::fabs(v.GetDouble()) <= static_cast<double>(FLT_MAX);
+    const double d = v.GetDouble();
+    if (d > static_cast<double>(FLT_MAX))
+        return FLT_MAX;
+    if (d < -static_cast<double>(FLT_MAX))
+        return -FLT_MAX;
+    return static_cast<float>(d);
 }
 
-// Any number (integer or not) that a float can hold; converting a larger one would be undefined.
-bool IsConvertibleToFloat(const rapidjson::Value& v)
+// An integer (written without fraction or exponent) read as the nearest 32-bit int, for the
+// same reason.
+bool IsWholeNumber(const rapidjson::Value& v)
 {
-    return v.IsNumber() && std::fabs(v.GetDouble()) <= static_cast<double>(FLT_MAX);
+    return v.IsInt64() || v.IsUint64();
+}
+
+int32_t NearestInt(const rapidjson::Value& v)
+{
+    if (v.IsInt64()) {
+        const int64_t i = v.GetInt64();
+        return i > INT32_MAX ? INT32_MAX : (i < INT32_MIN ? INT32_MIN : static_cast<int32_t>(i));
+    }
+    return INT32_MAX;  // only beyond the 64-bit signed range
 }
 
 bool ReadInteger(const rapidjson::Value& v, int64_t& out)
@@ -92,11 +110,11 @@ CountedVector<Vec> ReadVectorRuns(const rapidjson::Value& array, uint32_t width)
         bool usable = true;
         for (uint32_t c = 0; c < width; ++c) {
             const rapidjson::Value& e = array[r * width + c];
-            if (!IsConvertibleToFloat(e)) {
+            if (!e.IsNumber()) {
                 usable = false;
                 break;
             }
-            v[static_cast<int>(c)] = static_cast<float>(e.GetDouble());
+            v[static_cast<int>(c)] = NearestFloat(e);
         }
         if (usable)
             out.push_back(v);
@@ -606,15 +624,15 @@ bool Params::FromJson(const rapidjson::Value& data, ParamsProblems* problems)
             if (manyWanted) {
                 CountedVector<float> floats;
                 for (const rapidjson::Value& e : v.GetArray())
-                    if (IsFloatInRange(e))
-                        floats.push_back(static_cast<float>(e.GetDouble()));
+                    if (e.IsNumber())
+                        floats.push_back(NearestFloat(e));
                 unreadElements = v.Size() - floats.size();
                 if (!floats.empty()) {
                     Slot(key).SetFloatArray(floats.data(), static_cast<uint32_t>(floats.size()));
                     used = true;
                 }
-            } else if (IsConvertibleToFloat(v)) {
-                const float f = static_cast<float>(v.GetDouble());
+            } else if (v.IsNumber()) {
+                const float f = NearestFloat(v);
                 Slot(key).SetFloatArray(&f, 1);
                 used = true;
             }
@@ -624,15 +642,15 @@ bool Params::FromJson(const rapidjson::Value& data, ParamsProblems* problems)
             if (manyWanted) {
                 CountedVector<int32_t> ints;
                 for (const rapidjson::Value& e : v.GetArray())
-                    if (e.IsInt())
-                        ints.push_back(e.GetInt());
+                    if (IsWholeNumber(e))
+                        ints.push_back(NearestInt(e));
                 unreadElements = v.Size() - ints.size();
                 if (!ints.empty()) {
                     Slot(key).SetIntArray(ints.data(), static_cast<uint32_t>(ints.size()));
                     used = true;
                 }
-            } else if (v.IsInt()) {
-                const int32_t i = v.GetInt();
+            } else if (IsWholeNumber(v)) {
+                const int32_t i = NearestInt(v);
                 Slot(key).SetIntArray(&i, 1);
                 used = true;
             }
@@ -648,10 +666,8 @@ bool Params::FromJson(const rapidjson::Value& data, ParamsProblems* problems)
                     Slot(key).SetVec3Array(vectors.data(), static_cast<uint32_t>(vectors.size()));
                     used = true;
                 }
-            } else if (IsFloatInRange(v[0]) && IsFloatInRange(v[1]) && IsFloatInRange(v[2])) {
-                const ztmath::Vector3 vec(static_cast<float>(v[0].GetDouble()),
-                                          static_cast<float>(v[1].GetDouble()),
-                                          static_cast<float>(v[2].GetDouble()));
+            } else if (v[0].IsNumber() && v[1].IsNumber() && v[2].IsNumber()) {
+                const ztmath::Vector3 vec(NearestFloat(v[0]), NearestFloat(v[1]), NearestFloat(v[2]));
                 Slot(key).SetVec3Array(&vec, 1);
                 used = true;
                 unreadElements = v.Size() - 3;

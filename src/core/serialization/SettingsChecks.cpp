@@ -11,16 +11,26 @@ namespace ztengine {
 
 namespace {
 
-std::string Number(double value)
+// A number as the lines show it: whole numbers in full, others in six digits.
+std::string NumberText(double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
+    char text[40];
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        std::snprintf(text, sizeof text, "%.0f", value);
+    else
+        std::snprintf(text, sizeof text, "%g", value);
     return text;
+}
+
+std::string Shown(const double (&v)[3])
+{
+    return "(" + NumberText(v[0]) + ", " + NumberText(v[1]) + ", " + NumberText(v[2]) + ")";
 }
 
 std::string Shown(const ztmath::Vector3& v)
 {
-    return "(" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + ")";
+    const double d[3] = {v.x, v.y, v.z};
+    return Shown(d);
 }
 
 bool SameValue(const ParamValue& a, const ParamValue& b)
@@ -37,12 +47,50 @@ ParamValue Vec3Value(const ztmath::Vector3& value)
     return v;
 }
 
-// The number a refusal used: its bound for a finite number beyond it, else the current value.
-float Bounded(float value, float current, float min, float max)
+NumberRange Within(const NumberRange& a, const NumberRange& b)
 {
-    if (!std::isfinite(value))
-        return current;
-    return value < min ? min : (value > max ? max : value);
+    return {std::fmax(a.min, b.min), std::fmin(a.max, b.max)};
+}
+
+bool Inside(double value, const NumberRange& range)
+{
+    return value >= range.min && value <= range.max;
+}
+
+double Nearest(double value, const NumberRange& range)
+{
+    return value < range.min ? range.min : (value > range.max ? range.max : value);
+}
+
+// Why a number beyond `limits` is not used as written.
+std::string Beyond(const NumberRange& limits)
+{
+    if (limits.min == kAnyFloat.min && limits.max == kAnyFloat.max)
+        return " is beyond what a float holds";
+    if (limits.min == kAnyInt.min && limits.max == kAnyInt.max)
+        return " is beyond a 32-bit integer";
+    return " is outside " + NumberText(limits.min) + " to " + NumberText(limits.max);
+}
+
+void Say(const std::string& fileName, const char* key, const std::string& what)
+{
+    std::printf("%s: \"%s\" %s\n", fileName.c_str(), key, what.c_str());
+    std::fflush(stdout);
+}
+
+bool IsWholeNumber(const rapidjson::Value& v)
+{
+    return v.IsInt64() || v.IsUint64();
+}
+
+// The number exactly as the JSON reader holds it, also beyond the float and int ranges.
+double RawNumber(const rapidjson::Value& v)
+{
+    if (v.IsInt64())
+        return static_cast<double>(v.GetInt64());
+    if (v.IsUint64())
+        return static_cast<double>(v.GetUint64());
+    return v.GetDouble();
 }
 
 }  // namespace
@@ -63,8 +111,7 @@ ParamValue SingleInt(int32_t value)
 
 void ReportRefused(const std::string& fileName, const char* key, const std::string& why)
 {
-    std::printf("%s: \"%s\" %s; the file keeps what you wrote\n", fileName.c_str(), key, why.c_str());
-    std::fflush(stdout);
+    Say(fileName, key, why + "; the file keeps what you wrote");
 }
 
 std::string CompactJson(const rapidjson::Value& value)
@@ -88,38 +135,29 @@ const std::string* RefusedEntries::WrittenFor(const std::string& key, const Para
     return &it->second.written;
 }
 
-std::map<std::string, std::string> ReadParamsFileEntries(const char* fileName)
-{
-    std::map<std::string, std::string> entries;
-    std::string text;
-    if (!ReadWholeFile(fileName, text))
-        return entries;
-    rapidjson::Document document;
-    ParseJsonText(document, std::move(text));
-    if (document.HasParseError() || !document.IsObject())
-        return entries;
-    const auto data = document.FindMember("data");
-    if (data == document.MemberEnd() || !data->value.IsArray())
-        return entries;
-    for (const rapidjson::Value& element : data->value.GetArray()) {
-        if (!element.IsObject())
-            continue;
-        const auto name = element.FindMember("__name");
-        if (name == element.MemberEnd() || !name->value.IsString())
-            continue;
-        entries[std::string(name->value.GetString(), name->value.GetStringLength())] =
-            CompactJson(element);
-    }
-    return entries;
-}
-
 CheckedSettings::CheckedSettings(std::string fileName, const Params& params,
                                  const ParamsProblems& problems, RefusedEntries& refused)
-    : m_fileName(std::move(fileName)),
-      m_params(params),
-      m_refused(refused),
-      m_written(ReadParamsFileEntries(m_fileName.c_str()))
+    : m_fileName(std::move(fileName)), m_params(&params), m_refused(refused)
 {
+    // The file once more, for the numbers as written and the entries to keep as written.
+    std::string text;
+    if (ReadWholeFile(m_fileName, text)) {
+        ParseJsonText(m_file, std::move(text));
+        const rapidjson::Document& file = m_file;
+        if (!file.HasParseError() && file.IsObject()) {
+            const auto data = file.FindMember("data");
+            if (data != file.MemberEnd() && data->value.IsArray()) {
+                for (const rapidjson::Value& element : data->value.GetArray()) {
+                    if (!element.IsObject())
+                        continue;
+                    const auto name = element.FindMember("__name");
+                    if (name != element.MemberEnd() && name->value.IsString())
+                        m_elements[std::string(name->value.GetString(), name->value.GetStringLength())] =
+                            &element;
+                }
+            }
+        }
+    }
     // The reader names an entry's key in its line: entry 3 ("m_gamma"): ...
     for (const std::string& problem : problems) {
         const size_t open = problem.find(" (\"");
@@ -130,131 +168,219 @@ CheckedSettings::CheckedSettings(std::string fileName, const Params& params,
     }
 }
 
+CheckedSettings::CheckedSettings(std::string fileName, const rapidjson::Value& object,
+                                 RefusedEntries& refused)
+    : m_fileName(std::move(fileName)), m_object(&object), m_refused(refused)
+{
+}
+
+CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const ParamValue& current,
+                                             const std::string& currentText)
+{
+    Found found;
+    if (m_object != nullptr) {
+        const auto member = m_object->FindMember(key);
+        if (member == m_object->MemberEnd())
+            return found;
+        found.present = true;
+        found.raw = &member->value;
+        found.rightKind = kind == Kind::Flag  ? member->value.IsBool()
+                          : kind == Kind::Int ? IsWholeNumber(member->value)
+                                              : member->value.IsNumber();
+        if (!found.rightKind)
+            Refuse(key,
+                   "of " + CompactJson(member->value) +
+                       (kind == Kind::Flag ? " is not true or false" : " is not an integer") + ", using " +
+                       currentText,
+                   current);
+        return found;
+    }
+
+    const auto element = m_elements.find(key);
+    found.value = m_params->GetParam(key);
+    if (found.value == nullptr) {
+        // An entry the parameter set could not read was reported by its reader; it stays in
+        // the file all the same.
+        if (element != m_elements.end())
+            m_refused.Keep(key, CompactJson(*element->second), current);
+        return found;
+    }
+    found.present = true;
+    if (element != m_elements.end()) {
+        const auto data = element->second->FindMember("__data");
+        if (data != element->second->MemberEnd())
+            found.raw = &data->value;
+    }
+    const ParamType wanted = kind == Kind::Vec3 ? ParamType::Vec3
+                             : kind == Kind::Float ? ParamType::Float
+                                                   : ParamType::Int;
+    found.rightKind = found.value->GetType() == wanted;
+    if (!found.rightKind) {
+        const char* typeName = wanted == ParamType::Vec3 ? "a Vec3" : wanted == ParamType::Float ? "a Float" : "an Int";
+        Refuse(key, std::string("is not stored as ") + typeName + ", using " + currentText, current);
+    }
+    return found;
+}
+
+double CheckedSettings::ReadNumber(const Found& found, Kind kind) const
+{
+    if (found.raw != nullptr && found.raw->IsNumber() && (kind != Kind::Int || IsWholeNumber(*found.raw)))
+        return RawNumber(*found.raw);
+    return kind == Kind::Int ? found.value->GetInt() : found.value->GetFloat();
+}
+
+std::string CheckedSettings::ReadText(const Found& found, double read) const
+{
+    if (found.raw != nullptr && found.raw->IsNumber())
+        return CompactJson(*found.raw);
+    return NumberText(read);
+}
+
 void CheckedSettings::Taken(const char* key, const ParamValue& used)
 {
     if (m_partlyRead.count(key) == 0)
         return;
-    const auto written = m_written.find(key);
-    if (written != m_written.end())
-        m_refused.Keep(key, written->second, used);
+    const auto element = m_elements.find(key);
+    if (element != m_elements.end())
+        m_refused.Keep(key, CompactJson(*element->second), used);
 }
 
 void CheckedSettings::Refuse(const char* key, const std::string& why, const ParamValue& used)
 {
-    const auto written = m_written.find(key);
-    if (written != m_written.end())
-        m_refused.Keep(key, written->second, used);
+    if (m_object != nullptr) {
+        const auto member = m_object->FindMember(key);
+        if (member != m_object->MemberEnd())
+            m_refused.Keep(key, CompactJson(member->value), used);
+    } else {
+        const auto element = m_elements.find(key);
+        if (element != m_elements.end())
+            m_refused.Keep(key, CompactJson(*element->second), used);
+    }
     ReportRefused(m_fileName, key, why);
 }
 
-const ParamValue* CheckedSettings::Typed(const char* key, ParamType type, const char* typeName,
-                                         const ParamValue& current, const std::string& currentText)
+void CheckedSettings::Float(const char* key, float& field, const NumberRule& rule)
 {
-    const ParamValue* value = m_params.GetParam(key);
-    if (value == nullptr) {
-        // An entry the parameter set could not read was reported by its reader; it stays in
-        // the file all the same.
-        const auto written = m_written.find(key);
-        if (written != m_written.end())
-            m_refused.Keep(key, written->second, current);
-        return nullptr;
-    }
-    if (value->GetType() != type) {
-        Refuse(key, std::string("is not stored as ") + typeName + ", using " + currentText, current);
-        return nullptr;
-    }
-    return value;
-}
-
-void CheckedSettings::Float(const char* key, float& field, float min, float max)
-{
-    const ParamValue* value = Typed(key, ParamType::Float, "a Float", SingleFloat(field), Number(field));
-    if (value == nullptr)
+    const Found found = Find(key, Kind::Float, SingleFloat(field), NumberText(field));
+    if (!found.present || !found.rightKind)
         return;
-    const float read = value->GetFloat();
-    if (std::isfinite(read) && read >= min && read <= max) {
-        field = read;
-        Taken(key, SingleFloat(field));
+    const double read = ReadNumber(found, Kind::Float);
+    const std::string text = ReadText(found, read);
+    if (!std::isfinite(read)) {
+        Refuse(key, "of " + text + " is not a finite number, using " + NumberText(field), SingleFloat(field));
         return;
     }
-    const float used = Bounded(read, field, min, max);
-    const std::string why =
-        std::isfinite(read) ? "of " + Number(read) + " is outside " + Number(min) + " to " + Number(max)
-                            : "of " + Number(read) + " is not a finite number";
-    Refuse(key, why + ", using " + Number(used), SingleFloat(used));
-    field = used;
+    const NumberRange limits = Within(rule.limits, kAnyFloat);
+    if (!Inside(read, limits)) {
+        field = static_cast<float>(Nearest(read, limits));
+        Refuse(key, "of " + text + Beyond(limits) + ", using " + NumberText(field), SingleFloat(field));
+        return;
+    }
+    field = static_cast<float>(read);
+    Taken(key, SingleFloat(field));
+    if (rule.control && !Inside(read, *rule.control))
+        Say(m_fileName, key,
+            "of " + text + " is outside the " + NumberText(rule.control->min) + " to " +
+                NumberText(rule.control->max) + " of its control; it is played as written");
 }
 
-bool CheckedSettings::Checked(const char* key, float field, float min, float max)
+bool CheckedSettings::Checked(const char* key, float field, const NumberRule& rule)
 {
-    const ParamValue* value = Typed(key, ParamType::Float, "a Float", SingleFloat(field), Number(field));
-    if (value == nullptr)
+    const Found found = Find(key, Kind::Float, SingleFloat(field), NumberText(field));
+    if (!found.present || !found.rightKind)
         return false;
-    const float read = value->GetFloat();
-    if (std::isfinite(read) && read >= min && read <= max) {
-        Taken(key, SingleFloat(field));
-        return true;
+    const double read = ReadNumber(found, Kind::Float);
+    const std::string text = ReadText(found, read);
+    const NumberRange limits = Within(rule.limits, kAnyFloat);
+    if (!std::isfinite(read) || !Inside(read, limits)) {
+        const std::string why = std::isfinite(read) ? Beyond(limits) : " is not a finite number";
+        Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
+        return false;
     }
-    const std::string why =
-        std::isfinite(read) ? "of " + Number(read) + " is outside " + Number(min) + " to " + Number(max)
-                            : "of " + Number(read) + " is not a finite number";
-    Refuse(key, why + ", using " + Number(field), SingleFloat(field));
-    return false;
+    Taken(key, SingleFloat(field));
+    return true;
 }
 
-void CheckedSettings::Int(const char* key, int32_t& field, int32_t min, int32_t max)
+void CheckedSettings::Int(const char* key, int32_t& field, const NumberRule& rule)
 {
-    const ParamValue* value = Typed(key, ParamType::Int, "an Int", SingleInt(field), std::to_string(field));
-    if (value == nullptr)
+    const Found found = Find(key, Kind::Int, SingleInt(field), std::to_string(field));
+    if (!found.present || !found.rightKind)
         return;
-    const int32_t read = value->GetInt();
-    if (read >= min && read <= max) {
-        field = read;
-        Taken(key, SingleInt(field));
+    const double read = ReadNumber(found, Kind::Int);
+    const std::string text = ReadText(found, read);
+    const NumberRange limits = Within(rule.limits, kAnyInt);
+    if (!Inside(read, limits)) {
+        field = static_cast<int32_t>(Nearest(read, limits));
+        Refuse(key, "of " + text + Beyond(limits) + ", using " + std::to_string(field), SingleInt(field));
         return;
     }
-    const int32_t used = read < min ? min : max;
-    Refuse(key,
-           "of " + std::to_string(read) + " is outside " + std::to_string(min) + " to " +
-               std::to_string(max) + ", using " + std::to_string(used),
-           SingleInt(used));
-    field = used;
+    field = static_cast<int32_t>(read);
+    Taken(key, SingleInt(field));
+    if (rule.control && !Inside(read, *rule.control))
+        Say(m_fileName, key,
+            "of " + text + " is outside the " + NumberText(rule.control->min) + " to " +
+                NumberText(rule.control->max) + " of its control; it is played as written");
 }
 
 void CheckedSettings::Switch(const char* key, bool& field)
 {
-    const ParamValue* value = Typed(key, ParamType::Int, "an Int", SingleInt(field ? 1 : 0), field ? "1" : "0");
-    if (value == nullptr)
+    const Found found = Find(key, Kind::Int, SingleInt(field ? 1 : 0), field ? "1" : "0");
+    if (!found.present || !found.rightKind)
         return;
-    field = value->GetInt() == 1;
+    const double read = ReadNumber(found, Kind::Int);
+    field = read == 1.0;
     Taken(key, SingleInt(field ? 1 : 0));
+    // The game's own rule: on at 1 only. Anything else is off and is saved as the 0 it means.
+    if (read != 0.0 && read != 1.0)
+        Say(m_fileName, key, "of " + ReadText(found, read) + " is not 1 (on) or 0 (off): it is off and saved as 0");
 }
 
-void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, float min, float max)
+void CheckedSettings::Flag(const char* key, bool& field)
 {
-    const ParamValue* value = Typed(key, ParamType::Vec3, "a Vec3", Vec3Value(field), Shown(field));
-    if (value == nullptr)
+    const Found found = Find(key, Kind::Flag, SingleInt(field ? 1 : 0), field ? "true" : "false");
+    if (!found.present || !found.rightKind || found.raw == nullptr)
         return;
-    const ztmath::Vector3 read = value->GetVec3();
-    ztmath::Vector3 used = read;
+    field = found.raw->GetBool();
+}
+
+void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const NumberRule& rule)
+{
+    const Found found = Find(key, Kind::Vec3, Vec3Value(field), Shown(field));
+    if (!found.present || !found.rightKind)
+        return;
+    double read[3];
+    const rapidjson::Value* raw = found.raw;
+    const bool written = raw != nullptr && raw->IsArray() && raw->Size() >= 3 && (*raw)[0].IsNumber() &&
+                         (*raw)[1].IsNumber() && (*raw)[2].IsNumber();
+    const ztmath::Vector3 stored = found.value->GetVec3();
+    for (int i = 0; i < 3; ++i)
+        read[i] = written ? RawNumber((*raw)[static_cast<rapidjson::SizeType>(i)]) : stored.data[i];
+
+    const NumberRange limits = Within(rule.limits, kAnyFloat);
     bool finite = true;
     bool inside = true;
+    bool inControl = true;
+    ztmath::Vector3 used;
     for (int i = 0; i < 3; ++i) {
-        finite = finite && std::isfinite(read.data[i]);
-        inside = inside && read.data[i] >= min && read.data[i] <= max;
-        used.data[i] = Bounded(read.data[i], field.data[i], min, max);
+        finite = finite && std::isfinite(read[i]);
+        inside = inside && Inside(read[i], limits);
+        inControl = inControl && (!rule.control || Inside(read[i], *rule.control));
+        used.data[i] = static_cast<float>(Nearest(read[i], limits));
     }
-    if (finite && inside) {
-        field = read;
-        Taken(key, Vec3Value(field));
+    if (!finite) {
+        Refuse(key, "of " + Shown(read) + " is not finite, using " + Shown(field), Vec3Value(field));
         return;
     }
-    if (!finite)
-        used = field;
-    const std::string why = finite ? "of " + Shown(read) + " is outside " + Number(min) + " to " + Number(max)
-                                   : "of " + Shown(read) + " is not finite";
-    Refuse(key, why + ", using " + Shown(used), Vec3Value(used));
     field = used;
+    if (!inside) {
+        Refuse(key, "of " + Shown(read) + Beyond(limits) + ", using " + Shown(field), Vec3Value(field));
+        return;
+    }
+    Taken(key, Vec3Value(field));
+    if (!inControl)
+        Say(m_fileName, key,
+            "of " + Shown(read) + " is outside the " + NumberText(rule.control->min) + " to " +
+                NumberText(rule.control->max) + " of its control; it is played as written");
 }
 
 }  // namespace ztengine

@@ -1,16 +1,21 @@
 #pragma once
 // How the game takes a value a player wrote in one of its settings files ("config.ini",
-// "settings.ini", "playerSettings.ini"). Every value is checked against the range the game's own
-// controls allow, and one rule holds for all three files:
-//  - a value in range is used;
-//  - a number outside its range is used as its nearest bound;
-//  - a value that is not a finite number, or not stored as the key's type, leaves the setting
-//    as it was (the default at start-up);
-//  - either refusal prints one line naming the file, the key, the value and what the game uses;
-//  - a refused value stays in the file as the player wrote it until the player changes that
-//    setting in the game: the save at exit writes the player's own entry back for it.
+// "settings.ini", "playerSettings.ini", "lightSettings.config"). One rule holds for all of them:
+//  - a value of the key's kind is taken as written, also beyond what the game's own controls
+//    offer (a slider's range): one line then says so;
+//  - only a number the game cannot play with is bounded: a number beyond its key's limits (a
+//    count the renderer cannot take, a window size that cannot open, a player mass the physics
+//    world refuses, a speed that would carry the player out of the finite numbers) is used as
+//    its nearest limit, and so is a number beyond what its type holds (1e39 for a float);
+//  - a value that is not a finite number, or not of the key's kind, leaves the setting as it
+//    was (the default at start-up);
+//  - a bounded or refused value is said in one line naming the file, the key, the value read
+//    and the value used, and it stays in the file as the player wrote it until the player
+//    changes that setting in the game: the save at exit writes the player's own entry back.
+#include <cfloat>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -31,6 +36,24 @@ ParamValue SingleInt(int32_t value);
 // The one line of a refused value: the file, the key and `why` (what was read and what the game
 // uses instead).
 void ReportRefused(const std::string& fileName, const char* key, const std::string& why);
+
+// A closed range of numbers.
+struct NumberRange {
+    double min;
+    double max;
+};
+inline constexpr NumberRange kAnyFloat{-static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)};
+inline constexpr NumberRange kAnyInt{static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)};
+
+// What the game does with one number (or each component of a vector) of a settings file.
+struct NumberRule {
+    // What the game can play with; beyond it the nearest limit is used. The whole range of the
+    // key's type when nothing in the game breaks on any finite value.
+    NumberRange limits = kAnyFloat;
+    // What the game's own control for the key offers, when it has a bounded one: a value beyond
+    // it is played as written, with a line.
+    std::optional<NumberRange> control = std::nullopt;
+};
 
 // The entries of a file that the game refused, each kept as the player wrote it together with
 // the value the game plays with instead.
@@ -54,43 +77,60 @@ private:
     std::map<std::string, Entry> m_entries;
 };
 
-// The elements of a parameter-set file's "data" array by their "__name" (the last one of a name
-// wins, as it does on loading), in compact JSON text. Empty for a file that does not read.
-std::map<std::string, std::string> ReadParamsFileEntries(const char* fileName);
-
-// One settings file's values taken from its parameter set under the rule above. A key that is
-// absent leaves its setting as it is. An entry present in the file that the parameter set could
-// not read at all was reported by the reader; it is kept in the file like any refused value.
+// One settings file's values taken under the rule above. A key that is absent leaves its setting
+// as it is.
 class CheckedSettings {
 public:
-    // `problems`: what the parameter set's reader said of the file. An entry it could read only
-    // in part is used as far as it was read, and kept in the file as the player wrote it.
+    // A parameter-set file, already loaded into `params`. `problems`: what the parameter set's
+    // reader said of the file. An entry it could read only in part is used as far as it was
+    // read, and kept in the file as the player wrote it; an entry it could not read at all was
+    // reported by the reader and is kept in the file like any refused value.
     CheckedSettings(std::string fileName, const Params& params, const ParamsProblems& problems,
                     RefusedEntries& refused);
+    // A file that is one JSON object of plain members ("config.ini"): integers, true and false.
+    CheckedSettings(std::string fileName, const rapidjson::Value& object, RefusedEntries& refused);
 
-    void Float(const char* key, float& field, float min, float max);
+    void Float(const char* key, float& field, const NumberRule& rule = {});
     // A Float the game checks but does not take: `field` stays as it is, and a refusal says so.
     // True when the key is present and was taken as valid.
-    bool Checked(const char* key, float field, float min, float max);
-    void Int(const char* key, int32_t& field, int32_t min, int32_t max);
-    // A switch is on exactly when its Int is 1; any other Int is off.
+    bool Checked(const char* key, float field, const NumberRule& rule = {});
+    // `rule.limits` within the 32-bit range.
+    void Int(const char* key, int32_t& field, const NumberRule& rule);
+    // An Int switch: on exactly when it is 1. Any other Int is off, and a value other than 0 says
+    // so in one line.
     void Switch(const char* key, bool& field);
-    // Each component within [min, max].
-    void Vec3(const char* key, ztmath::Vector3& field, float min, float max);
+    // A member written as true or false.
+    void Flag(const char* key, bool& field);
+    // Each component under `rule`.
+    void Vec3(const char* key, ztmath::Vector3& field, const NumberRule& rule = {});
 
 private:
-    // The key's value when it is stored as `type`; otherwise null, and a key present in another
-    // form is refused with `current` used in its place.
-    const ParamValue* Typed(const char* key, ParamType type, const char* typeName,
-                            const ParamValue& current, const std::string& currentText);
+    enum class Kind { Float, Int, Vec3, Flag };
+    // The key as the file holds it: absent, or present with its raw value (null when only the
+    // parameter set holds it) and whether it is of `kind`.
+    struct Found {
+        bool present = false;
+        bool rightKind = false;
+        const rapidjson::Value* raw = nullptr;
+        const ParamValue* value = nullptr;
+    };
+    Found Find(const char* key, Kind kind, const ParamValue& current, const std::string& currentText);
+    // A number read for a Float or Int key: the file's own number where it has one.
+    double ReadNumber(const Found& found, Kind kind) const;
+    std::string ReadText(const Found& found, double read) const;
+
+    // A value the game plays with in place of what was written: said and kept.
     void Refuse(const char* key, const std::string& why, const ParamValue& used);
     // A value taken from an entry its reader could read only in part.
     void Taken(const char* key, const ParamValue& used);
 
     std::string m_fileName;
-    const Params& m_params;
+    const Params* m_params = nullptr;
+    const rapidjson::Value* m_object = nullptr;
     RefusedEntries& m_refused;
-    std::map<std::string, std::string> m_written;
+    // The parameter-set file's elements by name, parsed anew: the numbers as written.
+    rapidjson::Document m_file;
+    std::map<std::string, const rapidjson::Value*> m_elements;
     std::set<std::string> m_partlyRead;
 };
 

@@ -1,6 +1,9 @@
 #include "core/serialization/WinConfig.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -9,62 +12,25 @@
 
 namespace ztengine {
 
-namespace {
-
-// Takes "w" or "h" when it is an integer; an integer outside [min, max] is used as its nearest
-// bound. Anything else keeps the field. A refused member is kept for the save.
-void ReadSize(const rapidjson::Value& root, const char* member, const std::string& fileName,
-              int64_t min, int64_t max, uint32_t& field, RefusedEntries& refused)
-{
-    const auto it = root.FindMember(member);
-    if (it == root.MemberEnd())
-        return;
-    const rapidjson::Value& value = it->value;
-    if (!value.IsInt64() && !value.IsUint64()) {
-        refused.Keep(member, CompactJson(value), SingleInt(static_cast<int32_t>(field)));
-        ReportRefused(fileName, member,
-                      "of " + CompactJson(value) + " is not an integer, using " + std::to_string(field));
-        return;
-    }
-    // Beyond the 64-bit signed range only as an unsigned number, which is far above any bound.
-    const int64_t size = value.IsInt64() ? value.GetInt64() : max + 1;
-    if (size >= min && size <= max) {
-        field = static_cast<uint32_t>(size);
-        return;
-    }
-    field = static_cast<uint32_t>(size < min ? min : max);
-    refused.Keep(member, CompactJson(value), SingleInt(static_cast<int32_t>(field)));
-    ReportRefused(fileName, member,
-                  "of " + CompactJson(value) + " is outside " + std::to_string(min) + " to " +
-                      std::to_string(max) + ", using " + std::to_string(field));
-}
-
-void ReadFlag(const rapidjson::Value& root, const char* member, const std::string& fileName,
-              bool& field, RefusedEntries& refused)
-{
-    const auto it = root.FindMember(member);
-    if (it == root.MemberEnd())
-        return;
-    if (!it->value.IsBool()) {
-        refused.Keep(member, CompactJson(it->value), SingleInt(field ? 1 : 0));
-        ReportRefused(fileName, member,
-                      "of " + CompactJson(it->value) + " is not true or false, using " +
-                          (field ? "true" : "false"));
-        return;
-    }
-    field = it->value.GetBool();
-}
-
-}  // namespace
-
 WinConfig::WinConfig(std::string fileName) : m_fileName(std::move(fileName)) {}
 
 void WinConfig::Load()
 {
     m_refused.Clear();
+    m_keepUnreadableFile = false;
     std::string text;
-    if (!ReadWholeFile(m_fileName, text))
+    int error = 0;
+    if (!ReadWholeFile(m_fileName, text, &error)) {
+        if (error == ENOENT)
+            return;
+        // There, but not readable (no permission, a folder): the player's values are in it, so it
+        // is named and never overwritten.
+        std::printf("%s could not be read (%s): the window uses %u x %u, and the file is left as it is\n",
+                    m_fileName.c_str(), std::strerror(error), m_width, m_height);
+        std::fflush(stdout);
+        m_keepUnreadableFile = true;
         return;
+    }
 
     rapidjson::Document document;
     ParseJsonText(document, text);
@@ -74,10 +40,17 @@ void WinConfig::Load()
         m_keepUnreadableFile = true;
         return;
     }
-    ReadSize(document, "w", m_fileName, kMinWidth, kMaxWidth, m_width, m_refused);
-    ReadSize(document, "h", m_fileName, kMinHeight, kMaxHeight, m_height, m_refused);
-    ReadFlag(document, "fullscreen", m_fileName, m_fullscreen, m_refused);
-    ReadFlag(document, "vsync", m_fileName, m_vsync, m_refused);
+    // The same checks as the other settings files; sizes are read as 32-bit ints and must make a
+    // window that opens.
+    CheckedSettings file(m_fileName, document, m_refused);
+    int32_t width = static_cast<int32_t>(std::min<uint32_t>(m_width, INT32_MAX));
+    int32_t height = static_cast<int32_t>(std::min<uint32_t>(m_height, INT32_MAX));
+    file.Int("w", width, NumberRule{{kMinSize, kMaxWidth}});
+    file.Int("h", height, NumberRule{{kMinSize, kMaxHeight}});
+    m_width = static_cast<uint32_t>(width);
+    m_height = static_cast<uint32_t>(height);
+    file.Flag("fullscreen", m_fullscreen);
+    file.Flag("vsync", m_vsync);
 }
 
 void WinConfig::Save()

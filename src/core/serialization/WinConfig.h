@@ -17,16 +17,18 @@ public:
     // could not be read at start-up is left alone, so a hand-edit gone wrong is not lost, and a
     // member that was refused is written back as the player wrote it.
     void Save() override;
-    // A missing file changes nothing. A member that is missing keeps its field; one of the wrong
-    // kind keeps its field with a line, and a size outside kMin..kMax is used as its nearest
-    // bound with a line.
+    // A missing file changes nothing; one that is there but cannot be read, or is not JSON, is
+    // named in a line, changes nothing and is never overwritten. A member that is missing keeps
+    // its field; one of the wrong kind keeps its field with a line, and a size outside
+    // its limits is used as its nearest limit with a line.
     void Load() override;
 
-    // The window sizes the game takes: from a small window to an 8K screen.
-    static constexpr int64_t kMinWidth = 320;
-    static constexpr int64_t kMaxWidth = 7680;
-    static constexpr int64_t kMinHeight = 240;
-    static constexpr int64_t kMaxHeight = 4320;
+    // The window sizes that open and draw: at least a pixel, and at most an 8K screen. The
+    // renderer keeps a dozen frame buffers of the window's size; for a larger window they outgrow
+    // the memory of the graphics cards the game runs on.
+    static constexpr int32_t kMinSize = 1;
+    static constexpr int32_t kMaxWidth = 7680;
+    static constexpr int32_t kMaxHeight = 4320;
 
     const std::string& FileName() const { return m_fileName; }
 
@@ -37,7 +39,8 @@ public:
 
 private:
     std::string m_fileName;
-    // Set when the file exists but is not a JSON object: it is then never overwritten.
+    // Set when the file exists but cannot be read or is not a JSON object: it is then never
+    // overwritten.
     bool m_keepUnreadableFile = false;
     // The members refused at start-up, as the player wrote them.
     RefusedEntries m_refused;

@@ -601,13 +601,13 @@ std::vector<MalformedFile> SettingsFileCases(const TextReader& reader, const std
         {&reader, "wrong type of key", set(FloatEntry(key, "7", 1)), mistyped, kept(FloatEntry(key, "7", 1))},
         {&reader, "entry not an object", set("42"), file + ": entry 1: not an object", kept(good)},
         {&reader, "float beyond the float range", set(FloatEntry(key, "1e39")),
-         file + ": entry 1 (\"" + key + "\"): \"__data\" does not hold", kept(FloatEntry(key, "1e39"))},
+         file + ": \"" + key + "\" of 1e39 is ", kept(FloatEntry(key, "1e39"))},
         {&reader, "number too big", set(FloatEntry(key, "1e400")), unreadable + "byte "},
         {&reader, "not a number", set(FloatEntry(key, "NaN")), unreadable + "byte "},
         {&reader, "huge size", set("{\"__name\":\"" + key + "\",\"__type\":0,\"__size\":99999999999,"
-                                   "\"__data\":[1,2.5]}"),
+                                   "\"__data\":[1,\"x\"]}"),
          file + ": entry 1 (\"" + key + "\"): 1 element(s) of \"__data\" are not of its",
-         kept("{\"__name\":\"" + key + "\",\"__type\":0,\"__size\":99999999999,\"__data\":[1,2.5]}")},
+         kept("{\"__name\":\"" + key + "\",\"__type\":0,\"__size\":99999999999,\"__data\":[1,\"x\"]}")},
         {&reader, "invalid UTF-8", set(FloatEntry("m_\xff\xfe", "1.0")),
          unreadable + "byte "},
     };
@@ -628,8 +628,8 @@ TEST(MalformedFiles, SettingsEventNameAndRoomFilesAreReportedAndLeftAsTheyWere)
     for (auto& c : SettingsFileCases(kLightSettings, "overworld_proj_f",
                                      "lightSettings.config could not be read as a settings file; "
                                      "the default shadow settings are used (",
-                                     "lightSettings.config: \"overworld_proj_f\" is missing or not "
-                                     "stored as a Float", false))
+                                     "lightSettings.config: \"overworld_proj_f\" is not stored as "
+                                     "a Float", false))
         cases.push_back(c);
     const std::string events = "EventNames.txt";
     cases.insert(cases.end(), {
@@ -687,8 +687,8 @@ TEST(MalformedFiles, TheReadablePartOfASettingsOrRoomFileIsUsed)
     ztengine::Gui::Instance().Reset();
     EXPECT_EQ(status.m_playerJumpSpeed, 900.0f);
     EXPECT_EQ(status.m_playerMass, 50.0f);
-    // 0e99 reads as zero, below the smallest run multiplier the game takes.
-    EXPECT_EQ(status.m_playerRunMultiplier, 1.0f);
+    // 0e99 reads as zero, and nothing in play breaks on a run multiplier of zero.
+    EXPECT_EQ(status.m_playerRunMultiplier, 0.0f);
 
     const fs::path previous = fs::current_path();
     fs::current_path(dir);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -206,18 +208,28 @@ TEST_F(ParamsFile, LoaderTakesWhatItCanUse)
          }},
         {"float given as an integer", R"({"__name":"f","__type":0,"__size":1,"__data":2})",
          [](const Params& p) { EXPECT_EQ(Get(p, "f").GetFloat(), 2.0f); }},
-        {"float array keeps only floating numbers",
+        // Whole numbers are numbers; one beyond the float range is the nearest float.
+        {"float array takes whole numbers",
          R"({"__name":"f","__type":0,"__size":3,"__data":[1,2.5,3]})",
          [](const Params& p) {
-             EXPECT_EQ(Get(p, "f").GetCount(), 1u);
-             EXPECT_EQ(Get(p, "f").GetFloat(), 2.5f);
+             EXPECT_EQ(Get(p, "f").GetCount(), 3u);
+             EXPECT_EQ(Get(p, "f").GetFloatAt(2), 3.0f);
+         }},
+        {"float array drops what is not a number",
+         R"({"__name":"f","__type":0,"__size":3,"__data":[1,"x",-1e39]})",
+         [](const Params& p) {
+             EXPECT_EQ(Get(p, "f").GetCount(), 2u);
+             EXPECT_EQ(Get(p, "f").GetFloatAt(1), -FLT_MAX);
          }},
         {"float array without a usable element",
-         R"({"__name":"f","__type":0,"__size":2,"__data":[1,"x",1e39]})",
+         R"({"__name":"f","__type":0,"__size":2,"__data":["x",null]})",
          [](const Params& p) { EXPECT_FALSE(p.HasParam("f")); }},
-        {"single vec3 of integers is skipped",
-         R"({"__name":"v","__type":2,"__size":1,"__data":[1,2,3]})",
-         [](const Params& p) { EXPECT_FALSE(p.HasParam("v")); }},
+        {"single vec3 of whole numbers loads",
+         R"({"__name":"v","__type":2,"__size":1,"__data":[1,0,0]})",
+         [](const Params& p) { EXPECT_EQ(Get(p, "v").GetVec3(), Vector3(1, 0, 0)); }},
+        {"single vec3 beyond the float range is the nearest float",
+         R"({"__name":"v","__type":2,"__size":1,"__data":[1e39,0.5,-1e39]})",
+         [](const Params& p) { EXPECT_EQ(Get(p, "v").GetVec3(), Vector3(FLT_MAX, 0.5f, -FLT_MAX)); }},
         {"vec3 array of integers loads",
          R"({"__name":"v","__type":2,"__size":2,"__data":[1,2,3,4,5,6]})",
          [](const Params& p) {
@@ -239,11 +251,12 @@ TEST_F(ParamsFile, LoaderTakesWhatItCanUse)
          [](const Params& p) { EXPECT_FALSE(p.HasParam("v")); }},
         {"vec4 not an array", R"({"__name":"v","__type":3,"__size":1,"__data":1.0})",
          [](const Params& p) { EXPECT_FALSE(p.HasParam("v")); }},
-        {"int array keeps 32-bit integers",
+        {"int array keeps integers, the nearest 32-bit one beyond the range",
          R"({"__name":"i","__type":1,"__size":4,"__data":[7,3000000000,2.5,-8]})",
          [](const Params& p) {
-             EXPECT_EQ(Get(p, "i").GetCount(), 2u);
-             EXPECT_EQ(Get(p, "i").GetIntAt(1), -8);
+             EXPECT_EQ(Get(p, "i").GetCount(), 3u);
+             EXPECT_EQ(Get(p, "i").GetIntAt(1), INT32_MAX);
+             EXPECT_EQ(Get(p, "i").GetIntAt(2), -8);
          }},
         {"string array shorter than its size",
          R"({"__name":"s","__type":4,"__size":5,"__data":["a",1,"b"]})",
@@ -258,12 +271,14 @@ TEST_F(ParamsFile, LoaderTakesWhatItCanUse)
          R"({"__name":"f","__type":0,"__size":1,"__data":"1.5"},)"
          R"({"__name":"i","__type":1,"__size":1,"__data":2.5},)"
          R"({"__name":"s","__type":4,"__size":1,"__data":5},)"
-         R"({"__name":"big","__type":0,"__size":1,"__data":1e39})",
+         R"({"__name":"big","__type":0,"__size":1,"__data":1e39},)"
+         R"({"__name":"huge","__type":1,"__size":1,"__data":99999999999})",
          [](const Params& p) {
              EXPECT_FALSE(p.HasParam("f"));
              EXPECT_FALSE(p.HasParam("i"));
              EXPECT_FALSE(p.HasParam("s"));
-             EXPECT_FALSE(p.HasParam("big"));
+             EXPECT_EQ(Get(p, "big").GetFloat(), FLT_MAX);
+             EXPECT_EQ(Get(p, "huge").GetInt(), INT32_MAX);
          }},
         {"elements that are not usable are skipped",
          R"(1,"text",null,[],{},)"

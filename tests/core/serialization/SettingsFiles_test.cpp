@@ -1,15 +1,24 @@
-// The three settings files a player may edit by hand ("config.ini", "settings.ini",
+// The settings files a player may edit by hand ("config.ini", "settings.ini",
 // "playerSettings.ini"), read and saved by the game's own code: what the game plays with, the
-// line it prints, and what the file holds after the save, for values in range, beyond it (huge,
-// negative, not finite as a float) and of a type the game does not take.
+// line it prints, and what the file holds after the save, for values the game's controls offer,
+// values beyond them, values the game cannot play with, and files it cannot read at all. A
+// second table names every key of the three files with its kind and its limits and checks each
+// against the reader.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -18,6 +27,7 @@
 #include "core/serialization/SettingsChecks.h"
 #include "core/serialization/WinConfig.h"
 #include "core/subsys/GameOptionsSystem/GameOptionsSystem.h"
+#include "core/subsys/GameShadowSystem/GameShadowSystem.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 #include "support/TestSupport.h"
 
@@ -48,13 +58,7 @@ std::string Entry(const char* key, int type, const std::string& data)
 std::string FloatEntry(const char* key, const std::string& data) { return Entry(key, 0, data); }
 std::string IntEntry(const char* key, const std::string& data) { return Entry(key, 1, data); }
 std::string Vec3Entry(const char* key, const std::string& data) { return Entry(key, 2, data); }
-
-std::string Num(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
+std::string StringEntry(const char* key, const std::string& data) { return Entry(key, 4, data); }
 
 // The entry `key` of a saved file in compact form: the member's value of "config.ini", the
 // whole element of a parameter-set file.
@@ -74,7 +78,7 @@ std::string SavedEntry(File file, const std::string& path, const char* key)
     return "<absent>";
 }
 
-// One file read at start-up and saved as the game saves it, through the real reader and writer.
+// One file read at start-up and saved at exit, through the game's own reader and writer.
 class SettingsFiles : public testing::Test {
 protected:
     ~SettingsFiles() override { ztengine::Gui::Instance().Reset(); }
@@ -83,191 +87,601 @@ protected:
 
     std::string PathOf(File file) { return (dir / NameOf(file)).string(); }
 
-    // Writes the file holding one entry (a member of "config.ini", an element of the others),
-    // reads it with the game's reader, lets `play` change the settings in the game, then saves.
-    // Returns what the reader printed; `used` receives the key's value in play, as text.
-    std::string LoadAndSave(File file, const char* key, const std::string& entry, std::string& used,
+    // Writes the file holding `entry` (a member of "config.ini", an element of the others; a
+    // parameter-set file also holds one good entry, since a file with nothing usable at all is
+    // unreadable as a whole, which is another rule), reads it, lets `play` change the settings
+    // in the game, then saves as the game does. Returns what the reader printed.
+    std::string LoadAndSave(File file, const std::string& key, const std::string& entry,
                             const std::function<void()>& play = {})
     {
         const std::string path = PathOf(file);
-        // A parameter-set file also holds one good entry: a file with nothing usable at all is
-        // unreadable as a whole, which is another rule.
         const std::string good = file == File::Graphics ? FloatEntry("m_fogGradient", "4.0")
-                                                        : FloatEntry("m_playerJumpSpeed", "900.0");
+                                                        : FloatEntry("m_staminaCostPerBlock", "3.0");
         std::ofstream(path, std::ios::binary)
-            << (file == File::Config ? "{\"" + std::string(key) + "\":" + entry + "}"
+            << (file == File::Config ? "{\"" + key + "\":" + entry + "}"
                                      : "{\"data\":[" + good + "," + entry + "]}");
+        return LoadAndSaveFile(file, play);
+    }
+
+    std::string LoadAndSaveFile(File file, const std::function<void()>& play = {})
+    {
+        const std::string path = PathOf(file);
         std::string out;
         switch (file) {
-        case File::Config: {
-            ztengine::WinConfig config(path);
+        case File::Config:
+            config = ztengine::WinConfig(path);
             out = zttest::CaptureStdout([&] { config.Load(); });
-            const std::string k = key;
-            used = k == "w" ? std::to_string(config.m_width)
-                 : k == "h" ? std::to_string(config.m_height)
-                 : k == "fullscreen" ? (config.m_fullscreen ? "true" : "false")
-                                     : (config.m_vsync ? "true" : "false");
             zttest::CaptureStdout([&] { config.Save(); });
             break;
-        }
         case File::Graphics: {
             graphics = ztengine::GraphicsOptions{};
-            out = zttest::CaptureStdout([&] { ztengine::ReadGraphicsOptions(path.c_str(), graphics, refused); });
-            used = GraphicsValue(key);
+            bool unreadable = false;
+            out = zttest::CaptureStdout(
+                [&] { unreadable = ztengine::ReadGraphicsOptions(path.c_str(), graphics, refused); });
             if (play)
                 play();
-            zttest::CaptureStdout([&] { ztengine::WriteGraphicsOptions(path.c_str(), graphics, &refused); });
+            // As at start-up: a file the game could not read at all is not rewritten.
+            if (!unreadable)
+                zttest::CaptureStdout([&] { ztengine::WriteGraphicsOptions(path.c_str(), graphics, &refused); });
             break;
         }
-        case File::Player: {
+        case File::Player:
+            ztengine::Gui::Instance().Reset();
+            player = ztengine::PlayerStatus(path);
             out = zttest::CaptureStdout([&] { player.Load(); });
-            used = PlayerValue(key);
             if (play)
                 play();
             zttest::CaptureStdout([&] { player.Save(); });
             break;
         }
-        }
         return out;
     }
 
-    std::string GraphicsValue(const std::string& key) const
+    // The value the game plays with for `key`, as text: numbers in %g, switches on/off,
+    // vectors (x, y, z).
+    std::string Played(File file, const std::string& key) const
     {
-        if (key == "m_setGammaFactor")
-            return Num(graphics.m_setGammaFactor);
-        if (key == "m_blurSampleCount")
-            return std::to_string(graphics.m_blurSampleCount);
-        if (key == "m_ssaoRadius")
-            return Num(graphics.m_ssaoRadius);
-        if (key == "m_enableDOF")
-            return graphics.m_enableDOF ? "on" : "off";
-        const ztmath::Vector3& c = graphics.m_distanceFogColor;
-        return "(" + Num(c.x) + ", " + Num(c.y) + ", " + Num(c.z) + ")";
+        auto number = [](double v) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%g", v);
+            return std::string(text);
+        };
+        auto vec = [&](const ztmath::Vector3& v) {
+            return "(" + number(v.x) + ", " + number(v.y) + ", " + number(v.z) + ")";
+        };
+        if (file == File::Config) {
+            if (key == "w" || key == "h")
+                return std::to_string(key == "w" ? config.m_width : config.m_height);
+            return (key == "fullscreen" ? config.m_fullscreen : config.m_vsync) ? "true" : "false";
+        }
+        if (file == File::Graphics) {
+            if (const auto v = GraphicsVec3(key))
+                return vec(graphics.*v);
+            if (const auto b = GraphicsSwitch(key))
+                return graphics.*b ? "on" : "off";
+            if (key == "m_blurSampleCount")
+                return std::to_string(graphics.m_blurSampleCount);
+            return number(graphics.*GraphicsFloat(key));
+        }
+        return number(player.*PlayerFloat(key));
     }
 
-    std::string PlayerValue(const std::string& key) const
+    // The number played for a Float, Int or size key, exactly.
+    double PlayedNumber(File file, const std::string& key) const
     {
-        if (key == "m_playerMoveSpeed")
-            return Num(player.m_playerMoveSpeed);
-        if (key == "m_playerMass")
-            return Num(player.m_playerMass);
-        if (key == "m_maxStamina")
-            return Num(player.m_maxStamina);
-        return Num(player.m_recoilFactor);
+        if (file == File::Config)
+            return key == "w" ? config.m_width : config.m_height;
+        if (file == File::Graphics) {
+            if (key == "m_blurSampleCount")
+                return graphics.m_blurSampleCount;
+            return graphics.*GraphicsFloat(key);
+        }
+        return player.*PlayerFloat(key);
     }
 
+    // Null for a key of another kind.
+    static ztmath::Vector3 ztengine::GraphicsOptions::* GraphicsVec3(const std::string& key)
+    {
+        using O = ztengine::GraphicsOptions;
+        static const std::map<std::string, ztmath::Vector3 O::*> keys = {
+            {"m_distanceFogColor", &O::m_distanceFogColor}, {"m_bloomFilterThreshold", &O::m_bloomFilterThreshold}};
+        const auto it = keys.find(key);
+        return it == keys.end() ? nullptr : it->second;
+    }
+    static bool ztengine::GraphicsOptions::* GraphicsSwitch(const std::string& key)
+    {
+        using O = ztengine::GraphicsOptions;
+        static const std::map<std::string, bool O::*> keys = {
+            {"m_enableMotionBlur", &O::m_enableMotionBlur}, {"m_enableSSAO", &O::m_enableSSAO},
+            {"m_enableDOF", &O::m_enableDOF}, {"m_enableParallaxMapping", &O::m_enableParallaxMapping},
+            {"m_enableFog", &O::m_enableFog}};
+        const auto it = keys.find(key);
+        return it == keys.end() ? nullptr : it->second;
+    }
+    static float ztengine::GraphicsOptions::* GraphicsFloat(const std::string& key)
+    {
+        using O = ztengine::GraphicsOptions;
+        static const std::map<std::string, float O::*> keys = {
+            {"m_motionBlurScale", &O::m_motionBlurScale}, {"m_ssaoRadius", &O::m_ssaoRadius},
+            {"m_ssaoStrength", &O::m_ssaoStrength},       {"m_ssao_allowance", &O::m_ssao_allowance},
+            {"m_DOFFocalRange", &O::m_DOFFocalRange},     {"m_DOFocalPerc", &O::m_DOFocalPerc},
+            {"m_fogGradient", &O::m_fogGradient},         {"m_fogDensity", &O::m_fogDensity},
+            {"m_setGammaFactor", &O::m_setGammaFactor},   {"m_bloomIntensity", &O::m_bloomIntensity}};
+        return keys.at(key);
+    }
+    static float ztengine::PlayerStatus::* PlayerFloat(const std::string& key)
+    {
+        using P = ztengine::PlayerStatus;
+        static const std::map<std::string, float P::*> keys = {
+            {"m_playerMoveSpeed", &P::m_playerMoveSpeed},
+            {"m_playerJumpSpeed", &P::m_playerJumpSpeed},
+            {"m_playerRunMultiplier", &P::m_playerRunMultiplier},
+            {"m_staminaDrainFactor", &P::m_staminaDrainFactor},
+            {"m_maxStamina", &P::m_maxStamina},
+            {"m_staminaRecoveryRate", &P::m_staminaRecoveryRate},
+            {"m_staminaCostPerAttack", &P::m_staminaCostPerAttack},
+            {"m_staminaCostPerParry", &P::m_staminaCostPerParry},
+            {"m_staminaCostPerBlock", &P::m_staminaCostPerBlock},
+            {"m_shieldDurability", &P::m_shieldDurability},
+            {"m_shieldDurabilityLoss", &P::m_shieldDurabilityLoss},
+            {"m_recoilFactor", &P::m_recoilFactor},
+            {"m_playerMass", &P::m_playerMass}};
+        return keys.at(key);
+    }
+
+    ztengine::WinConfig config;
     ztengine::GraphicsOptions graphics;
     ztengine::RefusedEntries refused;
-    ztengine::PlayerStatus player{(dir / "playerSettings.ini").string()};
+    ztengine::PlayerStatus player;
 };
+
+const std::string kKept = "; the file keeps what you wrote";
 
 }  // namespace
 
-// Each value once: in range it is taken without a word; beyond its range the nearest bound is
-// used; not finite or of the wrong type the setting stays as it was. A refused value is said in
-// one line and stays in the file, after the save, as the player wrote it.
-TEST_F(SettingsFiles, EveryValueIsCheckedAndARefusedOneStaysAsWritten)
+// Each case: the value written, the value played, the line printed (after "<file>: ", empty when
+// nothing is said) and the entry in the file after quitting (empty: as written). A value of the
+// key's kind plays as written, with a line when it is beyond what the game's control offers; only
+// what the game cannot play with is bounded or refused, said in one line and kept in the file.
+TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
 {
-    const std::string kept = "; the file keeps what you wrote";
     struct Case {
         File file;
         const char* key;
         std::string entry;  // as written in the file
-        const char* used;   // what the game plays with
-        std::string line;   // after "<file>: ", empty when nothing is said
-        std::string saved = {};  // the entry after the save when it is not the one written
+        const char* played;
+        std::string line;
+        std::string saved = {};
     };
     const Case cases[] = {
-        // "config.ini": the window's size, from a small window to an 8K screen.
-        {File::Config, "w", "1280", "1280", ""},
-        {File::Config, "w", "100000", "7680", "\"w\" of 100000 is outside 320 to 7680, using 7680" + kept},
-        {File::Config, "h", "-5", "240", "\"h\" of -5 is outside 240 to 4320, using 240" + kept},
-        {File::Config, "w", "18446744073709551615", "7680",
-         "\"w\" of 18446744073709551615 is outside 320 to 7680, using 7680" + kept},
-        {File::Config, "w", "1280.0", "800", "\"w\" of 1280.0 is not an integer, using 800" + kept},
-        {File::Config, "fullscreen", "1", "false", "\"fullscreen\" of 1 is not true or false, using false" + kept},
-        // "settings.ini": the ranges of the "Options" window's sliders.
-        {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "2.5"), "2.5", ""},
-        {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e30"), "5",
-         "\"m_setGammaFactor\" of 1e+30 is outside 1 to 5, using 5" + kept},
-        {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "-3e38"), "1",
-         "\"m_setGammaFactor\" of -3e+38 is outside 1 to 5, using 1" + kept},
-        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "40"), "40", ""},
-        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "2147483647"), "62",
-         "\"m_blurSampleCount\" of 2147483647 is outside 1 to 62, using 62" + kept},
-        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "-5"), "1",
-         "\"m_blurSampleCount\" of -5 is outside 1 to 62, using 1" + kept},
-        {File::Graphics, "m_ssaoRadius", FloatEntry("m_ssaoRadius", "-100.0"), "0",
-         "\"m_ssaoRadius\" of -100 is outside 0 to 20, using 0" + kept},
+        // Beyond the "Options" window's sliders, harmless: played as written.
+        {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "0.05"), "0.05",
+         "\"m_fogDensity\" of 0.05 is outside the 0 to 0.035 of its control; it is played as written",
+         FloatEntry("m_fogDensity", "0.05000000074505806")},
+        {File::Graphics, "m_ssaoRadius", FloatEntry("m_ssaoRadius", "30.0"), "30",
+         "\"m_ssaoRadius\" of 30.0 is outside the 0 to 20 of its control; it is played as written"},
+        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "100"), "100",
+         "\"m_blurSampleCount\" of 100 is outside the 1 to 62 of its control; it is played as written"},
+        {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e30"), "1e+30",
+         "\"m_setGammaFactor\" of 1e30 is outside the 1 to 5 of its control; it is played as written",
+         FloatEntry("m_setGammaFactor", "1.0000000150474662e30")},
+        // The colour fields take any number: nothing to say.
+        {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[2.0,-1.0,0.5]"),
+         "(2, -1, 0.5)", ""},
+        {File::Graphics, "m_bloomFilterThreshold", Vec3Entry("m_bloomFilterThreshold", "[1.5,-0.25,3.0]"),
+         "(1.5, -0.25, 3)", ""},
+        // Whole numbers are numbers.
+        {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[1,0,0]"), "(1, 0, 0)", "",
+         Vec3Entry("m_distanceFogColor", "[1.0,0.0,0.0]")},
+        {File::Graphics, "m_ssaoStrength", FloatEntry("m_ssaoStrength", "3"), "3", "",
+         FloatEntry("m_ssaoStrength", "3.0")},
+        // What the game cannot play with: bounded, said, kept.
+        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "0"), "1",
+         "\"m_blurSampleCount\" of 0 is outside 1 to 2147483647, using 1" + kKept},
+        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "99999999999"), "2147483647",
+         "\"m_blurSampleCount\" of 99999999999 is outside 1 to 2147483647, using 2147483647" + kKept},
+        {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e39"), "3.40282e+38",
+         "\"m_setGammaFactor\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept},
+        {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[1e39,0,-1e39]"),
+         "(3.40282e+38, 0, -3.40282e+38)",
+         "\"m_distanceFogColor\" of (1e+39, 0, -1e+39) is beyond what a float holds, using "
+         "(3.40282e+38, 0, -3.40282e+38)" + kKept},
         {File::Graphics, "m_ssaoRadius", IntEntry("m_ssaoRadius", "3"), "0.85",
-         "\"m_ssaoRadius\" is not stored as a Float, using 0.85" + kept},
-        {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[2.0,0.5,-1.0]"),
-         "(1, 0.5, 0)", "\"m_distanceFogColor\" of (2, 0.5, -1) is outside 0 to 1, using (1, 0.5, 0)" + kept},
-        // A switch is on only at 1: any other Int is a valid "off".
-        {File::Graphics, "m_enableDOF", IntEntry("m_enableDOF", "2"), "off", "", IntEntry("m_enableDOF", "0")},
-        // "playerSettings.ini": bounds of what the game can play with.
-        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "650.0"), "650", ""},
+         "\"m_ssaoRadius\" is not stored as a Float, using 0.85" + kKept},
+        // A switch is on at 1 only; any other Int is off, said, and saved as the 0 it means.
+        {File::Graphics, "m_enableDOF", IntEntry("m_enableDOF", "5"), "off",
+         "\"m_enableDOF\" of 5 is not 1 (on) or 0 (off): it is off and saved as 0", IntEntry("m_enableDOF", "0")},
+        {File::Graphics, "m_enableFog", IntEntry("m_enableFog", "1"), "on", ""},
+        // "playerSettings.ini": any number but for the speeds and the mass.
+        {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "-1000.0"), "-1000", ""},
+        {File::Player, "m_playerRunMultiplier", FloatEntry("m_playerRunMultiplier", "0.5"), "0.5", ""},
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.5"), "0.5", ""},
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.0"), "1.19209e-07",
+         "\"m_playerMass\" of 0.0 is outside 1.19209e-07 to 3.40282e+38, using 1.19209e-07" + kKept},
         {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "3e38"), "5000",
-         "\"m_playerMoveSpeed\" of 3e+38 is outside 0 to 5000, using 5000" + kept},
-        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "-50.0"), "1",
-         "\"m_playerMass\" of -50 is outside 1 to 10000, using 1" + kept},
-        {File::Player, "m_playerMass", IntEntry("m_playerMass", "80"), "50",
-         "\"m_playerMass\" is not stored as a Float, using 50" + kept},
-        {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "-1000.0"), "-85",
-         "\"m_recoilFactor\" of -1000 is outside -85 to 85, using -85" + kept},
-        // Always 150 in play, whatever the file says; a broken value is still said and kept.
+         "\"m_playerMoveSpeed\" of 3e38 is outside 0 to 5000, using 5000" + kKept},
+        {File::Player, "m_playerJumpSpeed", FloatEntry("m_playerJumpSpeed", "1e39"), "5000",
+         "\"m_playerJumpSpeed\" of 1e39 is outside 0 to 5000, using 5000" + kKept},
+        {File::Player, "m_staminaDrainFactor", FloatEntry("m_staminaDrainFactor", "-1e39"), "-3.40282e+38",
+         "\"m_staminaDrainFactor\" of -1e39 is beyond what a float holds, using -3.40282e+38" + kKept},
+        // Always 150 in play, whatever the file says.
         {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "300.0"), "150", "",
          FloatEntry("m_maxStamina", "150.0")},
-        {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "-3e38"), "150",
-         "\"m_maxStamina\" of -3e+38 is outside 0 to 100000, using 150" + kept},
+        // "config.ini": a window that opens.
+        {File::Config, "w", "1280", "1280", ""},
+        {File::Config, "w", "100000", "7680", "\"w\" of 100000 is outside 1 to 7680, using 7680" + kKept},
+        {File::Config, "h", "0", "1", "\"h\" of 0 is outside 1 to 4320, using 1" + kKept},
+        {File::Config, "w", "99999999999", "7680", "\"w\" of 99999999999 is outside 1 to 7680, using 7680" + kKept},
+        {File::Config, "w", "1280.0", "800", "\"w\" of 1280.0 is not an integer, using 800" + kKept},
+        {File::Config, "fullscreen", "5", "false", "\"fullscreen\" of 5 is not true or false, using false" + kKept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(NameOf(c.file)) + " " + c.entry);
-        std::string used;
-        const std::string out = LoadAndSave(c.file, c.key, c.entry, used);
-        EXPECT_EQ(used, c.used);
+        const std::string out = LoadAndSave(c.file, c.key, c.entry);
+        EXPECT_EQ(Played(c.file, c.key), c.played);
         EXPECT_EQ(out, c.line.empty() ? "" : PathOf(c.file) + ": " + c.line + "\n");
         EXPECT_EQ(SavedEntry(c.file, PathOf(c.file), c.key), c.saved.empty() ? c.entry : c.saved);
     }
 }
 
-// A value no float holds (1e39) or an Int beyond 32 bits never reaches the game as a number: the
-// reader says so in one line, the setting plays with its default, and the entry is kept.
-TEST_F(SettingsFiles, AnEntryTheReaderCannotUseIsSaidOnceAndKept)
+// Not a finite number: JSON has no form for one, so such a file does not read at all. It is named
+// in one line, the settings keep their defaults, and the file stays byte for byte.
+TEST_F(SettingsFiles, AFileThatCannotBeReadIsNamedAndKeptByteForByte)
 {
     struct Case {
         File file;
-        const char* key;
-        std::string entry;
-        const char* used;
+        std::string bytes;
+        std::string line;  // the start of what is printed
     };
     const Case cases[] = {
-        {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e39"), "2.2"},
-        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "2147483648"), "16"},
-        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "-1e39"), "500"},
+        {File::Graphics, "{\"data\":[" + FloatEntry("m_fogDensity", "1e400") + "]}",
+         "settings.ini holds no setting the game can read (byte "},
+        {File::Player, "{\"data\":[" + FloatEntry("m_playerMoveSpeed", "NaN") + "]}",
+         "playerSettings.ini could not be read (byte "},
+        {File::Config, "{\"w\":1e400}", "config.ini is not a proper json file format"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.entry);
-        std::string used;
-        const std::string out = LoadAndSave(c.file, c.key, c.entry, used);
-        EXPECT_EQ(used, c.used);
-        EXPECT_EQ(out.rfind(PathOf(c.file) + ": entry 1 (\"" + c.key + "\")", 0), 0u) << out;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-        EXPECT_EQ(SavedEntry(c.file, PathOf(c.file), c.key), c.entry);
+        SCOPED_TRACE(c.bytes);
+        zttest::WriteBytes(PathOf(c.file), c.bytes);
+        const std::string out = LoadAndSaveFile(c.file);
+        EXPECT_EQ(out.rfind(dir.string() + "/" + c.line, 0), 0u) << out;
+        EXPECT_EQ(ReadBytes(PathOf(c.file)), c.bytes);
     }
+    EXPECT_EQ(graphics.m_fogDensity, 0.007f);
+    EXPECT_EQ(player.m_playerMoveSpeed, 500.0f);
+    EXPECT_EQ(config.m_width, 800u);
+}
+
+// A "config.ini" that is there but cannot be read is not a missing one: the window opens at the
+// defaults, one line names the file, and the save at exit leaves it as it was. A folder fails on
+// its first read; a link that leads to itself fails to open, as a file without read permission
+// does (which root reads all the same, so that case runs only for other users).
+TEST_F(SettingsFiles, AnUnreadableConfigFileIsNamedAndNeverOverwritten)
+{
+    const std::string path = PathOf(File::Config);
+    auto check = [&](const std::string& why) {
+        const std::string out = LoadAndSaveFile(File::Config);
+        EXPECT_EQ(out, path + " could not be read (" + why + "): the window uses 800 x 600, and the file is "
+                              "left as it is\n");
+        EXPECT_EQ(config.m_width, 800u);
+        EXPECT_EQ(config.m_height, 600u);
+    };
+    {
+        SCOPED_TRACE("a folder");
+        std::filesystem::create_directory(path);
+        zttest::WriteBytes(std::filesystem::path(path) / "inside", "kept");
+        check("Is a directory");
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+        EXPECT_EQ(ReadBytes(std::filesystem::path(path) / "inside"), "kept");
+        std::filesystem::remove_all(path);
+    }
+    {
+        SCOPED_TRACE("a link to itself");
+        std::filesystem::create_symlink("config.ini", path);
+        check("Too many levels of symbolic links");
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(std::filesystem::read_symlink(path), "config.ini");
+        std::filesystem::remove(path);
+    }
+    if (::geteuid() != 0) {
+        SCOPED_TRACE("no read permission");
+        const std::string text = R"({"w":1920,"h":1080,"fullscreen":true,"vsync":true})";
+        zttest::WriteBytes(path, text);
+        ::chmod(path.c_str(), 0);
+        check("Permission denied");
+        ::chmod(path.c_str(), 0644);
+        EXPECT_EQ(ReadBytes(path), text);
+    }
+}
+
+// The other two files are named and kept the same way when they are folders.
+TEST_F(SettingsFiles, AFolderInPlaceOfASettingsFileIsNamedAndKept)
+{
+    const struct {
+        File file;
+        std::string line;
+    } cases[] = {
+        {File::Graphics, " holds no setting the game can read (Is a directory); the graphics options keep their "
+                         "current values\n"},
+        {File::Player, " could not be read (Is a directory): using the default player settings, the file is left "
+                       "unchanged\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NameOf(c.file));
+        const std::filesystem::path path = PathOf(c.file);
+        std::filesystem::create_directory(path);
+        zttest::WriteBytes(path / "inside", "kept");
+        const std::string out = LoadAndSaveFile(c.file);
+        EXPECT_EQ(out, path.string() + c.line);
+        EXPECT_EQ(ReadBytes(path / "inside"), "kept");
+    }
+    EXPECT_EQ(graphics.m_fogDensity, 0.007f);
+    EXPECT_EQ(player.m_playerMass, 50.0f);
 }
 
 // Once the player sets a refused value in the game, the save writes the new one.
 TEST_F(SettingsFiles, ARefusedValueChangedInTheGameIsSaved)
 {
-    std::string used;
-    LoadAndSave(File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e30"), used,
-                [&] { graphics.m_setGammaFactor = 3.0f; });
-    EXPECT_EQ(SavedEntry(File::Graphics, PathOf(File::Graphics), "m_setGammaFactor"),
-              FloatEntry("m_setGammaFactor", "3.0"));
+    LoadAndSave(File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "0"),
+                [&] { graphics.m_blurSampleCount = 30; });
+    EXPECT_EQ(SavedEntry(File::Graphics, PathOf(File::Graphics), "m_blurSampleCount"),
+              IntEntry("m_blurSampleCount", "30"));
 
-    LoadAndSave(File::Player, "m_playerMass", FloatEntry("m_playerMass", "-50.0"), used,
+    LoadAndSave(File::Player, "m_playerMass", FloatEntry("m_playerMass", "-50.0"),
                 [&] { player.m_playerMass = 70.0f; });
     EXPECT_EQ(SavedEntry(File::Player, PathOf(File::Player), "m_playerMass"),
               FloatEntry("m_playerMass", "70.0"));
+}
+
+namespace {
+
+enum class Kind { Float, Int, Switch, Vec3, Flag, Fixed };
+
+// One key of a settings file. `limits`: what the game can play with, beyond which the nearest
+// limit is used (none: every value of the key's type plays as written). `control`: the range of
+// the game's own control for the key (none: its control takes any value). `played`: the default
+// as Played shows it; for Fixed keys the value always played.
+struct KeyRule {
+    File file;
+    const char* key;
+    Kind kind;
+    std::optional<ztengine::NumberRange> limits;
+    std::optional<ztengine::NumberRange> control;
+    const char* played;
+};
+
+constexpr double kFloatMax = FLT_MAX;
+constexpr double kIntMax = 2147483647.0;
+
+const std::vector<KeyRule>& EveryKey()
+{
+    using R = ztengine::NumberRange;
+    static const std::vector<KeyRule> keys = {
+        {File::Config, "w", Kind::Int, R{1, 7680}, {}, "800"},
+        {File::Config, "h", Kind::Int, R{1, 4320}, {}, "600"},
+        {File::Config, "fullscreen", Kind::Flag, {}, {}, "false"},
+        {File::Config, "vsync", Kind::Flag, {}, {}, "false"},
+
+        {File::Graphics, "m_distanceFogColor", Kind::Vec3, {}, {}, "(1, 1, 1)"},
+        {File::Graphics, "m_enableMotionBlur", Kind::Switch, {}, {}, "on"},
+        {File::Graphics, "m_blurSampleCount", Kind::Int, R{1, kIntMax}, R{1, 62}, "16"},
+        {File::Graphics, "m_enableSSAO", Kind::Switch, {}, {}, "on"},
+        {File::Graphics, "m_enableDOF", Kind::Switch, {}, {}, "on"},
+        {File::Graphics, "m_enableParallaxMapping", Kind::Switch, {}, {}, "off"},
+        {File::Graphics, "m_enableFog", Kind::Switch, {}, {}, "off"},
+        {File::Graphics, "m_motionBlurScale", Kind::Float, {}, R{0, 1}, "0.75"},
+        {File::Graphics, "m_ssaoRadius", Kind::Float, {}, R{0, 20}, "0.85"},
+        {File::Graphics, "m_ssaoStrength", Kind::Float, {}, R{0, 25}, "2.3"},
+        {File::Graphics, "m_ssao_allowance", Kind::Float, {}, R{0, 1}, "0"},
+        {File::Graphics, "m_DOFFocalRange", Kind::Float, {}, R{0, 10000}, "1000"},
+        {File::Graphics, "m_DOFocalPerc", Kind::Float, {}, R{0, 1}, "0"},
+        {File::Graphics, "m_fogGradient", Kind::Float, {}, R{0, 20}, "1.5"},
+        {File::Graphics, "m_fogDensity", Kind::Float, {}, R{0, 0.035}, "0.007"},
+        {File::Graphics, "m_setGammaFactor", Kind::Float, {}, R{1, 5}, "2.2"},
+        {File::Graphics, "m_bloomIntensity", Kind::Float, {}, R{0, 1}, "1"},
+        {File::Graphics, "m_bloomFilterThreshold", Kind::Vec3, {}, {}, "(0.2126, 0.7152, 0.0722)"},
+
+        // Speeds: beyond them a frame's walk leaves every room behind. Mass: the physics world
+        // takes a body only above 2^-23.
+        {File::Player, "m_playerMoveSpeed", Kind::Float, R{0, 5000}, {}, "500"},
+        {File::Player, "m_playerJumpSpeed", Kind::Float, R{0, 5000}, {}, "800"},
+        {File::Player, "m_playerRunMultiplier", Kind::Float, {}, {}, "2.5"},
+        {File::Player, "m_staminaDrainFactor", Kind::Float, {}, {}, "3.5"},
+        {File::Player, "m_maxStamina", Kind::Fixed, {}, {}, "150"},
+        {File::Player, "m_staminaRecoveryRate", Kind::Fixed, {}, {}, "20"},
+        {File::Player, "m_staminaCostPerAttack", Kind::Float, {}, {}, "5"},
+        {File::Player, "m_staminaCostPerParry", Kind::Float, {}, {}, "15"},
+        {File::Player, "m_staminaCostPerBlock", Kind::Float, {}, {}, "3.5"},
+        {File::Player, "m_shieldDurability", Kind::Float, {}, {}, "100"},
+        {File::Player, "m_shieldDurabilityLoss", Kind::Float, {}, {}, "1.2"},
+        {File::Player, "m_recoilFactor", Kind::Float, {}, {}, "-5"},
+        {File::Player, "m_playerMass", Kind::Float, R{std::nextafter(std::ldexp(1.0f, -23), 1.0f), kFloatMax}, {}, "50"},
+    };
+    return keys;
+}
+
+// A number as the game's writer puts it (the shortest form that reads back exactly), or a whole
+// number without a fraction for an Int.
+std::string Exact(double value, bool whole = false)
+{
+    if (whole) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
+    return ztengine::CompactJson(rapidjson::Value(value));
+}
+
+// A number as its field holds it.
+double Stored(Kind kind, double value)
+{
+    return kind == Kind::Int ? value : static_cast<double>(static_cast<float>(value));
+}
+
+std::string PlayedText(Kind kind, double value)
+{
+    if (kind == Kind::Int)
+        return std::to_string(static_cast<long long>(value));
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(static_cast<float>(value)));
+    return text;
+}
+
+}  // namespace
+
+// Every key of the three files against its row: a value of its kind plays as written up to its
+// limits (with a line beyond its control), a number beyond a limit plays as the limit with a line
+// and stays in the file, and a value of another type keeps the default.
+TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
+{
+    // The file's entry for `key` holding `data` as `kind`.
+    auto entry = [](File file, const KeyRule& rule, const std::string& data) {
+        if (file == File::Config)
+            return data;
+        return rule.kind == Kind::Vec3 ? Vec3Entry(rule.key, data)
+               : rule.kind == Kind::Int || rule.kind == Kind::Switch ? IntEntry(rule.key, data)
+                                                                      : FloatEntry(rule.key, data);
+    };
+    for (const KeyRule& rule : EveryKey()) {
+        SCOPED_TRACE(std::string(NameOf(rule.file)) + " " + rule.key);
+        const std::string path = PathOf(rule.file);
+        const std::string said = path + ": \"" + rule.key + "\" ";
+        // Played as written; said only beyond the control.
+        auto asWritten = [&](double value) {
+            SCOPED_TRACE("as written: " + Exact(value, rule.kind == Kind::Int));
+            const std::string out =
+                LoadAndSave(rule.file, rule.key, entry(rule.file, rule, Exact(value, rule.kind == Kind::Int)));
+            EXPECT_EQ(PlayedNumber(rule.file, rule.key), Stored(rule.kind, value));
+            const bool beyondControl = rule.control && (value < rule.control->min || value > rule.control->max);
+            if (beyondControl)
+                EXPECT_EQ(out.rfind(said + "of ", 0), 0u) << out;
+            else
+                EXPECT_EQ(out, "");
+        };
+        // Played as the limit, said, and kept in the file.
+        auto bounded = [&](const std::string& written, double limit) {
+            SCOPED_TRACE("bounded: " + written);
+            const std::string data = entry(rule.file, rule, written);
+            const std::string out = LoadAndSave(rule.file, rule.key, data);
+            EXPECT_EQ(PlayedNumber(rule.file, rule.key), Stored(rule.kind, limit));
+            EXPECT_EQ(out.rfind(said + "of " + written + " is ", 0), 0u) << out;
+            EXPECT_NE(out.find(", using " + (rule.kind == Kind::Int ? PlayedText(rule.kind, limit) : "")), std::string::npos)
+                << out;
+            EXPECT_EQ(SavedEntry(rule.file, path, rule.key), data);
+        };
+
+        switch (rule.kind) {
+        case Kind::Float:
+        case Kind::Int: {
+            const bool isInt = rule.kind == Kind::Int;
+            const double typeMax = isInt ? kIntMax : kFloatMax;
+            const ztengine::NumberRange limits = rule.limits.value_or(ztengine::NumberRange{-typeMax, typeMax});
+            // At each limit: as written. Just beyond it: the limit.
+            asWritten(limits.min);
+            asWritten(limits.max);
+            auto beyond = [&](double limit, double outward) {
+                if (isInt)
+                    return Exact(limit + outward, true);
+                if (std::fabs(limit) == kFloatMax)
+                    return std::string(outward > 0 ? "1e39" : "-1e39");
+                return Exact(std::nextafter(static_cast<float>(limit), static_cast<float>(outward * kFloatMax)));
+            };
+            bounded(beyond(limits.min, -1), limits.min);
+            bounded(beyond(limits.max, 1), limits.max);
+            // Without a limit on a side, far out on it plays too.
+            if (!rule.limits) {
+                asWritten(isInt ? -2000000000.0 : -1e30);
+                asWritten(isInt ? 2000000000.0 : 1e30);
+            }
+            if (rule.control)
+                asWritten(rule.control->max * 2 + 1);
+            break;
+        }
+        case Kind::Switch:
+            LoadAndSave(rule.file, rule.key, entry(rule.file, rule, "1"));
+            EXPECT_EQ(Played(rule.file, rule.key), "on");
+            LoadAndSave(rule.file, rule.key, entry(rule.file, rule, "0"));
+            EXPECT_EQ(Played(rule.file, rule.key), "off");
+            EXPECT_EQ(LoadAndSave(rule.file, rule.key, entry(rule.file, rule, "2")).rfind(said + "of 2 is not 1", 0), 0u);
+            EXPECT_EQ(Played(rule.file, rule.key), "off");
+            break;
+        case Kind::Vec3:
+            EXPECT_EQ(LoadAndSave(rule.file, rule.key, entry(rule.file, rule, "[-1e30,1e30,-0.5]")), "");
+            EXPECT_EQ(Played(rule.file, rule.key), "(-1e+30, 1e+30, -0.5)");
+            EXPECT_EQ(LoadAndSave(rule.file, rule.key, entry(rule.file, rule, "[1e39,0,-1e39]")).rfind(said, 0), 0u);
+            EXPECT_EQ(Played(rule.file, rule.key), "(3.40282e+38, 0, -3.40282e+38)");
+            break;
+        case Kind::Flag:
+            LoadAndSave(rule.file, rule.key, "true");
+            EXPECT_EQ(Played(rule.file, rule.key), "true");
+            LoadAndSave(rule.file, rule.key, "false");
+            EXPECT_EQ(Played(rule.file, rule.key), "false");
+            break;
+        case Kind::Fixed:
+            EXPECT_EQ(LoadAndSave(rule.file, rule.key, entry(rule.file, rule, "1e30")), "");
+            EXPECT_EQ(Played(rule.file, rule.key), rule.played);
+            break;
+        }
+
+        // Another type keeps the default, is said and kept.
+        const std::string other = rule.file == File::Config ? "\"x\"" : StringEntry(rule.key, "\"x\"");
+        const std::string out = LoadAndSave(rule.file, rule.key, other);
+        EXPECT_EQ(Played(rule.file, rule.key), rule.played);
+        EXPECT_EQ(out.rfind(said, 0), 0u) << out;
+        EXPECT_EQ(SavedEntry(rule.file, path, rule.key), other);
+    }
+    // The table holds every key each file is saved with.
+    for (File file : {File::Config, File::Graphics, File::Player}) {
+        LoadAndSaveFile(file);
+        rapidjson::Document saved;
+        ztengine::ParseJsonText(saved, ReadBytes(PathOf(file)));
+        std::vector<std::string> inFile;
+        if (file == File::Config)
+            for (const auto& member : saved.GetObject())
+                inFile.push_back(member.name.GetString());
+        else
+            for (const auto& element : saved["data"].GetArray())
+                inFile.push_back(element["__name"].GetString());
+        for (const std::string& key : inFile) {
+            bool listed = false;
+            for (const KeyRule& rule : EveryKey())
+                listed = listed || (rule.file == file && key == rule.key);
+            EXPECT_TRUE(listed) << NameOf(file) << " " << key;
+        }
+    }
+}
+
+// "lightSettings.config" is read by the same rule: whole numbers are numbers, a number beyond its
+// type plays as the nearest one it holds and is said, and "Save Settings" keeps what the player
+// wrote for it.
+TEST_F(SettingsFiles, TheLightSettingsFollowTheSameRule)
+{
+    const std::string path = (dir / "lightSettings.config").string();
+    const std::string width = IntEntry("overworld_proj_w", "99999999999");
+    const std::string far = FloatEntry("dungeon_proj_f", "1e39");
+    zttest::WriteBytes(path, "{\"data\":[" + Vec3Entry("overworld_sun_pos", "[1,2,3]") + "," + width + "," +
+                                 far + "," + FloatEntry("overworld_d", "-1e30") + "]}");
+    ztengine::ShadowSettings overworld;
+    ztengine::ShadowSettings dungeon;
+    bool shadow = false;
+    const std::string out =
+        zttest::CaptureStdout([&] { ztengine::ReadShadowSettings(path.c_str(), overworld, dungeon, shadow, &refused); });
+    EXPECT_EQ(overworld.sunPosition, ztmath::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(overworld.projectionWidth, INT32_MAX);
+    EXPECT_EQ(dungeon.projectionFar, FLT_MAX);
+    EXPECT_EQ(overworld.distance, -1e30f);
+    EXPECT_NE(out.find(path + ": \"overworld_proj_w\" of 99999999999 is beyond a 32-bit integer, using 2147483647" +
+                       kKept + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(path + ": \"dungeon_proj_f\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept +
+                       "\n"),
+              std::string::npos)
+        << out;
+
+    zttest::CaptureStdout([&] { ztengine::WriteShadowSettings(path.c_str(), overworld, dungeon, shadow, &refused); });
+    const std::string saved = ReadBytes(path);
+    EXPECT_NE(saved.find(width), std::string::npos) << saved;
+    EXPECT_NE(saved.find(far), std::string::npos) << saved;
+    EXPECT_NE(saved.find(Vec3Entry("overworld_sun_pos", "[1.0,2.0,3.0]")), std::string::npos) << saved;
 }

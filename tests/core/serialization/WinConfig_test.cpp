@@ -62,7 +62,7 @@ TEST_F(ConfigFile, TakesOnlyMembersOfTheRightKind)
          R"({"w":800,"h":1024,"fullscreen":false,"vsync":true})", ""},
         {R"({"w":4294967295,"h":2147483647})", 7680, 4320, false, false,
          R"({"w":4294967295,"h":2147483647,"fullscreen":false,"vsync":false})",
-         ": \"w\" of 4294967295 is outside 320 to 7680, using 7680; the file keeps what you wrote\n"},
+         ": \"w\" of 4294967295 is outside 1 to 7680, using 7680; the file keeps what you wrote\n"},
         {"{}", 800, 600, false, false, R"({"w":800,"h":600,"fullscreen":false,"vsync":false})", ""},
     };
     for (const Case& c : cases) {
@@ -83,18 +83,18 @@ TEST_F(ConfigFile, TakesOnlyMembersOfTheRightKind)
     }
 }
 
-// A size no window can have, or one beyond an 8K screen, plays as the nearest size the game
-// takes; the file keeps what the player wrote.
+// A size no window can have, or one beyond an 8K screen, plays as the nearest size that opens;
+// the file keeps what the player wrote.
 TEST_F(ConfigFile, SizesOutsideTheWindowRangeUseTheNearestBound)
 {
     const std::string text = R"({"w":0,"h":-600,"fullscreen":true})";
     Write(text);
     WinConfig config(path);
     const std::string out = zttest::CaptureStdout([&] { config.Load(); });
-    EXPECT_EQ(out, path + ": \"w\" of 0 is outside 320 to 7680, using 320; the file keeps what you wrote\n" +
-                       path + ": \"h\" of -600 is outside 240 to 4320, using 240; the file keeps what you wrote\n");
-    EXPECT_EQ(config.m_width, 320u);
-    EXPECT_EQ(config.m_height, 240u);
+    EXPECT_EQ(out, path + ": \"w\" of 0 is outside 1 to 7680, using 1; the file keeps what you wrote\n" +
+                       path + ": \"h\" of -600 is outside 1 to 4320, using 1; the file keeps what you wrote\n");
+    EXPECT_EQ(config.m_width, 1u);
+    EXPECT_EQ(config.m_height, 1u);
     EXPECT_TRUE(config.m_fullscreen);
     zttest::CaptureStdout([&] { config.Save(); });
     EXPECT_EQ(ReadBytes(path), R"({"w":0,"h":-600,"fullscreen":true,"vsync":false})");

@@ -3,6 +3,7 @@
 #include "core/subsys/GameOptionsSystem/GameOptionsSystem.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/graphics/framework/RendererOptions.h"
 #include "core/gui/Gui.h"
+#include "core/serialization/JsonFile.h"
 #include "core/serialization/Params.h"
 #include "core/serialization/SettingsChecks.h"
 
@@ -17,31 +19,43 @@ namespace ztengine {
 
 namespace {
 
-// A file with bytes in it is something the player may have written; an empty one is not.
-bool HasContent(const char* path)
+// Why a settings file that is there gave no setting, and whether it may hold something of the
+// player's: an empty file holds nothing to lose, while one that cannot be read (a folder, no
+// permission) or does not parse may.
+bool MayHoldPlayersValues(const char* path, const ParamsProblems& problems, std::string& why)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    const auto size = std::filesystem::file_size(path, error);
-    return !error && size > 0;
+    std::string text;
+    int error = 0;
+    if (!ReadWholeFile(path, text, &error)) {
+        why = std::strerror(error);
+        return true;
+    }
+    why = problems.empty() ? "no entry" : problems[0];
+    return !text.empty();
 }
 
-// The bounds of the "Options" window's sliders, which are also the bounds a value read from
-// the file is held to: a file can hold nothing the window could not set.
-struct Bounds {
-    float min;
-    float max;
-};
-constexpr Bounds kUnitBounds{0.0f, 1.0f};
+// The ranges of the "Options" window's sliders. They bound what the sliders produce, not what the
+// file may hold: a value beyond them is played as written, with a line.
+constexpr NumberRange kUnitSlider{0.0, 1.0};
+constexpr int32_t kMinBlurSamplesSlider = 1;
+constexpr int32_t kMaxBlurSamplesSlider = 62;
+constexpr NumberRange kSsaoRadiusSlider{0.0, 20.0};
+constexpr NumberRange kSsaoStrengthSlider{0.0, 25.0};
+constexpr NumberRange kFocalRangeSlider{0.0, 10000.0};
+constexpr NumberRange kFogDensitySlider{0.0, 0.035};
+constexpr NumberRange kFogGradientSlider{0.0, 20.0};
+constexpr NumberRange kGammaSlider{1.0, 5.0};
+// What the renderer takes as a motion blur's sample count.
 constexpr int32_t kMinBlurSamples = 1;
-constexpr int32_t kMaxBlurSamples = 62;
-constexpr Bounds kSsaoRadiusBounds{0.0f, 20.0f};
-constexpr Bounds kSsaoStrengthBounds{0.0f, 25.0f};
-constexpr Bounds kFocalRangeBounds{0.0f, 10000.0f};
-constexpr Bounds kFogDensityBounds{0.0f, 0.035f};
-constexpr Bounds kFogGradientBounds{0.0f, 20.0f};
-constexpr Bounds kGammaBounds{1.0f, 5.0f};
+
+float Min(const NumberRange& range) { return static_cast<float>(range.min); }
+float Max(const NumberRange& range) { return static_cast<float>(range.max); }
+
+// A slider's key: any finite float plays, as written.
+NumberRule Slider(const NumberRange& range)
+{
+    return NumberRule{kAnyFloat, range};
+}
 
 }  // namespace
 
@@ -53,39 +67,45 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
     if (!params.LoadFromFile(path, &problems) || params.Entries().empty()) {
         // An empty file holds nothing to lose and is written at start-up like a missing one.
         std::error_code error;
-        if (std::filesystem::exists(path, error)) {
-            std::printf("%s holds no setting the game can read (%s); the graphics options keep "
-                        "their current values\n",
-                        path, problems.empty() ? "no entry" : problems[0].c_str());
-            std::fflush(stdout);
-        }
-        return HasContent(path);
+        const bool exists = std::filesystem::exists(path, error) || std::filesystem::is_symlink(path, error);
+        if (!exists)
+            return false;
+        std::string why;
+        const bool keep = MayHoldPlayersValues(path, problems, why);
+        std::printf("%s holds no setting the game can read (%s); the graphics options keep "
+                    "their current values\n",
+                    path, why.c_str());
+        std::fflush(stdout);
+        return keep;
     }
     // Entries the parameter set could not read at all are said first, in the file's order.
     for (const std::string& problem : problems)
         std::printf("%s: %s\n", path, problem.c_str());
     std::fflush(stdout);
 
-    // The two colours are colours.
+    // Every finite value plays as written, the colours too (their fields take any number). The
+    // one bound is the blur's sample count: a blur of no samples or fewer is no blur the
+    // renderer can take.
     CheckedSettings file(path, params, problems, refused);
     file.Switch("m_enableMotionBlur", options.m_enableMotionBlur);
     file.Switch("m_enableSSAO", options.m_enableSSAO);
     file.Switch("m_enableDOF", options.m_enableDOF);
     file.Switch("m_enableParallaxMapping", options.m_enableParallaxMapping);
     file.Switch("m_enableFog", options.m_enableFog);
-    file.Vec3("m_distanceFogColor", options.m_distanceFogColor, kUnitBounds.min, kUnitBounds.max);
-    file.Float("m_motionBlurScale", options.m_motionBlurScale, kUnitBounds.min, kUnitBounds.max);
-    file.Int("m_blurSampleCount", options.m_blurSampleCount, kMinBlurSamples, kMaxBlurSamples);
-    file.Float("m_ssaoRadius", options.m_ssaoRadius, kSsaoRadiusBounds.min, kSsaoRadiusBounds.max);
-    file.Float("m_ssaoStrength", options.m_ssaoStrength, kSsaoStrengthBounds.min, kSsaoStrengthBounds.max);
-    file.Float("m_ssao_allowance", options.m_ssao_allowance, kUnitBounds.min, kUnitBounds.max);
-    file.Float("m_DOFFocalRange", options.m_DOFFocalRange, kFocalRangeBounds.min, kFocalRangeBounds.max);
-    file.Float("m_DOFocalPerc", options.m_DOFocalPerc, kUnitBounds.min, kUnitBounds.max);
-    file.Float("m_fogGradient", options.m_fogGradient, kFogGradientBounds.min, kFogGradientBounds.max);
-    file.Float("m_fogDensity", options.m_fogDensity, kFogDensityBounds.min, kFogDensityBounds.max);
-    file.Float("m_setGammaFactor", options.m_setGammaFactor, kGammaBounds.min, kGammaBounds.max);
-    file.Float("m_bloomIntensity", options.m_bloomIntensity, kUnitBounds.min, kUnitBounds.max);
-    file.Vec3("m_bloomFilterThreshold", options.m_bloomFilterThreshold, kUnitBounds.min, kUnitBounds.max);
+    file.Vec3("m_distanceFogColor", options.m_distanceFogColor);
+    file.Float("m_motionBlurScale", options.m_motionBlurScale, Slider(kUnitSlider));
+    file.Int("m_blurSampleCount", options.m_blurSampleCount,
+             NumberRule{{kMinBlurSamples, kAnyInt.max}, NumberRange{kMinBlurSamplesSlider, kMaxBlurSamplesSlider}});
+    file.Float("m_ssaoRadius", options.m_ssaoRadius, Slider(kSsaoRadiusSlider));
+    file.Float("m_ssaoStrength", options.m_ssaoStrength, Slider(kSsaoStrengthSlider));
+    file.Float("m_ssao_allowance", options.m_ssao_allowance, Slider(kUnitSlider));
+    file.Float("m_DOFFocalRange", options.m_DOFFocalRange, Slider(kFocalRangeSlider));
+    file.Float("m_DOFocalPerc", options.m_DOFocalPerc, Slider(kUnitSlider));
+    file.Float("m_fogGradient", options.m_fogGradient, Slider(kFogGradientSlider));
+    file.Float("m_fogDensity", options.m_fogDensity, Slider(kFogDensitySlider));
+    file.Float("m_setGammaFactor", options.m_setGammaFactor, Slider(kGammaSlider));
+    file.Float("m_bloomIntensity", options.m_bloomIntensity, Slider(kUnitSlider));
+    file.Vec3("m_bloomFilterThreshold", options.m_bloomFilterThreshold);
     return false;
 }
 
@@ -134,22 +154,22 @@ void GameOptionsSystem::Init()
     Gui& gui = Gui::Instance();
     m_window = gui.CreateWindow("Options", true, 640.0f, 640.0f);
     gui.AddCheckbox(m_window, "Enable Motion Blur", &m_enableMotionBlur);
-    gui.AddSliderFloat(m_window, "Blur Amt", &m_motionBlurScale, kUnitBounds.min, kUnitBounds.max);
-    gui.AddSliderInt(m_window, "Blur Sample Count", &m_blurSampleCount, kMinBlurSamples, kMaxBlurSamples);
+    gui.AddSliderFloat(m_window, "Blur Amt", &m_motionBlurScale, Min(kUnitSlider), Max(kUnitSlider));
+    gui.AddSliderInt(m_window, "Blur Sample Count", &m_blurSampleCount, kMinBlurSamplesSlider, kMaxBlurSamplesSlider);
     gui.AddCheckbox(m_window, "Enable Screen Space Ambient Occlusion", &m_enableSSAO);
-    gui.AddSliderFloat(m_window, "SSAO Radius", &m_ssaoRadius, kSsaoRadiusBounds.min, kSsaoRadiusBounds.max);
-    gui.AddSliderFloat(m_window, "SSAO Strength", &m_ssaoStrength, kSsaoStrengthBounds.min, kSsaoStrengthBounds.max);
-    gui.AddSliderFloat(m_window, "SSAO AngleAllowance", &m_ssao_allowance, kUnitBounds.min, kUnitBounds.max);
+    gui.AddSliderFloat(m_window, "SSAO Radius", &m_ssaoRadius, Min(kSsaoRadiusSlider), Max(kSsaoRadiusSlider));
+    gui.AddSliderFloat(m_window, "SSAO Strength", &m_ssaoStrength, Min(kSsaoStrengthSlider), Max(kSsaoStrengthSlider));
+    gui.AddSliderFloat(m_window, "SSAO AngleAllowance", &m_ssao_allowance, Min(kUnitSlider), Max(kUnitSlider));
     gui.AddCheckbox(m_window, "Enable Depth Of Field(Linear)", &m_enableDOF);
-    gui.AddSliderFloat(m_window, "Focal Range", &m_DOFFocalRange, kFocalRangeBounds.min, kFocalRangeBounds.max);
-    gui.AddSliderFloat(m_window, "Focal Perc", &m_DOFocalPerc, kUnitBounds.min, kUnitBounds.max);
+    gui.AddSliderFloat(m_window, "Focal Range", &m_DOFFocalRange, Min(kFocalRangeSlider), Max(kFocalRangeSlider));
+    gui.AddSliderFloat(m_window, "Focal Perc", &m_DOFocalPerc, Min(kUnitSlider), Max(kUnitSlider));
     gui.AddCheckbox(m_window, "Enable Parallax Mapping", &m_enableParallaxMapping);
     gui.AddCheckbox(m_window, "Enable Distance Fog", &m_enableFog);
     gui.AddDragFloat3(m_window, "Set Fog Color", m_distanceFogColor.data, 0.01f);
-    gui.AddSliderFloat(m_window, "Set Fog Density", &m_fogDensity, kFogDensityBounds.min, kFogDensityBounds.max);
-    gui.AddSliderFloat(m_window, "Set Fog Gradient", &m_fogGradient, kFogGradientBounds.min, kFogGradientBounds.max);
-    gui.AddSliderFloat(m_window, "Set Gamma Correction", &m_setGammaFactor, kGammaBounds.min, kGammaBounds.max);
-    gui.AddSliderFloat(m_window, "Set Bloom Intensity", &m_bloomIntensity, kUnitBounds.min, kUnitBounds.max);
+    gui.AddSliderFloat(m_window, "Set Fog Density", &m_fogDensity, Min(kFogDensitySlider), Max(kFogDensitySlider));
+    gui.AddSliderFloat(m_window, "Set Fog Gradient", &m_fogGradient, Min(kFogGradientSlider), Max(kFogGradientSlider));
+    gui.AddSliderFloat(m_window, "Set Gamma Correction", &m_setGammaFactor, Min(kGammaSlider), Max(kGammaSlider));
+    gui.AddSliderFloat(m_window, "Set Bloom Intensity", &m_bloomIntensity, Min(kUnitSlider), Max(kUnitSlider));
     gui.AddInputFloat3(m_window, "Set Bloom Threshold Values", m_bloomFilterThreshold.data);
     gui.AddButton(m_window, "Apply Settings", [this] { ApplySettings(); });
     gui.AddButton(m_window, "Load Previous", [this] { LoadSettings(); });

@@ -33,13 +33,14 @@ struct GraphicsOptions {
     ztmath::Vector3 m_bloomFilterThreshold{0.2126f, 0.7152f, 0.0722f};
 };
 
-// Reads the settings file at `path` into `options`: every key that is present, of the right type
-// and within the range of its control in the "Options" window is taken; a number beyond its
-// range is used as the nearest bound, and a key of the wrong type or not a finite number keeps
-// its value. Each problem is printed in one line naming the file, and each refused entry is kept
-// in `refused` as the player wrote it. Returns true when the file has content that could not be
-// read as a whole (not JSON, no parameter set, no entry); an absent or empty file holds nothing
-// to lose and returns false.
+// Reads the settings file at `path` into `options`: every key that is present and of the right
+// type is taken as written, also beyond the range of its control in the "Options" window (with a
+// line). The one bound is the blur's sample count, at least 1; a number beyond what its type
+// holds is used as the nearest one it holds, and a key of the wrong type keeps its value. Each
+// problem is printed in one line naming the file, and each refused entry is kept in `refused` as
+// the player wrote it. Returns true when the file has content that could not be read as a whole
+// (not JSON, no parameter set, no entry); an absent or empty file holds nothing to lose and
+// returns false.
 bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntries& refused);
 // Replaces the file at `path` with every option; an entry `refused` still holds (its option not
 // changed since) is written as the player wrote it. False when it could not be written.
@@ -59,8 +60,7 @@ public:
     // Reads the file, applies it and builds the "Options" window.
     void Init() override;
 
-    // Copies every key of "settings.ini" that is present, of the right type and in range into
-    // the options; the renderer sees nothing until ApplySettings. Absent keys keep their values.
+    // Copies every key of "settings.ini" that is present and of the right type into the options; the renderer sees nothing until ApplySettings. Absent keys keep their values.
     void LoadSettings();
     // Pushes every option into the renderer, then rewrites "settings.ini" with all of them.
     void ApplySettings();

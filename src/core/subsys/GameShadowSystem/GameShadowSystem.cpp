@@ -15,6 +15,7 @@
 #include "core/math/Quaternion.h"
 #include "core/math/Vector4.h"
 #include "core/serialization/Params.h"
+#include "core/serialization/SettingsChecks.h"
 
 namespace ztengine {
 
@@ -37,50 +38,14 @@ ShadowSettings DefaultSettings()
     return set;
 }
 
-void ReportUnusable(const char* path, const char* key, const char* type)
+// Every key but the shadow flag and the two distances is one the file has always held, so its
+// absence is worth a word.
+void ReportMissing(const char* path, const Params& params, const char* key)
 {
-    std::printf("%s: \"%s\" is missing or not stored as %s; the default is used\n", path, key,
-                type);
-    std::fflush(stdout);
-}
-
-// A hand-edited file may lack a key or hold it in another type (a Vec3 written with whole
-// numbers is dropped by the loader): the default stays. Every key but the shadow flag and the
-// two distances is one the file has always held, so its absence is worth a word (`required`).
-void ReadVec3(const char* path, const Params& params, const char* key, ztmath::Vector3& out)
-{
-    const ParamValue* value = params.GetParam(key);
-    if (value == nullptr || !value->IsVec3()) {
-        ReportUnusable(path, key, "a Vec3");
-        return;
+    if (params.GetParam(key) == nullptr) {
+        std::printf("%s: \"%s\" is missing or could not be read; the default is used\n", path, key);
+        std::fflush(stdout);
     }
-    out = value->GetVec3();
-}
-
-bool ReadFloat(const char* path, const Params& params, const char* key, float& out, bool required)
-{
-    const ParamValue* value = params.GetParam(key);
-    if (value == nullptr && !required)
-        return false;
-    if (value == nullptr || !value->IsFloat()) {
-        ReportUnusable(path, key, "a Float");
-        return false;
-    }
-    out = value->GetFloat();
-    return true;
-}
-
-bool ReadInt(const char* path, const Params& params, const char* key, int32_t& out, bool required)
-{
-    const ParamValue* value = params.GetParam(key);
-    if (value == nullptr && !required)
-        return false;
-    if (value == nullptr || !value->IsInt()) {
-        ReportUnusable(path, key, "an Int");
-        return false;
-    }
-    out = value->GetInt();
-    return true;
 }
 
 }  // namespace
@@ -100,8 +65,11 @@ ztmath::Vector3 ShadowLightDirection(const ztmath::Vector3& eulerDegrees)
 }
 
 void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSettings& dungeon,
-                        bool& enableShadow)
+                        bool& enableShadow, RefusedEntries* refused)
 {
+    RefusedEntries unused;
+    RefusedEntries& keep = refused != nullptr ? *refused : unused;
+    keep.Clear();
     overworld = DefaultSettings();
     dungeon = DefaultSettings();
     enableShadow = true;
@@ -123,28 +91,37 @@ void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSetti
         std::printf("%s: %s\n", path, problem.c_str());
     std::fflush(stdout);
 
-    ReadVec3(path, params, "overworld_sun_pos", overworld.sunPosition);
-    ReadVec3(path, params, "overworld_light_euler", overworld.lightEuler);
-    ReadFloat(path, params, "overworld_proj_f", overworld.projectionFar, true);
-    ReadFloat(path, params, "overworld_proj_n", overworld.projectionNear, true);
-    ReadInt(path, params, "overworld_proj_w", overworld.projectionWidth, true);
-    ReadInt(path, params, "overworld_proj_h", overworld.projectionHeight, true);
-    ReadVec3(path, params, "dungeon_sun_pos", dungeon.sunPosition);
-    ReadVec3(path, params, "dungeon_light_euler", dungeon.lightEuler);
-    ReadFloat(path, params, "dungeon_proj_f", dungeon.projectionFar, true);
-    ReadFloat(path, params, "dungeon_proj_n", dungeon.projectionNear, true);
-    ReadInt(path, params, "dungeon_proj_w", dungeon.projectionWidth, true);
-    ReadInt(path, params, "dungeon_proj_h", dungeon.projectionHeight, true);
+    // Every finite number plays as written, under the same rule as the other settings files:
+    // nothing in the shadow pass breaks on any of them.
+    CheckedSettings file(path, params, problems, keep);
+    for (const char* key : {"overworld_sun_pos", "overworld_light_euler", "overworld_proj_f", "overworld_proj_n",
+                            "overworld_proj_w", "overworld_proj_h", "dungeon_sun_pos", "dungeon_light_euler",
+                            "dungeon_proj_f", "dungeon_proj_n", "dungeon_proj_w", "dungeon_proj_h"})
+        ReportMissing(path, params, key);
+    const NumberRule anyInt{kAnyInt};
+    file.Vec3("overworld_sun_pos", overworld.sunPosition);
+    file.Vec3("overworld_light_euler", overworld.lightEuler);
+    file.Float("overworld_proj_f", overworld.projectionFar);
+    file.Float("overworld_proj_n", overworld.projectionNear);
+    file.Int("overworld_proj_w", overworld.projectionWidth, anyInt);
+    file.Int("overworld_proj_h", overworld.projectionHeight, anyInt);
+    file.Vec3("dungeon_sun_pos", dungeon.sunPosition);
+    file.Vec3("dungeon_light_euler", dungeon.lightEuler);
+    file.Float("dungeon_proj_f", dungeon.projectionFar);
+    file.Float("dungeon_proj_n", dungeon.projectionNear);
+    file.Int("dungeon_proj_w", dungeon.projectionWidth, anyInt);
+    file.Int("dungeon_proj_h", dungeon.projectionHeight, anyInt);
 
-    int32_t shadowValue = 0;
-    if (ReadInt(path, params, "enableShadow", shadowValue, false))
-        enableShadow = shadowValue > 0;
-    ReadFloat(path, params, "overworld_d", overworld.distance, false);
-    ReadFloat(path, params, "dungeon_d", dungeon.distance, false);
+    // On for any value above 0, and saved as the 1 it means.
+    int32_t shadowValue = enableShadow ? 1 : 0;
+    file.Int("enableShadow", shadowValue, anyInt);
+    enableShadow = shadowValue > 0;
+    file.Float("overworld_d", overworld.distance);
+    file.Float("dungeon_d", dungeon.distance);
 }
 
 bool WriteShadowSettings(const char* path, const ShadowSettings& overworld,
-                         const ShadowSettings& dungeon, bool enableShadow)
+                         const ShadowSettings& dungeon, bool enableShadow, const RefusedEntries* refused)
 {
     Params params;
     params.SetVec3("overworld_sun_pos", overworld.sunPosition);
@@ -162,7 +139,7 @@ bool WriteShadowSettings(const char* path, const ShadowSettings& overworld,
     params.SetFloat("dungeon_proj_f", dungeon.projectionFar);
     params.SetFloat("dungeon_d", dungeon.distance);
     params.SetInt("enableShadow", enableShadow ? 1 : 0);
-    return params.SaveToFile(path);
+    return params.SaveToFile(path, refused);
 }
 
 GameShadowSystem::GameShadowSystem(App* app)
@@ -235,12 +212,12 @@ void GameShadowSystem::Update(float)
 
 void GameShadowSystem::LoadSettings()
 {
-    ReadShadowSettings(kSettingsFile, m_overworld, m_dungeon, m_enableShadow);
+    ReadShadowSettings(kSettingsFile, m_overworld, m_dungeon, m_enableShadow, &m_refused);
 }
 
 void GameShadowSystem::SaveSettings()
 {
-    WriteShadowSettings(kSettingsFile, m_overworld, m_dungeon, m_enableShadow);
+    WriteShadowSettings(kSettingsFile, m_overworld, m_dungeon, m_enableShadow, &m_refused);
 }
 
 }  // namespace ztengine

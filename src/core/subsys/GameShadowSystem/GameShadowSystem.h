@@ -9,6 +9,7 @@
 #include "core/Subsystem.h"
 #include "core/graphics/Graphics2D.h"
 #include "core/math/Vector3.h"
+#include "core/serialization/SettingsChecks.h"
 
 namespace ztengine {
 
@@ -32,14 +33,17 @@ struct ShadowSettings {
 };
 
 // Reads the settings file at `path`: both places back to their defaults and the shadow flag on,
-// then every key that is present and of the right type. Each problem is printed in one line
-// naming the file.
+// then every key that is present and of the right type, as written (the settings files' one
+// rule). Each problem is printed in one line naming the file; a refused entry is kept in
+// `refused` (when given) as the player wrote it.
 void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSettings& dungeon,
-                        bool& enableShadow);
-// Replaces the file at `path` with both places and the shadow flag. False when it could not be
-// written.
+                        bool& enableShadow, RefusedEntries* refused = nullptr);
+// Replaces the file at `path` with both places and the shadow flag; an entry `refused` still
+// holds (its value not changed since) is written as the player wrote it. False when it could
+// not be written.
 bool WriteShadowSettings(const char* path, const ShadowSettings& overworld,
-                         const ShadowSettings& dungeon, bool enableShadow);
+                         const ShadowSettings& dungeon, bool enableShadow,
+                         const RefusedEntries* refused = nullptr);
 
 class GameShadowSystem : public Subsystem {
 public:
@@ -71,6 +75,8 @@ public:
 
 private:
     MessagingSystem* m_messaging;
+    // The values refused by the last LoadSettings, saved as the player wrote them until edited.
+    RefusedEntries m_refused;
 };
 
 }  // namespace ztengine

@@ -1,12 +1,14 @@
 // PlayerStatus: "playerSettings.ini" in and out, and the "Player Control Values" window.
 #include "core/subsys/sharedData/PlayerStatus.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 #include <utility>
 
 #include "core/gui/Gui.h"
+#include "core/serialization/JsonFile.h"
 #include "core/serialization/Params.h"
 #include "core/serialization/SettingsChecks.h"
 
@@ -14,20 +16,12 @@ namespace ztengine {
 
 namespace {
 
-// What the file may set, for values the "Player Control Values" window takes without bounds.
-// Speeds up to ten times the stock ones: beyond them a frame's walk leaves every room behind.
-constexpr float kMaxSpeed = 5000.0f;
-// Stamina, its costs and rates, and the shield: far above anything a run's boosts reach.
-constexpr float kMaxAmount = 100000.0f;
-// A run multiplier below 1 would make the exhausted player faster than a rested one.
-constexpr float kMinRunMultiplier = 1.0f;
-constexpr float kMaxRunMultiplier = 10.0f;
-// The recoil turns the look up or down, which stops at the camera's pitch limit.
-constexpr float kMaxRecoil = 85.0f;
-// The physics world needs a dynamic body's mass well above the float epsilon; up to a mass the
-// enemies' hits still move.
-constexpr float kMinPlayerMass = 1.0f;
-constexpr float kMaxPlayerMass = 10000.0f;
+// The window's fields take any number, and so does the file, but for what breaks the game.
+// The speeds: beyond ten times the stock ones a frame's walk or jump leaves every room behind,
+// and far beyond them the player's position stops being a finite number.
+constexpr NumberRange kSpeedLimits{0.0, 5000.0};
+// The physics world takes a dynamic body only with a mass above 2^-23.
+const NumberRange kMassLimits{std::nextafter(std::ldexp(1.0f, -23), 1.0f), kAnyFloat.max};
 
 }  // namespace
 
@@ -54,25 +48,25 @@ void PlayerStatus::SetFileDefaults()
 void PlayerStatus::ReadFrom(const Params& params, const ParamsProblems& problems)
 {
     CheckedSettings file(m_fileName, params, problems, m_refused);
-    file.Float("m_playerMoveSpeed", m_playerMoveSpeed, 0.0f, kMaxSpeed);
+    file.Float("m_playerMoveSpeed", m_playerMoveSpeed, NumberRule{kSpeedLimits});
     // The game always starts with the stock stamina limit and recovery, whatever the file says:
     // the stamina boosts of a run raise these two in place and the file is written at every
     // shutdown, so taking them from the file would carry one run's boosts into the next. They
     // are checked all the same, so a broken value is said and kept in the file.
-    if (file.Checked("m_maxStamina", m_maxStamina, 0.0f, kMaxAmount))
+    if (file.Checked("m_maxStamina", m_maxStamina))
         m_maxStamina = 150.0f;
-    file.Float("m_playerJumpSpeed", m_playerJumpSpeed, 0.0f, kMaxSpeed);
-    file.Float("m_playerRunMultiplier", m_playerRunMultiplier, kMinRunMultiplier, kMaxRunMultiplier);
-    file.Float("m_staminaDrainFactor", m_staminaDrainFactor, 0.0f, kMaxAmount);
-    if (file.Checked("m_staminaRecoveryRate", m_staminaRecoveryRate, 0.0f, kMaxAmount))
+    file.Float("m_playerJumpSpeed", m_playerJumpSpeed, NumberRule{kSpeedLimits});
+    file.Float("m_playerRunMultiplier", m_playerRunMultiplier);
+    file.Float("m_staminaDrainFactor", m_staminaDrainFactor);
+    if (file.Checked("m_staminaRecoveryRate", m_staminaRecoveryRate))
         m_staminaRecoveryRate = 20.0f;
-    file.Float("m_staminaCostPerAttack", m_staminaCostPerAttack, 0.0f, kMaxAmount);
-    file.Float("m_staminaCostPerParry", m_staminaCostPerParry, 0.0f, kMaxAmount);
-    file.Float("m_staminaCostPerBlock", m_staminaCostPerBlock, 0.0f, kMaxAmount);
-    file.Float("m_shieldDurability", m_shieldDurability, 0.0f, kMaxAmount);
-    file.Float("m_shieldDurabilityLoss", m_shieldDurabilityLoss, 0.0f, kMaxAmount);
-    file.Float("m_recoilFactor", m_recoilFactor, -kMaxRecoil, kMaxRecoil);
-    file.Float("m_playerMass", m_playerMass, kMinPlayerMass, kMaxPlayerMass);
+    file.Float("m_staminaCostPerAttack", m_staminaCostPerAttack);
+    file.Float("m_staminaCostPerParry", m_staminaCostPerParry);
+    file.Float("m_staminaCostPerBlock", m_staminaCostPerBlock);
+    file.Float("m_shieldDurability", m_shieldDurability);
+    file.Float("m_shieldDurabilityLoss", m_shieldDurabilityLoss);
+    file.Float("m_recoilFactor", m_recoilFactor);
+    file.Float("m_playerMass", m_playerMass, NumberRule{kMassLimits});
 }
 
 void PlayerStatus::AddWindowWidgets(int window)
@@ -105,16 +99,20 @@ void PlayerStatus::Load()
     m_keepUnreadableFile = false;
     m_refused.Clear();
 
-    std::error_code error;
-    const bool exists = std::filesystem::exists(m_fileName, error);
     Params params;
     ParamsProblems problems;
     if (!params.LoadFromFile(m_fileName.c_str(), &problems)) {
-        if (exists) {
+        // Missing: the defaults. There but unreadable (a folder, no permission, not JSON): named,
+        // and never overwritten.
+        std::string text;
+        int error = 0;
+        const bool readable = ReadWholeFile(m_fileName, text, &error);
+        if (readable || error != ENOENT) {
             m_keepUnreadableFile = true;
             std::printf("%s could not be read (%s): using the default player settings, the file "
                         "is left unchanged\n",
-                        m_fileName.c_str(), problems.empty() ? "it cannot be opened" : problems[0].c_str());
+                        m_fileName.c_str(),
+                        !readable ? std::strerror(error) : problems.empty() ? "it cannot be opened" : problems[0].c_str());
             std::fflush(stdout);
         }
     } else {

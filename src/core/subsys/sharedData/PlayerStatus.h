@@ -19,8 +19,8 @@ public:
     // is, so a hand-edit gone wrong is not replaced by the defaults.
     void Save() override;
     // Opens the "Player Control Values" window, resets the tuning values to their defaults,
-    // takes every Float key of the file within its range (a number beyond it as its nearest
-    // bound, with a line), then binds the window's inputs to the values. Called
+    // takes every Float key of the file as written (the speeds and the mass within what the
+    // game can play with, a number beyond it as its nearest bound, with a line), then binds the window's inputs to the values. Called
     // once at start-up: the window stays bound to this object for the rest of the run.
     void Load() override;
 

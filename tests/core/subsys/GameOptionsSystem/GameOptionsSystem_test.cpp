@@ -166,9 +166,11 @@ TEST_F(GameOptionsSystemTest, WhatAStartMakesOfTheFile)
         std::function<void(const GameRun&, const Params&)> check;
     };
     const std::vector<Case> cases = {
-        {"a switch stored as 2 is off and written back as 0",
+        {"a switch stored as 2 is off, said, and written back as 0",
          SetOf({Entry("m_enableDOF", 1, "2")}),
          [](const GameRun& game, const Params& saved) {
+             EXPECT_EQ(game.printed,
+                       "settings.ini: \"m_enableDOF\" of 2 is not 1 (on) or 0 (off): it is off and saved as 0\n");
              EXPECT_EQ(game.Options().m_effectsMask, 3);
              EXPECT_EQ(saved.GetParam("m_enableDOF")->GetInt(), 0);
          }},
@@ -227,7 +229,9 @@ TEST_F(GameOptionsSystemTest, WhatAStartMakesOfTheFile)
         SCOPED_TRACE(c.name);
         WriteBytes("settings.ini", c.file);
         GameRun& game = Start();
-        EXPECT_EQ(game.printed, "");
+        if (c.file.find("\"__data\":2}") == std::string::npos) {
+            EXPECT_EQ(game.printed, "");
+        }
         Params saved;
         ASSERT_TRUE(saved.LoadFromFile("settings.ini"));
         c.check(game, saved);
@@ -240,8 +244,8 @@ TEST_F(GameOptionsSystemTest, KeysOfTheWrongTypeAreSkippedNotFatal)
         SetOf({Entry("m_blurSampleCount", 0, "20.5"), Entry("m_enableSSAO", 0, "0.0"),
                Entry("m_enableMotionBlur", 4, R"("no")"), Entry("m_ssaoRadius", 1, "3"),
                // Not usable by the loader at all: an Int written as a fraction and a
-               // colour of whole numbers.
-               Entry("m_enableFog", 1, "1.0"), Entry("m_distanceFogColor", 2, "[0,0,0]"),
+               // colour with a component that is no number.
+               Entry("m_enableFog", 1, "1.0"), Entry("m_distanceFogColor", 2, "[0,\"0\",0]"),
                Entry("m_fogGradient", 0, "4.0")});
     WriteBytes("settings.ini", file);
     GameRun& game = Start();
@@ -273,7 +277,7 @@ TEST_F(GameOptionsSystemTest, KeysOfTheWrongTypeAreSkippedNotFatal)
     for (const std::string& entry :
          {Entry("m_blurSampleCount", 0, "20.5"), Entry("m_enableSSAO", 0, "0.0"),
           Entry("m_enableMotionBlur", 4, R"("no")"), Entry("m_ssaoRadius", 1, "3"),
-          Entry("m_enableFog", 1, "1.0"), Entry("m_distanceFogColor", 2, "[0,0,0]")})
+          Entry("m_enableFog", 1, "1.0"), Entry("m_distanceFogColor", 2, "[0,\"0\",0]")})
         EXPECT_NE(ReadBytes("settings.ini").find(entry), std::string::npos) << entry;
     game.system.m_blurSampleCount = 20;
     zttest::CaptureStdout([&] { game.system.ApplySettings(); });

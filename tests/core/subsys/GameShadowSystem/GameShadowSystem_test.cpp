@@ -361,7 +361,7 @@ TEST_F(GameShadowSystemTest, MissingOrMisshapenKeysKeepTheirDefaults)
     };
     const std::vector<Case> cases = {
         {"overworld_sun_pos", nullptr, -1, true},
-        {"overworld_sun_pos", "[0,500,0]", -1, true},  // whole numbers: dropped by the loader
+        {"overworld_sun_pos", "[0,\"500\",0]", -1, true},  // a component that is no number
         {"overworld_light_euler", "[10.0,20.0]", -1, true},
         {"overworld_proj_f", "\"far\"", 4, true},
         {"overworld_proj_n", nullptr, -1, true},
@@ -428,10 +428,12 @@ TEST_F(GameShadowSystemTest, MissingOrMisshapenKeysKeepTheirDefaults)
         EXPECT_EQ(o.distance, pick("overworld_d", 0.0f, 18.0f));
         EXPECT_EQ(d.distance, pick("dungeon_d", 0.0f, 19.0f));
 
-        const std::string message = std::string("lightSettings.config: \"") + c.key +
-                                    "\" is missing or not stored as";
+        // Missing or unreadable, or read as another type.
+        const std::string key = std::string("lightSettings.config: \"") + c.key + "\" is ";
         if (c.reported)
-            EXPECT_NE(game.printed.find(message), std::string::npos) << game.printed;
+            EXPECT_TRUE(game.printed.find(key + "missing or could not be read") != std::string::npos ||
+                        game.printed.find(key + "not stored as") != std::string::npos)
+                << game.printed;
         else
             EXPECT_EQ(game.printed, "");
     }

@@ -55,7 +55,7 @@ TEST(HugeMoveSpeedInPlay, WalksAtTheCapAndOneTerminationRequestEndsTheRun)
     });
     ASSERT_TRUE(game->Started()) << game->InitError();
     ztengine::Win32App& app = game->App();
-    EXPECT_NE(loaded.find("playerSettings.ini: \"m_playerMoveSpeed\" of 3e+38 is outside 0 to "
+    EXPECT_NE(loaded.find("playerSettings.ini: \"m_playerMoveSpeed\" of 3e38 is outside 0 to "
                           "5000, using 5000; the file keeps what you wrote\n"),
               std::string::npos)
         << loaded;

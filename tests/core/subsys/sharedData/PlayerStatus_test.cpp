@@ -82,16 +82,16 @@ TEST_F(PlayerSettingsFile, LoadTakesFloatKeysButNotTheStaminaLimits)
     EXPECT_EQ(status.m_playerMass, 50.0f);        // absent key keeps the default
 }
 
-// The physics world cannot make a body of no mass: such a file value plays as the smallest mass
-// the game takes, and the file keeps what the player wrote.
+// The physics world takes a body only with a mass above 2^-23: a file value at or below it plays
+// as the smallest mass above, and the file keeps what the player wrote.
 TEST_F(PlayerSettingsFile, RefusesAMassTheBodyCannotHave)
 {
-    for (const char* mass : {"0.0", "-3.0", "1e-8"}) {
+    for (const char* mass : {"0.0", "-3.0", "1e-8", "1.1920928955078126e-7"}) {
         SCOPED_TRACE(mass);
         Write("{\"data\":[" + FloatEntry("m_playerMass", mass) + "]}");
         const std::string out = zttest::CaptureStdout([&] { status.Load(); });
         EXPECT_NE(out.find("m_playerMass"), std::string::npos);
-        EXPECT_EQ(status.m_playerMass, 1.0f);
+        EXPECT_EQ(status.m_playerMass, std::nextafter(std::ldexp(1.0f, -23), 1.0f));
         status.Save();
         EXPECT_NE(ReadBytes(path).find(FloatEntry("m_playerMass", mass)), std::string::npos);
     }
