@@ -1,5 +1,7 @@
 #include "core/App.h"
 
+#include <cmath>
+
 namespace ztengine {
 
 App::App() : m_physicsEngine(1.0f / 120.0f), m_entityWorld(this) {}
@@ -45,6 +47,17 @@ bool App::RunNextJob()
     if (m_jobs.front()())
         m_jobs.pop_front();
     return m_jobs.size() > 1;
+}
+
+float App::GetLongestFrame() const
+{
+    const float longest = static_cast<float>(m_physicsEngine.GetMaxSubSteps()) *
+                          m_physicsEngine.GetFixedTimeStep();
+    // "Time steps" 0 in the physics panel makes the step endless and stops the world; frames
+    // then keep the shipped limit rather than none.
+    if (!std::isfinite(longest) || longest <= 0.0f)
+        return 28.0f * (1.0f / 120.0f);
+    return longest;
 }
 
 }  // namespace ztengine

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -528,7 +529,9 @@ void Win32App::RunFullFrame()
     if (m_frameTime > 0.0)
         m_fps = 1.0 / m_frameTime;
 
-    const float dt = SampleTimer(m_updateTimer);
+    // One clock for the whole world: the physics engine drops time beyond its sub-steps, so a
+    // longer frame is lived as that much by every system, not only by the bodies.
+    const float dt = std::min(SampleTimer(m_updateTimer), GetLongestFrame());
     UpdateSubsystems(dt);
 
     if (!m_jobsDone && m_jobs.empty()) {
