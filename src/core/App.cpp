@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/Signals.h"
+
 namespace ztengine {
 
 App::App() : m_physicsEngine(1.0f / 120.0f), m_entityWorld(this) {}
@@ -46,6 +48,7 @@ bool App::RunNextJob()
     // A running job may queue more at the back; deque references survive that.
     if (m_jobs.front()())
         m_jobs.pop_front();
+    FinishStep();
     return m_jobs.size() > 1;
 }
 
@@ -58,6 +61,15 @@ float App::GetLongestFrame() const
     if (!std::isfinite(longest) || longest <= 0.0f)
         return 28.0f * (1.0f / 120.0f);
     return longest;
+}
+
+void App::FinishStep()
+{
+    ztplatform::StepFinished();
+    if (ztplatform::QuitRequested()) {
+        ztplatform::AnswerQuitRequest();
+        Quit();
+    }
 }
 
 }  // namespace ztengine
