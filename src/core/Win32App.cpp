@@ -596,8 +596,9 @@ int Win32App::Shutdown()
     if (m_shutDown)
         return 0;
     PrintLine("shutdown!");
-    // A request that arrives now (the window was closed, or the menu quit) is answered at
-    // once: the saves below are the shutdown it asks for, and no deadline may cut them short.
+    // A request that comes while the game shuts down for another reason (the window closed,
+    // the menu quit) is answered at once: the saves below are the shutdown it asks for, and no
+    // deadline may cut them short.
     FinishStep();
     for (Serializer* serializer : m_serializers) {
         serializer->Save();

@@ -30,7 +30,7 @@ public:
     void Update(float dt) override;
     static constexpr float kLongestEnemyStep = 1.0f / 60.0f;
     static constexpr float kLongestSingleStep = 1.0f / 50.0f;
-    // The number of kLongestEnemyStep slices a frame of dt is lived in (1 for dt up to one).
+    // The number of kLongestEnemyStep slices a frame of dt is lived in (at least 1).
     static int32_t SlicesFor(float dt);
 
     // Scales the kind's attack damage by the request's damage scale. Kinds without a setup do
