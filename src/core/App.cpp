@@ -1,5 +1,9 @@
 #include "core/App.h"
 
+#include <cmath>
+
+#include "platform/Signals.h"
+
 namespace ztengine {
 
 App::App() : m_physicsEngine(1.0f / 120.0f), m_entityWorld(this) {}
@@ -44,7 +48,28 @@ bool App::RunNextJob()
     // A running job may queue more at the back; deque references survive that.
     if (m_jobs.front()())
         m_jobs.pop_front();
+    FinishStep();
     return m_jobs.size() > 1;
+}
+
+float App::GetLongestFrame() const
+{
+    const float longest = static_cast<float>(m_physicsEngine.GetMaxSubSteps()) *
+                          m_physicsEngine.GetFixedTimeStep();
+    // "Time steps" 0 in the physics panel makes the step endless and stops the world; frames
+    // then keep the shipped limit rather than none.
+    if (!std::isfinite(longest) || longest <= 0.0f)
+        return 28.0f * (1.0f / 120.0f);
+    return longest;
+}
+
+void App::FinishStep()
+{
+    ztplatform::StepFinished();
+    if (ztplatform::QuitRequested()) {
+        ztplatform::AnswerQuitRequest();
+        Quit();
+    }
 }
 
 }  // namespace ztengine

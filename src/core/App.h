@@ -112,6 +112,18 @@ public:
     // job is left afterwards; false when the queue was or is about empty.
     bool RunNextJob();
     bool HasPendingJobs() const { return !m_jobs.empty(); }
+
+    // ---- The loop's clock and its answer to a quit request. ----
+
+    // The longest time one frame may stand for: what the physics engine steps at most in one
+    // update (its sub-step limit times its fixed step, 28 x 1/120 s as shipped). The frame loop
+    // caps every frame's time at this, so no system lives more of a frame than the bodies do.
+    float GetLongestFrame() const;
+
+    // A step of the loop's work is done (a system's update or start-up, a loading job, a
+    // frame): a waiting quit request is answered here with Quit(), and its deadline, which ends
+    // only a loop that finishes no step, starts afresh.
+    void FinishStep();
     size_t GetPendingJobCount() const { return m_jobs.size(); }
 
     // Zero bytes that stay visible to the constructor that runs next: a compiler may otherwise

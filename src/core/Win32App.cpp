@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,7 +14,6 @@
 #include "core/gui/Gui.h"
 #include "core/util/assert/EngineAssert.h"
 #include "platform/Clock.h"
-#include "platform/Signals.h"
 
 namespace ztengine {
 
@@ -359,8 +359,10 @@ bool Win32App::Init()
     ui.m_windowHeight = static_cast<int>(m_windowInfo.windowHeight);
     ui.m_refInput = &m_input;
 
-    for (Serializer* serializer : m_serializers)
+    for (Serializer* serializer : m_serializers) {
         serializer->Load();
+        FinishStep();
+    }
 
     const int width = static_cast<int>(m_windowInfo.windowWidth);
     const int height = static_cast<int>(m_windowInfo.windowHeight);
@@ -399,10 +401,17 @@ bool Win32App::Init()
 
 void Win32App::StartSubsystems()
 {
-    ForEachSystem(m_subsystems, [](SubsystemEntry& entry) { entry.system->Load(); });
-    ForEachSystem(m_subsystems, [](SubsystemEntry& entry) {
-        if (entry.initialised)
+    // A quit request during start-up is answered between systems; start-up still completes,
+    // so that the shutdown saves lists that were read in full.
+    ForEachSystem(m_subsystems, [this](SubsystemEntry& entry) {
+        entry.system->Load();
+        FinishStep();
+    });
+    ForEachSystem(m_subsystems, [this](SubsystemEntry& entry) {
+        if (entry.initialised) {
             entry.system->Init();
+            FinishStep();
+        }
     });
     // Left clear even when nothing was queued: the systems initialised after loading then get
     // their Init in the first frame, instead of never.
@@ -476,12 +485,9 @@ int Win32App::Run()
 {
     StartFrameTimers();
     for (;;) {
-        // Ctrl+C and a termination request end the run through the normal shutdown. Saying so
-        // lifts the deadline by which an unanswered request ends the process unsaved.
-        if (ztplatform::QuitRequested()) {
-            ztplatform::AnswerQuitRequest();
-            Quit();
-        }
+        // Ctrl+C and a termination request end the run through the normal shutdown; every step
+        // of a frame already answers one (see FinishStep), this catches one that came between.
+        FinishStep();
         if (m_quit)
             break;
         RunFrame();
@@ -528,7 +534,9 @@ void Win32App::RunFullFrame()
     if (m_frameTime > 0.0)
         m_fps = 1.0 / m_frameTime;
 
-    const float dt = SampleTimer(m_updateTimer);
+    // One clock for the whole world: the physics engine drops time beyond its sub-steps, so a
+    // longer frame is lived as that much by every system, not only by the bodies.
+    const float dt = std::min(SampleTimer(m_updateTimer), GetLongestFrame());
     UpdateSubsystems(dt);
 
     if (!m_jobsDone && m_jobs.empty()) {
@@ -588,8 +596,14 @@ int Win32App::Shutdown()
     if (m_shutDown)
         return 0;
     PrintLine("shutdown!");
-    for (Serializer* serializer : m_serializers)
+    // A request that comes while the game shuts down for another reason (the window closed,
+    // the menu quit) is answered at once: the saves below are the shutdown it asks for, and no
+    // deadline may cut them short.
+    FinishStep();
+    for (Serializer* serializer : m_serializers) {
         serializer->Save();
+        FinishStep();
+    }
     // Written from the values read at start-up: a fullscreen switch during the run is not kept.
     m_winConfig.Save();
     ShutdownSubsystems();
@@ -643,9 +657,13 @@ void Win32App::SetStartState(int)
 
 void Win32App::InitPendingSubsystems()
 {
-    ForEachSystem(m_subsystems, [](SubsystemEntry& entry) {
-        if (entry.initialised == 0)
+    // The first frame after loading runs every late start-up at once: on a slow machine it is
+    // the longest of the run, so a quit request is answered between the systems.
+    ForEachSystem(m_subsystems, [this](SubsystemEntry& entry) {
+        if (entry.initialised == 0) {
             entry.system->Init();
+            FinishStep();
+        }
     });
     const std::vector<uint32_t>& handles = m_states[m_currentState];
     const size_t count = handles.size();
@@ -664,6 +682,7 @@ void Win32App::UpdateSubsystems(float dt)
     const std::vector<uint32_t>& handles = m_states[state];
     for (size_t i = 0; i < handles.size(); ++i) {
         m_subsystems.At(handles[i]).system->Update(dt);
+        FinishStep();
         // A system that changed the state is the last one updated in this frame.
         if (m_currentState != state)
             break;

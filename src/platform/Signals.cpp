@@ -1,9 +1,13 @@
 #include "platform/Signals.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 namespace ztplatform {
@@ -14,6 +18,21 @@ volatile std::sig_atomic_t g_quitRequested = 0;
 // The signal of the first request, raised again when the process has to end without the loop.
 volatile std::sig_atomic_t g_quitSignal = 0;
 volatile std::sig_atomic_t g_answered = 0;
+// Monotonic nanoseconds of the request and of the last step the loop finished. The deadline's
+// handler reads them, so they are lock-free atomics, which a signal handler may touch.
+std::atomic<int64_t> g_requestedAt{0};
+std::atomic<int64_t> g_lastStepAt{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free, "read inside a signal handler");
+
+constexpr int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+// clock_gettime is safe in a signal handler; the same clock as the loop's own.
+int64_t Now()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
+}
 
 void Say(const char* text)
 {
@@ -46,6 +65,7 @@ void OnQuitSignal(int signal)
     }
     // Nothing else is safe in a signal handler; the frame loop sees the flag.
     g_quitSignal = signal;
+    g_requestedAt.store(Now());
     g_quitRequested = 1;
     ::alarm(kQuitAnswerSeconds);
 }
@@ -54,6 +74,14 @@ void OnAnswerDeadline(int)
 {
     if (g_quitRequested == 0 || g_answered != 0)
         return;
+    // A loop that finished a step since the request is slow, not stuck: it gets the whole wait
+    // again from that step. The alarm counts whole seconds, so the wait is rounded up.
+    const int64_t since = std::max(g_requestedAt.load(), g_lastStepAt.load());
+    const int64_t left = since + int64_t{kQuitAnswerSeconds} * kNanosecondsPerSecond - Now();
+    if (left > 0) {
+        ::alarm(static_cast<unsigned>((left + kNanosecondsPerSecond - 1) / kNanosecondsPerSecond));
+        return;
+    }
     Say("the game did not answer the quit request in time: ending now without saving\n");
     EndBySignal(g_quitSignal != 0 ? static_cast<int>(g_quitSignal) : SIGTERM);
 }
@@ -85,6 +113,11 @@ bool QuitRequested()
     return g_quitRequested != 0;
 }
 
+void StepFinished()
+{
+    g_lastStepAt.store(Now());
+}
+
 void AnswerQuitRequest()
 {
     if (g_quitRequested == 0)
@@ -99,6 +132,8 @@ void ClearQuitRequest()
     g_quitRequested = 0;
     g_quitSignal = 0;
     g_answered = 0;
+    g_requestedAt.store(0);
+    g_lastStepAt.store(0);
 }
 
 }  // namespace ztplatform

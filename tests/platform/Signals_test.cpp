@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 
 #include "platform/Signals.h"
@@ -42,5 +44,35 @@ TEST_P(QuitSignals, SignalRecordsAQuitRequestAndTheProcessCarriesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignals, testing::Values(SIGINT, SIGTERM));
+
+// A loop that keeps finishing steps is slow, not stuck: the deadline of an unanswered request
+// counts from its last finished step, so it ends the process that long after the loop stopped,
+// not that long after the request.
+TEST(QuitDeadline, EndsALoopOnlyWhenItHasFinishedNoStepForTheWholeWait)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr auto kWorking = std::chrono::seconds(8);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+            ztplatform::ClearQuitRequest();
+            ztplatform::InstallQuitSignalHandlers();
+            raise(SIGTERM);
+            const auto began = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - began < kWorking) {
+                usleep(250 * 1000);
+                ztplatform::StepFinished();
+            }
+            // Stuck from here: a process still alive a minute on leaves with status 3.
+            const auto stuck = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - stuck < std::chrono::seconds(60)) {
+            }
+            _exit(3);
+        },
+        testing::KilledBySignal(SIGTERM), "did not answer the quit request");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, kWorking + std::chrono::seconds(ztplatform::kQuitAnswerSeconds));
+    EXPECT_LT(took, kWorking + std::chrono::seconds(ztplatform::kQuitAnswerSeconds + 8));
+}
 
 }  // namespace

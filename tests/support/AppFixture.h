@@ -102,8 +102,10 @@ public:
     // The update step of the frames from now on, in seconds (the options' dt until changed).
     void SetStep(double dt);
     double Step() const { return static_cast<double>(m_ticksPerFrame) * 1e-9; }
-    // The step of the frames that only wait for a timed fade or screen to end.
-    static constexpr double kLongStep = 0.5;
+    // The step of the frames that only wait for a timed fade or screen to end: the longest
+    // frame the game lives (what the physics engine steps at most, 28 x 1/120 s); a longer
+    // step would be cut down to it.
+    static constexpr double kLongStep = 28.0 / 120.0;
     // False when Init failed (see InitError()); frames then do nothing.
     bool Started() const { return m_started; }
     const std::string& InitError() const { return m_initError; }

@@ -74,7 +74,9 @@ TEST_F(QuitRequest, AnsweredRequestRunsTheShutdownAndLeavesNoDeadline)
     EXPECT_EQ(alarm(0), 0u) << "the answered request left its deadline running";
 }
 
-TEST_F(QuitRequest, AFrameHeldPastOneRequestEndsOnTheSecond)
+// The second request ends the process itself, at once: not the deadline the first one started,
+// which would end it too, and with the same signal, but only after its 20 s.
+TEST_F(QuitRequest, AFrameHeldPastOneRequestEndsOnTheSecondAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     system->onUpdate = [] {
@@ -83,7 +85,12 @@ TEST_F(QuitRequest, AFrameHeldPastOneRequestEndsOnTheSecond)
         raise(SIGTERM);
         HoldTheFrame(std::chrono::seconds(30));
     };
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(app->Run(), testing::KilledBySignal(SIGTERM), "second quit request");
+    // The child starts afresh and runs its frame first; on a loaded machine that takes a few
+    // seconds, far from the deadline.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(ztplatform::kQuitAnswerSeconds / 2));
 }
 
 TEST_F(QuitRequest, AFrameThatNeverAnswersEndsAfterTheDeadline)

@@ -1,5 +1,6 @@
 #include "core/subsys/AI/AIEntitySystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -114,15 +115,24 @@ void AIEntitySystem::Init()
     RegisterHandlers();
 }
 
+int32_t AIEntitySystem::SlicesFor(float dt)
+{
+    // The small allowance keeps a float sum of sixtieths from counting one slice too many.
+    return std::max(1, static_cast<int32_t>(std::ceil(dt / kLongestEnemyStep - 1e-4f)));
+}
+
 void AIEntitySystem::Update(float dt)
 {
     // The enemies were tuned at 60 frames a second, and each of their state changes waits for
     // an update. A long frame is lived as the sixtieths it stands for, so that an enemy at
     // 4 frames a second throws, casts and recovers as often as at 60 instead of losing a
     // quarter of a second at every turn of its state machine.
-    const int32_t slices = dt > kLongestEnemyStep
-                               ? static_cast<int32_t>(std::ceil(dt / kLongestEnemyStep - 1e-4f))
-                               : 1;
+    // A display's ordinary frame (59.94 Hz, 60 Hz with its jitter) stays one update: splitting
+    // it would halve every per-update brake and fade. And no frame holds more sixtieths than
+    // the longest frame the loop lets pass, however long it was.
+    const int32_t mostSlices = SlicesFor(m_app->GetLongestFrame());
+    const int32_t slices =
+        dt > kLongestSingleStep ? std::min(SlicesFor(dt), mostSlices) : 1;
     const float slice = dt / static_cast<float>(slices);
     for (int32_t i = 0; i < slices; ++i) {
         // What the spawner is told is where the enemies stand at the end of the frame.

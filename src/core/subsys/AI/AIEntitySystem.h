@@ -1,6 +1,7 @@
 #pragma once
 // The enemy roster: registers the component creators, builds the enemy archetypes and their
 // spawn functions, and runs the entity world every frame.
+#include <cstdint>
 #include <string>
 
 #include "core/Subsystem.h"
@@ -24,10 +25,13 @@ public:
 
     void Init() override;
     // Empties this frame's enemy positions, then updates every live enemy, which reports its
-    // position again. A frame longer than kLongestEnemyStep is updated in equal slices no
-    // longer than that.
+    // position again. A frame longer than kLongestSingleStep is updated in equal slices no
+    // longer than kLongestEnemyStep, at most as many as the loop's longest frame holds.
     void Update(float dt) override;
     static constexpr float kLongestEnemyStep = 1.0f / 60.0f;
+    static constexpr float kLongestSingleStep = 1.0f / 50.0f;
+    // The number of kLongestEnemyStep slices a frame of dt is lived in (at least 1).
+    static int32_t SlicesFor(float dt);
 
     // Scales the kind's attack damage by the request's damage scale. Kinds without a setup do
     // nothing.
