@@ -995,6 +995,11 @@ void Win32App::UpdateCustomCursor()
         px = (x - sw / 2.0f) / (sw / w);
         py = (sh / 2.0f - y) / (sh / h);
     }
+    // The pointer is a sprite of the 2D layer, which a window smaller than its layout shows
+    // shrunk: its tip goes where the cursor is in layer units.
+    const float layer = m_graphics2D.GetLayerScale();
+    px /= layer;
+    py /= layer;
     const ztmath::Vector2 scale = m_pointerSprite.GetScale();
     m_pointerSprite.SetPosition(px + scale.x / 2.0f, py - scale.y / 2.0f);
 }

@@ -15,6 +15,40 @@
 
 namespace ztengine {
 
+// The menus, the HUD and every other screen are laid out for a 1280 x 800 window. A smaller
+// window shows the whole layer shrunk by one factor, as if it were a window of LayerSize(...)
+// drawn smaller: positions from the centre, sizes and text stay where they were laid out
+// relative to each other, and nothing falls off the edges. At 1280 x 800 and above the factor
+// is 1 and layer units are window pixels.
+constexpr float kLayoutWidth = 1280.0f;
+constexpr float kLayoutHeight = 800.0f;
+
+// Window pixels per layer unit for a window (or, in fullscreen, the configured window) of the
+// size: min(1, width / 1280, height / 800). A window without a size keeps 1.
+inline float LayerScale(float windowWidth, float windowHeight)
+{
+    if (!(windowWidth > 0.0f) || !(windowHeight > 0.0f))
+        return 1.0f;
+    const float fit = windowWidth / kLayoutWidth < windowHeight / kLayoutHeight ? windowWidth / kLayoutWidth
+                                                                               : windowHeight / kLayoutHeight;
+    return fit < 1.0f ? fit : 1.0f;
+}
+
+// The window's size in layer units: what a screen that places things from the window's size
+// (a picture over the whole window, a text at its right edge) has to lay out in.
+inline ztmath::Vector2 LayerSize(float windowWidth, float windowHeight)
+{
+    const float scale = LayerScale(windowWidth, windowHeight);
+    return {windowWidth / scale, windowHeight / scale};
+}
+
+// The same for the application's window block (anything with windowWidth and windowHeight).
+template <class Window>
+ztmath::Vector2 WindowLayerSize(const Window& window)
+{
+    return LayerSize(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
+}
+
 // A sprite of the 2D layer. The handle stays valid for the run because sprites are never removed.
 // Using a default handle is a programming error and stops the program; an index past the sprite
 // list throws std::out_of_range.
@@ -48,7 +82,8 @@ public:
     static constexpr unsigned int kNoTexture = 1281;
 
     // Builds the sprite program, the default (checker) texture 0 and the fonts for a window of
-    // the size. Returns false when the sprite program could not be built.
+    // the size, with sprites and texts shrunk by LayerScale to fit a window smaller than the
+    // layout. Returns false when the sprite program could not be built.
     bool Init(int width, int height);
     // Releases the sprite program, every texture the layer loaded and the fonts. Entries appended
     // to m_textures by other parts stay with their owners.
@@ -75,13 +110,20 @@ public:
     // The (sprite index, layer) pairs Render will draw, in drawing order.
     const std::vector<std::pair<uint32_t, uint32_t>>& BuildDrawList();
 
+    // Sprites: layer units from the window centre, y up, over the whole window.
     const ztmath::Matrix4x4& GetProjection() const { return m_projection; }
+    // Window pixels per layer unit, and the window's size in layer units.
+    float GetLayerScale() const { return m_layerScale; }
+    float GetLayerWidth() const { return m_windowWidth; }
+    float GetLayerHeight() const { return m_windowHeight; }
     const std::vector<Sprite>& GetSprites() const { return m_spriteCont; }
     TextManager& GetTextManager() { return m_textManager; }
     TextureLoader& GetTextureLoader() { return m_textureLoader; }
 
 private:
     ztmath::Matrix4x4 m_projection;
+    float m_layerScale = 1.0f;
+    // In layer units.
     float m_windowWidth = 0.0f;
     float m_windowHeight = 0.0f;
     TextureLoader m_textureLoader;

@@ -34,8 +34,10 @@ BossDeadCinematicSystem::BossDeadCinematicSystem(App* app)
 
 void BossDeadCinematicSystem::Init()
 {
-    const auto width = static_cast<float>(m_app->m_windowInfo.windowWidth);
-    const auto height = static_cast<float>(m_app->m_windowInfo.windowHeight);
+    // The 2D layer's size: a window smaller than the layout shows the layer shrunk.
+    const ztmath::Vector2 layer = WindowLayerSize(m_app->m_windowInfo);
+    const float width = layer.x;
+    const float height = layer.y;
 
     m_whiteScreen = m_graphics2D->CreateSprite(m_graphics2D->LoadTexture("textures/2d/white_screen.png"),
                                                ztmath::Vector2(0.0f, 0.0f), ztmath::Vector2(width, height), 0);

@@ -246,8 +246,10 @@ void MinimapSubsystem::Init()
         m_tiles[tile.slot] = m_graphics2D->GetTexture(handle);
     }
 
-    const float w = static_cast<float>(m_app->m_windowInfo.windowWidth);
-    const float h = static_cast<float>(m_app->m_windowInfo.windowHeight);
+    // In the 2D layer's units, which a window smaller than the layout shows shrunk.
+    const ztmath::Vector2 layer = WindowLayerSize(m_app->m_windowInfo);
+    const float w = layer.x;
+    const float h = layer.y;
     m_font = m_textManager->LoadFont(kFont);
     m_hintText = m_textManager->CreateText(kKeyboardHint, m_font);
     m_floorText = m_textManager->CreateText("Floor " + std::to_string(m_levelState->m_floor), m_font);
