@@ -72,7 +72,8 @@ bool Graphics2D::Init(int width, int height)
 
     FontLibrary& fonts = m_textManager.GetFontLibrary();
     fonts.Init();
-    fonts.SetProjection(m_windowWidth, m_windowHeight);
+    m_textOrigin = TextFrameOrigin(static_cast<float>(width), static_cast<float>(height));
+    fonts.SetProjection(m_windowWidth, m_windowHeight, m_textOrigin.x, m_textOrigin.y);
     return built;
 }
 

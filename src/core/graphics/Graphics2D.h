@@ -42,11 +42,36 @@ inline ztmath::Vector2 LayerSize(float windowWidth, float windowHeight)
     return {windowWidth / scale, windowHeight / scale};
 }
 
+// Texts are placed from the bottom-left corner of this frame, in layer units. A window at least
+// as big as the layout keeps them on the window's own corner. In a smaller one the frame is the
+// layout itself, centred in the layer like every picture laid out from the centre: a text laid
+// out over a panel stays on it when the window's shape leaves the layer taller or wider than
+// the layout. A screen that places texts from the window's size places them in this frame.
+inline ztmath::Vector2 TextFrameSize(float windowWidth, float windowHeight)
+{
+    if (LayerScale(windowWidth, windowHeight) < 1.0f)
+        return {kLayoutWidth, kLayoutHeight};
+    return {windowWidth, windowHeight};
+}
+
+// Where the text frame's bottom-left corner lies, in layer units from the window's.
+inline ztmath::Vector2 TextFrameOrigin(float windowWidth, float windowHeight)
+{
+    const ztmath::Vector2 layer = LayerSize(windowWidth, windowHeight);
+    const ztmath::Vector2 frame = TextFrameSize(windowWidth, windowHeight);
+    return {(layer.x - frame.x) / 2.0f, (layer.y - frame.y) / 2.0f};
+}
+
 // The same for the application's window block (anything with windowWidth and windowHeight).
 template <class Window>
 ztmath::Vector2 WindowLayerSize(const Window& window)
 {
     return LayerSize(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
+}
+template <class Window>
+ztmath::Vector2 WindowTextFrame(const Window& window)
+{
+    return TextFrameSize(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
 }
 
 // A sprite of the 2D layer. The handle stays valid for the run because sprites are never removed.
@@ -116,6 +141,9 @@ public:
     float GetLayerScale() const { return m_layerScale; }
     float GetLayerWidth() const { return m_windowWidth; }
     float GetLayerHeight() const { return m_windowHeight; }
+    // Texts: layer units from the text frame's bottom-left corner, which lies this far right of
+    // and above the window's.
+    const ztmath::Vector2& GetTextOrigin() const { return m_textOrigin; }
     const std::vector<Sprite>& GetSprites() const { return m_spriteCont; }
     TextManager& GetTextManager() { return m_textManager; }
     TextureLoader& GetTextureLoader() { return m_textureLoader; }
@@ -123,6 +151,7 @@ public:
 private:
     ztmath::Matrix4x4 m_projection;
     float m_layerScale = 1.0f;
+    ztmath::Vector2 m_textOrigin;
     // In layer units.
     float m_windowWidth = 0.0f;
     float m_windowHeight = 0.0f;

@@ -289,7 +289,9 @@ TEST_F(ScreenTest, SpritesAndTextAtTheirScreenPositions)
 
 // An 800 x 600 window shows the 1280 x 800 layout shrunk by 0.625 (the height alone would
 // allow 0.75), as a 1280 x 960 window drawn smaller: a sprite in each corner of the layout and
-// the picture over the whole of it stay whole in the window, and texts shrink with them.
+// the picture over the whole of it stay whole in the window, and texts shrink with them and are
+// placed from the layout's bottom-left corner, so that they stay on the pictures laid out under
+// them.
 TEST_F(ScreenTest, ASmallWindowShowsTheWholeLayoutShrunk)
 {
     constexpr int kSmallWidth = 800;
@@ -299,18 +301,19 @@ TEST_F(ScreenTest, ASmallWindowShowsTheWholeLayoutShrunk)
     EXPECT_FLOAT_EQ(g.GetLayerScale(), 0.625f);
     EXPECT_FLOAT_EQ(g.GetLayerWidth(), 1280.0f);
     EXPECT_FLOAT_EQ(g.GetLayerHeight(), 960.0f);
+    EXPECT_EQ(g.GetTextOrigin(), ztmath::Vector2(0.0f, 80.0f));
     // The layout's area, and a 40 x 40 square in each of its corners.
     g.CreateSprite(g.LoadTexture((m_dir / "blue.png").string()), {0, 0}, {1280, 800}, 0);
     const Texture2DHandle red = g.LoadTexture((m_dir / "red.png").string());
     for (auto [x, y] : {std::pair{-620.0f, 380.0f}, {620.0f, 380.0f}, {-620.0f, -380.0f}, {620.0f, -380.0f}})
         g.CreateSprite(red, {x, y}, {40, 40}, 1);
-    // A text 100 units in and up from the layout's bottom-left corner (the layer's bottom edge
-    // lies 80 units below the layout's).
+    // A text 100 units in and up from the layout's bottom-left corner, which lies 80 units above
+    // the layer's.
     ztengine::TextManager& texts = g.GetTextManager();
     uint32_t font = 0;
     zttest::CaptureStdout([&] { font = texts.LoadFont(kSans); });
     const uint32_t text = texts.CreateText("H", font);
-    texts.SetTextPosition(text, {100.0f, 80.0f + 100.0f});
+    texts.SetTextPosition(text, {100.0f, 100.0f});
     texts.SetTextColor(text, {1, 1, 1}, 1.0f);
     texts.SetTextVisible(text, true);
 
@@ -335,7 +338,7 @@ TEST_F(ScreenTest, ASmallWindowShowsTheWholeLayoutShrunk)
         EXPECT_TRUE(Near(frame.At(x + 23, y + 23), kRed, 0));
     }
     EXPECT_TRUE(Near(frame.At(26, 540), kBlue, 0));
-    // The text: from the window's bottom-left at 0.625 of its place and of its size.
+    // The text: 0.625 of its size, 0.625 of (100, 180) from the window's bottom-left corner.
     const ztengine::Font* sans = texts.GetFontLibrary().GetFont(kSans);
     ASSERT_NE(sans, nullptr);
     const ztengine::Glyph& h = sans->glyphs.at('H');
