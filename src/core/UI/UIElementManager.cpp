@@ -90,11 +90,6 @@ ztmath::Vector2 UIElementManager::LayerToScreenScale() const
 
 bool UIElementManager::IsMouseOver(UIElement& element)
 {
-    return IsCursorOver(element.m_sprite.GetPosition(), element.m_sprite.GetScale());
-}
-
-bool UIElementManager::IsCursorOver(const ztmath::Vector2& c, const ztmath::Vector2& s)
-{
     assert(m_refInput);
     ztmath::Vector2 p;
     if (!m_fullscreen) {
@@ -106,6 +101,8 @@ bool UIElementManager::IsCursorOver(const ztmath::Vector2& c, const ztmath::Vect
     }
     // The rectangle is taken to screen pixels rather than the cursor to layer units, so that a
     // point on its edge stays on it whatever the scale.
+    const ztmath::Vector2 c = element.m_sprite.GetPosition();
+    const ztmath::Vector2 s = element.m_sprite.GetScale();
     const ztmath::Vector2 scale = LayerToScreenScale();
     const float sx = scale.x;
     const float sy = scale.y;

@@ -52,9 +52,6 @@ public:
     // Whether the cursor is over the element's sprite rectangle, edges included. In fullscreen
     // the layer, laid out for the window size, is stretched over the screen.
     bool IsMouseOver(UIElement& element);
-    // The same test for any rectangle of the 2D layer (centre and full size in layer units).
-    bool IsCursorOver(const ztmath::Vector2& centre, const ztmath::Vector2& size);
-
     // Screen pixels per unit of the 2D layer: the layer's own shrink for a window smaller than
     // its layout, and in fullscreen the stretch of the window over the monitor.
     ztmath::Vector2 LayerToScreenScale() const;
