@@ -445,8 +445,11 @@ void Win32App::MakeDebugWindows()
 void Win32App::MakeCustomCursor()
 {
     const Texture2DHandle texture = m_graphics2D.LoadTexture("textures/2d/pointer.png");
+    // The pointer stands in for the system cursor: it keeps its 25 window pixels when a small
+    // window shows the rest of the layer shrunk.
+    const float size = 25.0f / m_graphics2D.GetLayerScale();
     m_pointerSprite = m_graphics2D.CreateSprite(texture, ztmath::Vector2(0.0f, 0.0f),
-                                                ztmath::Vector2(25.0f, 25.0f), 10);
+                                                ztmath::Vector2(size, size), 10);
     m_pointerSprite.SetVisible(true);
 }
 
@@ -1014,6 +1017,11 @@ void Win32App::UpdateCustomCursor()
         px = (x - sw / 2.0f) / (sw / w);
         py = (sh / 2.0f - y) / (sh / h);
     }
+    // The pointer is a sprite of the 2D layer, which a window smaller than its layout shows
+    // shrunk: its tip goes where the cursor is in layer units.
+    const float layer = m_graphics2D.GetLayerScale();
+    px /= layer;
+    py /= layer;
     const ztmath::Vector2 scale = m_pointerSprite.GetScale();
     m_pointerSprite.SetPosition(px + scale.x / 2.0f, py - scale.y / 2.0f);
 }

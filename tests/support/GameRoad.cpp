@@ -192,12 +192,15 @@ size_t RoadPicture::Changed(const RoadPicture& other) const
     return n;
 }
 
-GameRoad::GameRoad(const std::string& tag, double dt) : m_tag(tag), m_dt(dt)
+GameRoad::GameRoad(const std::string& tag, double dt, int width, int height) : m_tag(tag), m_dt(dt)
 {
-    // A screen of its own, the window's size: nothing else can cover the pictures.
-    m_display = PrivateDisplay(1280, 800);
+    // A screen of its own, at least the window's size: nothing else can cover the pictures.
+    const int screenWidth = std::max(width, 1280);
+    const int screenHeight = std::max(height, 800);
+    m_display = PrivateDisplay(screenWidth, screenHeight);
     if (m_display.empty()) {
-        m_error = "Xvfb could not be started for a 1280 x 800 screen";
+        m_error = "Xvfb could not be started for a " + std::to_string(screenWidth) + " x " +
+                  std::to_string(screenHeight) + " screen";
         return;
     }
     m_onDisplay = std::make_unique<ScopedDisplay>(m_display);
@@ -215,9 +218,8 @@ GameRoad::GameRoad(const std::string& tag, double dt) : m_tag(tag), m_dt(dt)
             m_plainFrames->AfterFrame();
     };
     options.workDir = MakeRuntimeWorkspace(tag);
-    // The size the HUD is laid out for.
     std::ofstream(options.workDir / "config.ini", std::ios::binary | std::ios::trunc)
-        << R"({"w": 1280, "h": 800, "fullscreen": false, "vsync": false})";
+        << R"({"w": )" << width << R"(, "h": )" << height << R"(, "fullscreen": false, "vsync": false})";
     m_printed += CaptureStdout([&] { m_game = std::make_unique<AppFixture>(options); });
     if (!m_game->Started())
         m_error = "the game did not start: " + m_game->InitError();
@@ -245,6 +247,23 @@ bool GameRoad::RunUntil(const std::function<bool()>& done, int maxFrames)
     bool held = false;
     m_printed += CaptureStdout([&] { held = m_game->RunUntil(done, maxFrames); });
     return held;
+}
+
+void GameRoad::WindowPixel(double x, double y, double& px, double& py)
+{
+    const double width = App().m_windowInfo.windowWidth;
+    const double height = App().m_windowInfo.windowHeight;
+    const double scale = std::min({1.0, width / 1280.0, height / 800.0});
+    px = width / 2.0 + x * scale;
+    py = height / 2.0 - y * scale;
+}
+
+void GameRoad::PointAt(double x, double y)
+{
+    double px = 0.0;
+    double py = 0.0;
+    WindowPixel(x, y, px, py);
+    m_game->MoveCursor(px, py);
 }
 
 void GameRoad::Tap(int key)
@@ -301,10 +320,8 @@ bool GameRoad::StartIntro()
         m_error = "loading did not reach the main menu (in " + State() + ")";
         return false;
     }
-    // Play, as the player clicks it: the menu's points are offsets from the window centre, y up.
-    const double width = App().m_windowInfo.windowWidth;
-    const double height = App().m_windowInfo.windowHeight;
-    m_game->MoveCursor(width / 2.0 - 500.0, height / 2.0 + 25.0);
+    // Play, as the player clicks it.
+    PointAt(-500.0, -25.0);
     Run(1);
     Click(GLFW_MOUSE_BUTTON_LEFT);
     if (State() != "CINEMATIC_INTRO_STATE") {

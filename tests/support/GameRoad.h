@@ -56,8 +56,9 @@ class PlainFrames;
 
 class GameRoad {
 public:
-    // `tag` names the working folder and the screenshots' folder under test-artefacts.
-    explicit GameRoad(const std::string& tag, double dt = 1.0 / 20.0);
+    // `tag` names the working folder and the screenshots' folder under test-artefacts. The
+    // window has the size the HUD is laid out for unless another is given.
+    explicit GameRoad(const std::string& tag, double dt = 1.0 / 20.0, int width = 1280, int height = 800);
     ~GameRoad();
 
     GameRoad(const GameRoad&) = delete;
@@ -84,6 +85,13 @@ public:
     const std::string& Printed() const { return m_printed; }
     // Forgets what was printed so far (a long run would keep all of it).
     void ClearPrinted() { m_printed.clear(); }
+
+    // The cursor put on a point of the 2D layer: from the window centre, y up, in the units the
+    // menus are laid out in (window pixels at 1280 x 800 and above; a smaller window shows the
+    // layout shrunk by min(width / 1280, height / 800)).
+    void PointAt(double x, double y);
+    // The window pixel (from the top left) of a point of the 2D layer.
+    void WindowPixel(double x, double y, double& px, double& py);
 
     // A key or mouse button pressed for one frame and released.
     void Tap(int key);

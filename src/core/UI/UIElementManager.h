@@ -52,6 +52,9 @@ public:
     // Whether the cursor is over the element's sprite rectangle, edges included. In fullscreen
     // the layer, laid out for the window size, is stretched over the screen.
     bool IsMouseOver(UIElement& element);
+    // Screen pixels per unit of the 2D layer: the layer's own shrink for a window smaller than
+    // its layout, and in fullscreen the stretch of the window over the monitor.
+    ztmath::Vector2 LayerToScreenScale() const;
     // Once per frame: for every active element in order, its update, then hover or not-hovered;
     // over a clickable element, hold while button 0 is held, and a release runs its release
     // callback and ends the pass for this frame.

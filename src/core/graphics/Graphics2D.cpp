@@ -58,9 +58,12 @@ void SpriteHandle::SetAlpha(float alpha)
 
 bool Graphics2D::Init(int width, int height)
 {
-    m_projection.SetOrthographic(static_cast<float>(width), static_cast<float>(height), 0.1f, 1.0f);
-    m_windowWidth = static_cast<float>(width);
-    m_windowHeight = static_cast<float>(height);
+    // One factor for sprites and texts alike, so a text laid out on a picture stays on it.
+    m_layerScale = LayerScale(static_cast<float>(width), static_cast<float>(height));
+    const ztmath::Vector2 layer = LayerSize(static_cast<float>(width), static_cast<float>(height));
+    m_windowWidth = layer.x;
+    m_windowHeight = layer.y;
+    m_projection.SetOrthographic(m_windowWidth, m_windowHeight, 0.1f, 1.0f);
     const bool built = m_spriteShader.Init();
     m_drawList.reserve(256);
 
@@ -69,7 +72,8 @@ bool Graphics2D::Init(int width, int height)
 
     FontLibrary& fonts = m_textManager.GetFontLibrary();
     fonts.Init();
-    fonts.SetProjection(static_cast<float>(width), static_cast<float>(height));
+    m_textOrigin = TextFrameOrigin(static_cast<float>(width), static_cast<float>(height));
+    fonts.SetProjection(m_windowWidth, m_windowHeight, m_textOrigin.x, m_textOrigin.y);
     return built;
 }
 
@@ -116,7 +120,7 @@ bool Graphics2D::CoversWindow(const SpriteHandle& handle) const
     const Sprite& sprite = m_spriteCont[handle.GetIndex()];
     if (!sprite.visible || !(sprite.alpha >= 1.0f) || sprite.rotation != 0.0f)
         return false;
-    // Positions are pixels from the window centre; a negative size only mirrors the picture.
+    // Positions are layer units from the window centre; a negative size only mirrors the picture.
     const float halfWidth = 0.5f * std::fabs(sprite.scale.x);
     const float halfHeight = 0.5f * std::fabs(sprite.scale.y);
     return sprite.position.x - halfWidth <= -0.5f * m_windowWidth &&

@@ -15,6 +15,65 @@
 
 namespace ztengine {
 
+// The menus, the HUD and every other screen are laid out for a 1280 x 800 window. A smaller
+// window shows the whole layer shrunk by one factor, as if it were a window of LayerSize(...)
+// drawn smaller: positions from the centre, sizes and text stay where they were laid out
+// relative to each other, and nothing falls off the edges. At 1280 x 800 and above the factor
+// is 1 and layer units are window pixels.
+constexpr float kLayoutWidth = 1280.0f;
+constexpr float kLayoutHeight = 800.0f;
+
+// Window pixels per layer unit for a window (or, in fullscreen, the configured window) of the
+// size: min(1, width / 1280, height / 800). A window without a size keeps 1.
+inline float LayerScale(float windowWidth, float windowHeight)
+{
+    if (!(windowWidth > 0.0f) || !(windowHeight > 0.0f))
+        return 1.0f;
+    const float fit = windowWidth / kLayoutWidth < windowHeight / kLayoutHeight ? windowWidth / kLayoutWidth
+                                                                               : windowHeight / kLayoutHeight;
+    return fit < 1.0f ? fit : 1.0f;
+}
+
+// The window's size in layer units: what a screen that places things from the window's size
+// (a picture over the whole window, a text at its right edge) has to lay out in.
+inline ztmath::Vector2 LayerSize(float windowWidth, float windowHeight)
+{
+    const float scale = LayerScale(windowWidth, windowHeight);
+    return {windowWidth / scale, windowHeight / scale};
+}
+
+// Texts are placed from the bottom-left corner of this frame, in layer units. A window at least
+// as big as the layout keeps them on the window's own corner. In a smaller one the frame is the
+// layout itself, centred in the layer like every picture laid out from the centre: a text laid
+// out over a panel stays on it when the window's shape leaves the layer taller or wider than
+// the layout. A screen that places texts from the window's size places them in this frame.
+inline ztmath::Vector2 TextFrameSize(float windowWidth, float windowHeight)
+{
+    if (LayerScale(windowWidth, windowHeight) < 1.0f)
+        return {kLayoutWidth, kLayoutHeight};
+    return {windowWidth, windowHeight};
+}
+
+// Where the text frame's bottom-left corner lies, in layer units from the window's.
+inline ztmath::Vector2 TextFrameOrigin(float windowWidth, float windowHeight)
+{
+    const ztmath::Vector2 layer = LayerSize(windowWidth, windowHeight);
+    const ztmath::Vector2 frame = TextFrameSize(windowWidth, windowHeight);
+    return {(layer.x - frame.x) / 2.0f, (layer.y - frame.y) / 2.0f};
+}
+
+// The same for the application's window block (anything with windowWidth and windowHeight).
+template <class Window>
+ztmath::Vector2 WindowLayerSize(const Window& window)
+{
+    return LayerSize(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
+}
+template <class Window>
+ztmath::Vector2 WindowTextFrame(const Window& window)
+{
+    return TextFrameSize(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
+}
+
 // A sprite of the 2D layer. The handle stays valid for the run because sprites are never removed.
 // Using a default handle is a programming error and stops the program; an index past the sprite
 // list throws std::out_of_range.
@@ -48,7 +107,8 @@ public:
     static constexpr unsigned int kNoTexture = 1281;
 
     // Builds the sprite program, the default (checker) texture 0 and the fonts for a window of
-    // the size. Returns false when the sprite program could not be built.
+    // the size, with sprites and texts shrunk by LayerScale to fit a window smaller than the
+    // layout. Returns false when the sprite program could not be built.
     bool Init(int width, int height);
     // Releases the sprite program, every texture the layer loaded and the fonts. Entries appended
     // to m_textures by other parts stay with their owners.
@@ -75,13 +135,24 @@ public:
     // The (sprite index, layer) pairs Render will draw, in drawing order.
     const std::vector<std::pair<uint32_t, uint32_t>>& BuildDrawList();
 
+    // Sprites: layer units from the window centre, y up, over the whole window.
     const ztmath::Matrix4x4& GetProjection() const { return m_projection; }
+    // Window pixels per layer unit, and the window's size in layer units.
+    float GetLayerScale() const { return m_layerScale; }
+    float GetLayerWidth() const { return m_windowWidth; }
+    float GetLayerHeight() const { return m_windowHeight; }
+    // Texts: layer units from the text frame's bottom-left corner, which lies this far right of
+    // and above the window's.
+    const ztmath::Vector2& GetTextOrigin() const { return m_textOrigin; }
     const std::vector<Sprite>& GetSprites() const { return m_spriteCont; }
     TextManager& GetTextManager() { return m_textManager; }
     TextureLoader& GetTextureLoader() { return m_textureLoader; }
 
 private:
     ztmath::Matrix4x4 m_projection;
+    float m_layerScale = 1.0f;
+    ztmath::Vector2 m_textOrigin;
+    // In layer units.
     float m_windowWidth = 0.0f;
     float m_windowHeight = 0.0f;
     TextureLoader m_textureLoader;

@@ -1,5 +1,5 @@
-// Menu elements: the hit test in windowed and fullscreen layouts, and the per-frame pass of
-// update, hover, not-hovered, hold and release callbacks.
+// Menu elements: the hit test in windowed and fullscreen layouts and in windows smaller than the
+// layout, and the per-frame pass of update, hover, not-hovered, hold and release callbacks.
 #include "core/UI/UIElementManager.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ protected:
         ui.m_refInput = &m_input;
         ui.m_screenWidth = 1920;
         ui.m_screenHeight = 1080;
-        ui.m_windowWidth = 800;
-        ui.m_windowHeight = 600;
+        ui.m_windowWidth = 1280;
+        ui.m_windowHeight = 800;
     }
     void TearDown() override { UIElementManager::GetInstance().Reset(); }
 
@@ -72,9 +72,9 @@ TEST_F(UIElementManagerTest, HitTestCountsEdgesAndScalesInFullscreen)
         float y;
         bool over;
     };
-    // Sprite at (100, 0), 50 x 50. Fullscreen 1920 x 1080 over an 800 x 600 layer stretches it
-    // by 2.4 x 1.8: x from 180 to 300 and y from -45 to 45 screen pixels about the centre (2.4
-    // is not exact in float, so the stretched ends are probed a hundredth inside).
+    // Sprite at (100, 0), 50 x 50. Fullscreen 1920 x 1080 over a 1280 x 800 layer stretches it
+    // by 1.5 x 1.35: x from 112.5 to 187.5 and y from -33.75 to 33.75 screen pixels about the
+    // centre (1.35 is not exact in float, so the stretched ends are probed a hundredth inside).
     const Case cases[] = {
         {"windowed centre", false, 100.0f, 0.0f, true},
         {"windowed left edge", false, 75.0f, 0.0f, true},
@@ -84,17 +84,68 @@ TEST_F(UIElementManagerTest, HitTestCountsEdgesAndScalesInFullscreen)
         {"windowed just left", false, 74.9f, 0.0f, false},
         {"windowed just above", false, 100.0f, 25.1f, false},
         {"windowed corner", false, 125.0f, -25.0f, true},
-        {"fullscreen left end", true, 960.0f + 180.01f, 540.0f, true},
-        {"fullscreen right end", true, 960.0f + 299.99f, 540.0f, true},
-        {"fullscreen just left", true, 960.0f + 179.5f, 540.0f, false},
-        {"fullscreen just right", true, 960.0f + 300.5f, 540.0f, false},
-        {"fullscreen top (y down)", true, 960.0f + 240.0f, 540.0f - 44.99f, true},
-        {"fullscreen above", true, 960.0f + 240.0f, 540.0f - 46.0f, false},
+        {"fullscreen left end", true, 960.0f + 112.51f, 540.0f, true},
+        {"fullscreen right end", true, 960.0f + 187.49f, 540.0f, true},
+        {"fullscreen just left", true, 960.0f + 112.0f, 540.0f, false},
+        {"fullscreen just right", true, 960.0f + 188.0f, 540.0f, false},
+        {"fullscreen top (y down)", true, 960.0f + 150.0f, 540.0f - 33.74f, true},
+        {"fullscreen above", true, 960.0f + 150.0f, 540.0f - 34.5f, false},
         {"fullscreen unscaled spot", true, 960.0f + 100.0f, 540.0f, false},
     };
     UIElementManager& ui = UIElementManager::GetInstance();
     UIElement element(MakeSprite(100.0f, 0.0f, 50.0f, 50.0f));
     for (const Case& c : cases) {
+        ui.m_fullscreen = c.fullscreen;
+        m_input.SetCursorFromCenter({c.x, c.y});
+        m_input.SetCursorPosition(c.x, c.y);
+        EXPECT_EQ(ui.IsMouseOver(element), c.over) << c.what;
+    }
+}
+
+// The menus are laid out for 1280 x 800; a smaller window shows them shrunk by
+// min(width / 1280, height / 800), and the pointer must find them where they are drawn. A larger
+// window changes nothing.
+TEST_F(UIElementManagerTest, HitTestFollowsTheLayerShrunkIntoASmallWindow)
+{
+    struct Case {
+        const char* what;
+        int width, height;
+        bool fullscreen;
+        float x;  // as in the test above
+        float y;
+        bool over;
+    };
+    // Sprite at (100, 0), 50 x 50. At 800 x 600 the factor is 0.625 (the height would allow
+    // 0.75): x from 46.875 to 78.125, y from -15.625 to 15.625 window pixels about the centre.
+    // At 1024 x 640 it is 0.8: x from 60 to 100. Fullscreen 1920 x 1080 over an 800 x 600
+    // window: 0.625 x (2.4, 1.8) = (1.5, 1.125), x from 112.5 to 187.5 screen pixels (2.4 is not
+    // exact in float, so those ends are probed a hundredth inside).
+    const Case cases[] = {
+        {"800 x 600 left edge", 800, 600, false, 46.875f, 0.0f, true},
+        {"800 x 600 right edge", 800, 600, false, 78.125f, 0.0f, true},
+        {"800 x 600 just right", 800, 600, false, 78.2f, 0.0f, false},
+        {"800 x 600 just left", 800, 600, false, 46.8f, 0.0f, false},
+        {"800 x 600 top edge", 800, 600, false, 62.5f, 15.625f, true},
+        {"800 x 600 just above", 800, 600, false, 62.5f, 15.7f, false},
+        {"800 x 600 where it was laid out", 800, 600, false, 100.0f, 0.0f, false},
+        {"1024 x 640 left end", 1024, 640, false, 60.01f, 0.0f, true},
+        {"1024 x 640 right end", 1024, 640, false, 99.99f, 0.0f, true},
+        {"1024 x 640 just right", 1024, 640, false, 100.1f, 0.0f, false},
+        {"1280 x 600 (the height decides)", 1280, 600, false, 100.0f * 0.75f + 18.7f, 0.0f, true},
+        {"1280 x 600 just right", 1280, 600, false, 100.0f * 0.75f + 18.8f, 0.0f, false},
+        {"1920 x 1200 unchanged", 1920, 1200, false, 125.0f, 0.0f, true},
+        {"1920 x 1200 just right", 1920, 1200, false, 125.1f, 0.0f, false},
+        {"fullscreen over 800 x 600, left end", 800, 600, true, 960.0f + 112.51f, 540.0f, true},
+        {"fullscreen over 800 x 600, right end", 800, 600, true, 960.0f + 187.49f, 540.0f, true},
+        {"fullscreen over 800 x 600, just right", 800, 600, true, 960.0f + 188.0f, 540.0f, false},
+        {"fullscreen over 800 x 600, top", 800, 600, true, 960.0f + 150.0f, 540.0f - 28.1f, true},
+        {"fullscreen over 800 x 600, above", 800, 600, true, 960.0f + 150.0f, 540.0f - 28.2f, false},
+    };
+    UIElementManager& ui = UIElementManager::GetInstance();
+    UIElement element(MakeSprite(100.0f, 0.0f, 50.0f, 50.0f));
+    for (const Case& c : cases) {
+        ui.m_windowWidth = c.width;
+        ui.m_windowHeight = c.height;
         ui.m_fullscreen = c.fullscreen;
         m_input.SetCursorFromCenter({c.x, c.y});
         m_input.SetCursorPosition(c.x, c.y);

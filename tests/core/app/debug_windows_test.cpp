@@ -370,8 +370,9 @@ protected:
         ASSERT_FALSE(sprites.empty());
         m_pointer = sprites.size() - 1;
         ASSERT_EQ(Pointer().layer, 10u);
-        ASSERT_EQ(Pointer().scale.x, 25.0f);
-        ASSERT_EQ(Pointer().scale.y, 25.0f);
+        // 25 window pixels, in the layer an 800 x 600 window shows shrunk by 0.625.
+        ASSERT_EQ(Pointer().scale.x, 40.0f);
+        ASSERT_EQ(Pointer().scale.y, 40.0f);
     }
 
     void TearDown() override
@@ -466,16 +467,18 @@ TEST_F(GameOnScreen, ThePointerSpritesTopLeftCornerFollowsTheCursor)
         double x, y;
         float spriteX, spriteY;
     };
-    // Windowed 800 x 600: origin at the window's centre, y up, then half the sprite's size.
-    const Case windowed[] = {{0, 0, -387.5f, 287.5f},
-                             {400, 300, 12.5f, -12.5f},
-                             {800, 600, 412.5f, -312.5f},
-                             {123, 45, -264.5f, 242.5f}};
-    // Fullscreen, the window spans the 1920 x 1080 screen while the 2D layer stays 800 x 600.
-    const Case fullscreen[] = {{960, 540, 12.5f, -12.5f},
-                               {0, 0, -387.5f, 287.5f},
-                               {1920, 1080, 412.5f, -312.5f},
-                               {480, 270, -187.5f, 137.5f}};
+    // Windowed 800 x 600: origin at the window's centre, y up, then half the sprite's 25 window
+    // pixels; the 1280 x 800 layout shows shrunk by 0.625, so window pixels are 1.6 layer units.
+    const Case windowed[] = {{0, 0, -620.0f, 460.0f},
+                             {400, 300, 20.0f, -20.0f},
+                             {800, 600, 660.0f, -500.0f},
+                             {123, 45, -423.2f, 388.0f}};
+    // Fullscreen, the window spans the 1920 x 1080 screen while the 2D layer stays laid out for
+    // 800 x 600: 1.5 screen pixels per layer unit across and 1.125 up.
+    const Case fullscreen[] = {{960, 540, 20.0f, -20.0f},
+                               {0, 0, -620.0f, 460.0f},
+                               {1920, 1080, 660.0f, -500.0f},
+                               {480, 270, -300.0f, 220.0f}};
     const auto check = [&](const Case& c) {
         game->MoveCursor(c.x, c.y);
         Frames(1);
@@ -515,8 +518,8 @@ TEST_F(GameOnScreen, TheCursorEventsHandTheMouseBetweenThePointerAndTheGame)
     EXPECT_TRUE(Pointer().visible);
     Frames(1);
     EXPECT_EQ(CursorMode(), GLFW_CURSOR_HIDDEN);
-    EXPECT_FLOAT_EQ(Pointer().position.x, -287.5f);
-    EXPECT_FLOAT_EQ(Pointer().position.y, 187.5f);
+    EXPECT_FLOAT_EQ(Pointer().position.x, -460.0f);
+    EXPECT_FLOAT_EQ(Pointer().position.y, 300.0f);
     glfwSetInputMode(Window(), GLFW_CURSOR, GLFW_CURSOR_NORMAL);
     Frames(1);
     EXPECT_EQ(CursorMode(), GLFW_CURSOR_HIDDEN);

@@ -34,8 +34,10 @@ BossDeadCinematicSystem::BossDeadCinematicSystem(App* app)
 
 void BossDeadCinematicSystem::Init()
 {
-    const auto width = static_cast<float>(m_app->m_windowInfo.windowWidth);
-    const auto height = static_cast<float>(m_app->m_windowInfo.windowHeight);
+    // The 2D layer's size: a window smaller than the layout shows the layer shrunk.
+    const ztmath::Vector2 layer = WindowLayerSize(m_app->m_windowInfo);
+    const float width = layer.x;
+    const float height = layer.y;
 
     m_whiteScreen = m_graphics2D->CreateSprite(m_graphics2D->LoadTexture("textures/2d/white_screen.png"),
                                                ztmath::Vector2(0.0f, 0.0f), ztmath::Vector2(width, height), 0);
@@ -69,7 +71,7 @@ void BossDeadCinematicSystem::Init()
 
     m_fontIndex = m_textManager->LoadFont("fonts/calibrib.ttf");
     m_hintText = m_textManager->CreateText("Press Jump key to fast forward", m_fontIndex);
-    m_textManager->SetTextPosition(m_hintText, ztmath::Vector2(0.75f * width, 10.0f));
+    m_textManager->SetTextPosition(m_hintText, ztmath::Vector2(0.75f * WindowTextFrame(m_app->m_windowInfo).x, 10.0f));
     if (TextEntry* hint = m_textManager->GetTextEntry(m_hintText))
         hint->scale = ztmath::Vector2(0.5f, 0.5f);
     m_textManager->SetTextColor(m_hintText, ztmath::Vector3(0.0f, 0.0f, 0.0f), 1.0f);

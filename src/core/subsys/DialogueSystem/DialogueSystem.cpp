@@ -18,9 +18,9 @@ DialogueSystem::DialogueSystem(App* app)
 void DialogueSystem::Init()
 {
     const Texture2DHandle texture = m_graphics2D->LoadTexture(kBoxTexture);
-    // The box sits on the bottom of a window of the configured height; the text's own
-    // coordinates already start from the bottom edge.
-    const float boxY = -0.375f * static_cast<float>(m_app->m_windowInfo.windowHeight);
+    // The box sits on the bottom of the frame texts are laid out in (the window, or the layout
+    // in a window smaller than it); the text's own coordinates already start from its bottom.
+    const float boxY = -0.375f * WindowTextFrame(m_app->m_windowInfo).y;
     m_box = m_graphics2D->CreateSprite(texture, ztmath::Vector2(0.0f, boxY),
                                        ztmath::Vector2(kBoxWidth, kBoxHeight), kBoxLayer);
     m_box.SetAlpha(0.0f);

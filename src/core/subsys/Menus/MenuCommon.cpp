@@ -28,14 +28,16 @@ bool IsCursorOverSprite(App& app, Input& input, SpriteHandle sprite)
 {
     const WindowInfo& window = app.m_windowInfo;
     ztmath::Vector2 cursor;
-    float sx = 1.0f;
-    float sy = 1.0f;
+    // A window smaller than the menus' layout shows them shrunk.
+    const float layer = LayerScale(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
+    float sx = layer;
+    float sy = layer;
     if (window.fullscreen) {
         const float* c = input.GetCursorPosition();
         cursor = ztmath::Vector2(c[0] - static_cast<float>(window.screenWidth) / 2.0f,
                                  static_cast<float>(window.screenHeight) / 2.0f - c[1]);
-        sx = static_cast<float>(window.screenWidth) / static_cast<float>(window.windowWidth);
-        sy = static_cast<float>(window.screenHeight) / static_cast<float>(window.windowHeight);
+        sx *= static_cast<float>(window.screenWidth) / static_cast<float>(window.windowWidth);
+        sy *= static_cast<float>(window.screenHeight) / static_cast<float>(window.windowHeight);
     } else {
         cursor = input.GetCursorPositionFromCenter();
     }
@@ -50,6 +52,10 @@ void SnapCursorTo(App& app, Input& input, float x, float y)
     const WindowInfo& window = app.m_windowInfo;
     const float windowWidth = static_cast<float>(window.windowWidth);
     const float windowHeight = static_cast<float>(window.windowHeight);
+    // Menu points are layer units; a window smaller than the layout shows the layer shrunk.
+    const float layer = LayerScale(windowWidth, windowHeight);
+    x *= layer;
+    y *= layer;
     if (window.fullscreen) {
         const float screenWidth = static_cast<float>(window.screenWidth);
         const float screenHeight = static_cast<float>(window.screenHeight);

@@ -154,7 +154,7 @@ void Overworld::Init()
         m_textManager = &m_graphics2D->GetTextManager();
         m_font = m_textManager->LoadFont("fonts/arial.ttf");
         m_returnText = m_textManager->CreateText("Return to previous dungeon location", m_font);
-        const float height = static_cast<float>(m_app->m_windowInfo.windowHeight);
+        const float height = WindowTextFrame(m_app->m_windowInfo).y;
         m_textManager->SetTextPosition(m_returnText, {150.0f, 0.75f * height});
         if (TextEntry* entry = m_textManager->GetTextEntry(m_returnText))
             entry->scale = {1.2f, 1.2f};

@@ -69,7 +69,7 @@ void Shrine2System::PlaceGoldText()
     // Where the coins' gold count stands, so that the two draw as one text for any count.
     m_textManager->SetTextPosition(
         m_goldText, GoldTextPosition(*m_textManager, m_goldText,
-                                     static_cast<float>(m_app->m_windowInfo.windowWidth)));
+                                     WindowTextFrame(m_app->m_windowInfo).x));
 }
 
 void Shrine2System::ShowGold()

@@ -148,13 +148,16 @@ ztmath::Vector2 ShrineUISystem::CursorFor(const ztmath::Vector2& position, const
 {
     const float windowWidth = static_cast<float>(window.windowWidth);
     const float windowHeight = static_cast<float>(window.windowHeight);
+    // A window smaller than the layout shows the layer shrunk.
+    const float layer = LayerScale(windowWidth, windowHeight);
+    const ztmath::Vector2 point(position.x * layer, position.y * layer);
     if (!window.fullscreen)
-        return {windowWidth * 0.5f + position.x, windowHeight * 0.5f - position.y};
+        return {windowWidth * 0.5f + point.x, windowHeight * 0.5f - point.y};
     // The layer is laid out for the window and stretched over the monitor.
     const float screenWidth = static_cast<float>(window.screenWidth);
     const float screenHeight = static_cast<float>(window.screenHeight);
-    return {screenWidth * 0.5f + position.x * screenWidth / windowWidth,
-            screenHeight * 0.5f - position.y * screenHeight / windowHeight};
+    return {screenWidth * 0.5f + point.x * screenWidth / windowWidth,
+            screenHeight * 0.5f - point.y * screenHeight / windowHeight};
 }
 
 void ShrineUISystem::NavigateWithPad()

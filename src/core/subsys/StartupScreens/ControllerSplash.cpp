@@ -51,8 +51,8 @@ void ControllerSplash::Init()
     // The picture carries its label along its top edge: at 800 pixels high a 1024 square would
     // lose it, so it is drawn whole in the window.
     const ztmath::Vector2 pictureSize = FitPictureToWindow(
-        ztmath::Vector2(1024.0f, 1024.0f), static_cast<float>(m_app->m_windowInfo.windowWidth),
-        static_cast<float>(m_app->m_windowInfo.windowHeight));
+        ztmath::Vector2(1024.0f, 1024.0f), WindowLayerSize(m_app->m_windowInfo).x,
+        WindowLayerSize(m_app->m_windowInfo).y);
     SpriteHandle picture = m_graphics2D->CreateSprite(m_pictureTexture, ztmath::Vector2(0.0f, 0.0f),
                                                       pictureSize, 3);
     picture.SetVisible(false);

@@ -26,7 +26,7 @@ void InitGameLoadingSystem::Init()
     m_textIndex = m_textManager->CreateText("Loading...", m_fontIndex);
     // Text positions are pixels from the bottom-left corner: bottom right, whatever the width.
     m_textManager->SetTextPosition(
-        m_textIndex, ztmath::Vector2(0.85f * static_cast<float>(m_app->m_windowInfo.windowWidth), 10.0f));
+        m_textIndex, ztmath::Vector2(0.85f * WindowTextFrame(m_app->m_windowInfo).x, 10.0f));
     if (TextEntry* entry = m_textManager->GetTextEntry(m_textIndex))
         entry->scale = ztmath::Vector2(0.5f, 0.5f);
     m_textManager->SetTextColor(m_textIndex, ztmath::Vector3(1.0f, 1.0f, 1.0f), 1.0f);

@@ -42,8 +42,8 @@ void LogoSplash::MakeElements(const char* logoPath, const ztmath::Vector2& logoS
     m_backgroundElement = ui.AddElement(UIElement(background));
 
     const ztmath::Vector2 fitted =
-        FitPictureToWindow(logoSize, static_cast<float>(m_app->m_windowInfo.windowWidth),
-                           static_cast<float>(m_app->m_windowInfo.windowHeight));
+        FitPictureToWindow(logoSize, WindowLayerSize(m_app->m_windowInfo).x,
+                           WindowLayerSize(m_app->m_windowInfo).y);
     SpriteHandle logo = m_graphics2D->CreateSprite(m_graphics2D->LoadTexture(logoPath), ztmath::Vector2(0.0f, 0.0f),
                                                    fitted, logoLayer);
     logo.SetVisible(false);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -284,6 +285,69 @@ TEST_F(ScreenTest, SpritesAndTextAtTheirScreenPositions)
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_TRUE(depthWrites);
+}
+
+// An 800 x 600 window shows the 1280 x 800 layout shrunk by 0.625 (the height alone would
+// allow 0.75), as a 1280 x 960 window drawn smaller: a sprite in each corner of the layout and
+// the picture over the whole of it stay whole in the window, and texts shrink with them and are
+// placed from the layout's bottom-left corner, so that they stay on the pictures laid out under
+// them.
+TEST_F(ScreenTest, ASmallWindowShowsTheWholeLayoutShrunk)
+{
+    constexpr int kSmallWidth = 800;
+    constexpr int kSmallHeight = 600;
+    Graphics2D g;
+    zttest::CaptureStdout([&] { ASSERT_TRUE(g.Init(kSmallWidth, kSmallHeight)); });
+    EXPECT_FLOAT_EQ(g.GetLayerScale(), 0.625f);
+    EXPECT_FLOAT_EQ(g.GetLayerWidth(), 1280.0f);
+    EXPECT_FLOAT_EQ(g.GetLayerHeight(), 960.0f);
+    EXPECT_EQ(g.GetTextOrigin(), ztmath::Vector2(0.0f, 80.0f));
+    // The layout's area, and a 40 x 40 square in each of its corners.
+    g.CreateSprite(g.LoadTexture((m_dir / "blue.png").string()), {0, 0}, {1280, 800}, 0);
+    const Texture2DHandle red = g.LoadTexture((m_dir / "red.png").string());
+    for (auto [x, y] : {std::pair{-620.0f, 380.0f}, {620.0f, 380.0f}, {-620.0f, -380.0f}, {620.0f, -380.0f}})
+        g.CreateSprite(red, {x, y}, {40, 40}, 1);
+    // A text 100 units in and up from the layout's bottom-left corner, which lies 80 units above
+    // the layer's.
+    ztengine::TextManager& texts = g.GetTextManager();
+    uint32_t font = 0;
+    zttest::CaptureStdout([&] { font = texts.LoadFont(kSans); });
+    const uint32_t text = texts.CreateText("H", font);
+    texts.SetTextPosition(text, {100.0f, 100.0f});
+    texts.SetTextColor(text, {1, 1, 1}, 1.0f);
+    texts.SetTextVisible(text, true);
+
+    glViewport(0, 0, kSmallWidth, kSmallHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    g.Render();
+    const Frame frame(zttest::GLTestContext::ReadPixels(0, 0, kSmallWidth, kSmallHeight), kSmallWidth, kSmallHeight);
+    EXPECT_TRUE(zttest::GLTestContext::SavePng(ArtefactDir() / "gl2d-small-window.png", frame.Data(), kSmallWidth,
+                                               kSmallHeight));
+    glViewport(0, 0, kWidth, kHeight);
+
+    // The layout spans the whole width and rows 50 to 550: 1280 x 800 times 0.625, centred.
+    EXPECT_TRUE(Near(frame.At(2, 77), kBlue, 0));
+    EXPECT_TRUE(Near(frame.At(797, 522), kBlue, 0));
+    EXPECT_TRUE(Near(frame.At(400, 48), {0, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(frame.At(400, 552), {0, 0, 0, 255}, 0));
+    // Each corner square: 25 x 25 pixels at the layout's corner.
+    for (auto [x, y] : {std::pair{0, 525}, {775, 525}, {0, 50}, {775, 50}}) {
+        SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+        EXPECT_TRUE(Near(frame.At(x + 1, y + 1), kRed, 0));
+        EXPECT_TRUE(Near(frame.At(x + 23, y + 23), kRed, 0));
+    }
+    EXPECT_TRUE(Near(frame.At(26, 540), kBlue, 0));
+    // The text: 0.625 of its size, 0.625 of (100, 180) from the window's bottom-left corner.
+    const ztengine::Font* sans = texts.GetFontLibrary().GetFont(kSans);
+    ASSERT_NE(sans, nullptr);
+    const ztengine::Glyph& h = sans->glyphs.at('H');
+    const Frame::Box box = frame.LitBox(40, 80, 120, 160);
+    EXPECT_NEAR(box.left, 0.625 * (100.0 + h.left), 1.0);
+    EXPECT_NEAR(box.bottom, 0.625 * (180.0 - (h.rows - h.top)), 1.0);
+    EXPECT_NEAR(box.Height(), 0.625 * h.rows, 2.0);
+    g.Shutdown();
+    EXPECT_EQ(zttest::GLTestContext::TakeErrors(), "");
 }
 
 // What the layer calls a window-covering sprite is one that leaves no pixel of what was drawn

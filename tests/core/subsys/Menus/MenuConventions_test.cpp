@@ -98,6 +98,44 @@ TEST(MenuConventions, SnapPutsTheCursorOnTheMenuPoint)
     EXPECT_EQ(app.Snapped(), Vector2(210.0f, 637.5f));
 }
 
+// An 800 x 600 window shows the menus shrunk by 0.625: the pointer is put on, and found over, a
+// button where it is drawn, in the window and in fullscreen over a 1920 x 1200 monitor (the
+// window stretched by 2.4 x 2, so 1.5 x 1.25 monitor pixels per menu unit).
+TEST(MenuConventions, SnapAndHitTestFollowTheMenusShrunkIntoASmallWindow)
+{
+    std::vector<ztengine::Sprite> sprites(1);
+    sprites[0].position = Vector2(-500.0f, -25.0f);
+    sprites[0].scale = Vector2(100.0f, 50.0f);
+    const ztengine::SpriteHandle sprite(&sprites, 0);
+    struct Case {
+        bool fullscreen;
+        Vector2 snapped;  // window pixels, or monitor pixels in fullscreen, from the top left
+        Vector2 edge;     // the sprite's right edge at its centre's height, the same way
+    };
+    const Case cases[] = {
+        {false, {400.0f - 312.5f, 300.0f + 15.625f}, {400.0f - 281.25f, 300.0f + 15.625f}},
+        {true, {960.0f - 750.0f, 600.0f + 31.25f}, {960.0f - 675.0f, 600.0f + 31.25f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fullscreen ? "fullscreen" : "window");
+        MenuApp app;
+        app.m_windowInfo.windowWidth = 800;
+        app.m_windowInfo.windowHeight = 600;
+        app.m_windowInfo.fullscreen = c.fullscreen;
+        ztengine::SnapCursorTo(app, app.input, -500.0f, -25.0f);
+        ASSERT_TRUE(app.Snapped().has_value());
+        EXPECT_NEAR(app.Snapped()->x, c.snapped.x, 1e-3);
+        EXPECT_NEAR(app.Snapped()->y, c.snapped.y, 1e-3);
+        for (float dx : {-0.01f, 1.0f}) {
+            const Vector2 at(c.edge.x + dx, c.edge.y);
+            // The window's cursor from its centre, y up, as GetCursorPositionFromCenter gives it.
+            app.input.SetCursorFromCenter({at.x - 400.0f, 300.0f - at.y});
+            app.input.SetCursorPosition(at.x, at.y);
+            EXPECT_EQ(ztengine::IsCursorOverSprite(app, app.input, sprite), dx <= 0.0f) << "at " << at.x;
+        }
+    }
+}
+
 // The main menu's four buttons: down and up stop at the ends, left and right only snap back;
 // nothing moves the cursor without a hat button, nor without a pad.
 TEST(MenuConventions, PadWalksTheButtonListWithoutWrapping)

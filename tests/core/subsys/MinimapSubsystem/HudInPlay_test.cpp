@@ -530,10 +530,21 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
         EXPECT_FALSE(TextsOverlap(texts, hud.m_coins->m_goldText, text))
             << "the gold count runs over \"" << texts.GetTextEntry(text)->text << "\"";
     road.Shot("gold-beside-map-hint", 1);
-    // Left Ctrl + U over the dungeon while the count still shows.
+    // Left Ctrl + U over the dungeon while the count still shows. The count stays hidden on
+    // every frame the panel is open, not only the one that opened it, though it would still
+    // be fading out without the panel.
     QuickChord(road, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
     hud.Expect("dungeon, upgrade panel");
+    for (int frame = 1; frame <= 4; ++frame) {
+        road.Run(1);
+        SCOPED_TRACE("frame " + std::to_string(frame) + " after the panel opened");
+        const auto* gold = texts.GetTextEntry(hud.m_coins->m_goldText);
+        ASSERT_NE(gold, nullptr);
+        EXPECT_GT(gold->color.w, 0.0f) << "the count had faded out: the check proves nothing";
+        EXPECT_FALSE(hud.Shows(kGold)) << "the gold count shows through the upgrade panel";
+    }
     road.Shot("ctrl-u-dungeon", 1);
+    EXPECT_FALSE(hud.Shows(kGold)) << "the gold count shows through the upgrade panel";
     TapWith(road, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
     hud.Expect("dungeon");
 

@@ -219,6 +219,13 @@ TEST_F(ShopTest, PadMovesTheSelectionAndTheCursor)
     const ztmath::Vector2 f = ShrineUISystem::CursorFor(ztmath::Vector2(300.0f, 200.0f), full);
     EXPECT_FLOAT_EQ(f.x, 960.0f + 450.0f);
     EXPECT_FLOAT_EQ(f.y, 600.0f - 300.0f);
+    // An 800 x 600 window shows the shop shrunk by 0.625.
+    ztengine::WindowInfo small;
+    small.windowWidth = 800;
+    small.windowHeight = 600;
+    const ztmath::Vector2 s = ShrineUISystem::CursorFor(ztmath::Vector2(-350.0f, -330.0f), small);
+    EXPECT_FLOAT_EQ(s.x, 400.0f - 218.75f);
+    EXPECT_FLOAT_EQ(s.y, 300.0f + 206.25f);
 
     // In the shop: without a pad nothing moves; with one, 12 from 0 goes to 3 and the cursor
     // follows; two buttons in one frame take only the first of 11, 13, 12, 10.

@@ -497,9 +497,11 @@ TEST(StartupScreensTest, EmptyQueueShowsTheLoadingScreenForOneSecond)
     ASSERT_TRUE(app.AreJobsDone());
     DrainJobs(app);
 
-    // The line sits at the bottom right, whatever the window's width.
+    // The line sits at the bottom right: 0.85 of the width texts are laid out in, which in this
+    // window, narrower than the layout, is the layout's 1280, shrunk with it.
     const ztengine::TextEntry& text = Text(app, loading->m_textIndex);
-    EXPECT_FLOAT_EQ(text.position.x, 0.85f * static_cast<float>(app.m_windowInfo.windowWidth));
+    ASSERT_LT(app.m_windowInfo.windowWidth, 1280u);
+    EXPECT_FLOAT_EQ(text.position.x, 0.85f * 1280.0f);
     EXPECT_FLOAT_EQ(text.position.y, 10.0f);
     EXPECT_FLOAT_EQ(text.scale.x, 0.5f);
 

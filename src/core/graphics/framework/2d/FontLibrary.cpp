@@ -136,19 +136,19 @@ void FontLibrary::Shutdown()
     m_library = nullptr;
 }
 
-ztmath::Matrix4x4 FontLibrary::MakeProjection(float width, float height)
+ztmath::Matrix4x4 FontLibrary::MakeProjection(float width, float height, float originX, float originY)
 {
-    return ztmath::Matrix4x4(2.0f / width, 0.0f, 0.0f, -1.0f,
-                             0.0f, 2.0f / height, 0.0f, -1.0f,
+    return ztmath::Matrix4x4(2.0f / width, 0.0f, 0.0f, 2.0f * originX / width - 1.0f,
+                             0.0f, 2.0f / height, 0.0f, 2.0f * originY / height - 1.0f,
                              0.0f, 0.0f, -1.0f, 0.0f,
                              0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void FontLibrary::SetProjection(float width, float height)
+void FontLibrary::SetProjection(float width, float height, float originX, float originY)
 {
     if (!m_shader.IsBuilt())
         return;
-    const ztmath::Matrix4x4 projection = MakeProjection(width, height);
+    const ztmath::Matrix4x4 projection = MakeProjection(width, height, originX, originY);
     m_shader.Use();
     m_shader.SetMatrix4("projection", projection.data());
     ztgraphics::Shader::Unuse();

@@ -57,9 +57,12 @@ public:
     // Releases the glyph textures, the program, the buffer and FreeType.
     void Shutdown();
 
-    // Text positions are window pixels from the bottom-left corner, y up.
-    void SetProjection(float width, float height);
-    static ztmath::Matrix4x4 MakeProjection(float width, float height);
+    // Text positions are window pixels from the bottom-left corner, y up, over a window of
+    // width x height. With an origin, the text point (0, 0) lies that far right of and above the
+    // window's bottom-left corner.
+    void SetProjection(float width, float height, float originX = 0.0f, float originY = 0.0f);
+    static ztmath::Matrix4x4 MakeProjection(float width, float height, float originX = 0.0f,
+                                            float originY = 0.0f);
 
     bool AddFont(const std::string& name, const std::string& path);
     bool HasFont(const std::string& name) const;
