@@ -78,6 +78,15 @@ void Say(const std::string& fileName, const char* key, const std::string& what)
     std::fflush(stdout);
 }
 
+// A value the game plays as written though the Options window's control cannot produce it.
+void SayBeyondControl(const std::string& fileName, const char* key, const std::string& text,
+                      const NumberRange& control)
+{
+    Say(fileName, key,
+        "of " + text + " is outside the " + NumberText(control.min) + " to " + NumberText(control.max) +
+            " of its control; it is played as written");
+}
+
 bool IsWholeNumber(const rapidjson::Value& v)
 {
     return v.IsInt64() || v.IsUint64();
@@ -279,9 +288,7 @@ void CheckedSettings::Float(const char* key, float& field, const NumberRule& rul
     field = static_cast<float>(read);
     Taken(key, SingleFloat(field));
     if (rule.control && !Inside(read, *rule.control))
-        Say(m_fileName, key,
-            "of " + text + " is outside the " + NumberText(rule.control->min) + " to " +
-                NumberText(rule.control->max) + " of its control; it is played as written");
+        SayBeyondControl(m_fileName, key, text, *rule.control);
 }
 
 bool CheckedSettings::Checked(const char* key, float field, const NumberRule& rule)
@@ -317,9 +324,7 @@ void CheckedSettings::Int(const char* key, int32_t& field, const NumberRule& rul
     field = static_cast<int32_t>(read);
     Taken(key, SingleInt(field));
     if (rule.control && !Inside(read, *rule.control))
-        Say(m_fileName, key,
-            "of " + text + " is outside the " + NumberText(rule.control->min) + " to " +
-                NumberText(rule.control->max) + " of its control; it is played as written");
+        SayBeyondControl(m_fileName, key, text, *rule.control);
 }
 
 void CheckedSettings::Switch(const char* key, bool& field)
@@ -378,9 +383,7 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
     }
     Taken(key, Vec3Value(field));
     if (!inControl)
-        Say(m_fileName, key,
-            "of " + Shown(read) + " is outside the " + NumberText(rule.control->min) + " to " +
-                NumberText(rule.control->max) + " of its control; it is played as written");
+        SayBeyondControl(m_fileName, key, Shown(read), *rule.control);
 }
 
 }  // namespace ztengine
