@@ -119,7 +119,7 @@ TEST_F(RangePlayerSystemTest, HeldFireShootsEveryCeilIntervalOverDtFrames)
     const struct {
         float dt;
         int every;  // ceil(0.4 / dt)
-    } cases[] = {{1.0f / 60.0f, 24}, {0.1f, 4}, {0.25f, 2}, {0.5f, 1}};
+    } cases[] = {{1.0f / 144.0f, 58}, {1.0f / 60.0f, 24}, {0.1f, 4}, {0.25f, 2}, {0.5f, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dt);
         EXPECT_EQ(c.every, static_cast<int>(std::ceil(0.4 / static_cast<double>(c.dt) - 1e-9)));
