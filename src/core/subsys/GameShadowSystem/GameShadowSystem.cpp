@@ -94,23 +94,21 @@ void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSetti
     // Every finite number plays as written, under the same rule as the other settings files:
     // nothing in the shadow pass breaks on any of them.
     CheckedSettings file(path, params, problems, keep);
-    for (const char* key : {"overworld_sun_pos", "overworld_light_euler", "overworld_proj_f", "overworld_proj_n",
-                            "overworld_proj_w", "overworld_proj_h", "dungeon_sun_pos", "dungeon_light_euler",
-                            "dungeon_proj_f", "dungeon_proj_n", "dungeon_proj_w", "dungeon_proj_h"})
-        ReportMissing(path, params, key);
     const NumberRule anyInt{kAnyInt};
-    file.Vec3("overworld_sun_pos", overworld.sunPosition);
-    file.Vec3("overworld_light_euler", overworld.lightEuler);
-    file.Float("overworld_proj_f", overworld.projectionFar);
-    file.Float("overworld_proj_n", overworld.projectionNear);
-    file.Int("overworld_proj_w", overworld.projectionWidth, anyInt);
-    file.Int("overworld_proj_h", overworld.projectionHeight, anyInt);
-    file.Vec3("dungeon_sun_pos", dungeon.sunPosition);
-    file.Vec3("dungeon_light_euler", dungeon.lightEuler);
-    file.Float("dungeon_proj_f", dungeon.projectionFar);
-    file.Float("dungeon_proj_n", dungeon.projectionNear);
-    file.Int("dungeon_proj_w", dungeon.projectionWidth, anyInt);
-    file.Int("dungeon_proj_h", dungeon.projectionHeight, anyInt);
+    // The overworld's and the dungeon's sun and projection, under one set of names each.
+    for (const char* prefix : {"overworld", "dungeon"})
+        for (const char* name : {"_sun_pos", "_light_euler", "_proj_f", "_proj_n", "_proj_w", "_proj_h"})
+            ReportMissing(path, params, (std::string(prefix) + name).c_str());
+    const auto readSun = [&](const std::string& prefix, ShadowSettings& settings) {
+        file.Vec3((prefix + "_sun_pos").c_str(), settings.sunPosition);
+        file.Vec3((prefix + "_light_euler").c_str(), settings.lightEuler);
+        file.Float((prefix + "_proj_f").c_str(), settings.projectionFar);
+        file.Float((prefix + "_proj_n").c_str(), settings.projectionNear);
+        file.Int((prefix + "_proj_w").c_str(), settings.projectionWidth, anyInt);
+        file.Int((prefix + "_proj_h").c_str(), settings.projectionHeight, anyInt);
+    };
+    readSun("overworld", overworld);
+    readSun("dungeon", dungeon);
 
     // On for any value above 0, and saved as the 1 it means.
     int32_t shadowValue = enableShadow ? 1 : 0;
