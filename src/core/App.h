@@ -120,9 +120,10 @@ public:
     // caps every frame's time at this, so no system lives more of a frame than the bodies do.
     float GetLongestFrame() const;
 
-    // A step of the loop's work is done (a system's update or start-up, a loading job, a
-    // frame): a waiting quit request is answered here with Quit(), and its deadline, which ends
-    // only a loop that finishes no step, starts afresh.
+    // A step of the game's work is done (a system's update or start-up, a loading job, a frame,
+    // a save of the shutdown): a waiting quit request is answered here with Quit(), and the
+    // request's deadline, which lives until the process exits and ends only a game that
+    // finishes no step, starts afresh.
     void FinishStep();
     size_t GetPendingJobCount() const { return m_jobs.size(); }
 

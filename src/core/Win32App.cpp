@@ -600,8 +600,9 @@ int Win32App::Shutdown()
         return 0;
     PrintLine("shutdown!");
     // A request that comes while the game shuts down for another reason (the window closed,
-    // the menu quit) is answered at once: the saves below are the shutdown it asks for, and no
-    // deadline may cut them short.
+    // the menu quit) is answered at once: the saves below are the shutdown it asks for. Each
+    // save finished starts the request's wait afresh, so a slow disk is never cut short, while
+    // a save that never returns still ends the process.
     FinishStep();
     for (Serializer* serializer : m_serializers) {
         serializer->Save();
@@ -609,6 +610,7 @@ int Win32App::Shutdown()
     }
     // Written from the values read at start-up: a fullscreen switch during the run is not kept.
     m_winConfig.Save();
+    FinishStep();
     ShutdownSubsystems();
     // Entities hold drawn instances: they go while the renderer still stands, whatever system
     // owned the fight.

@@ -17,7 +17,11 @@ namespace {
 volatile std::sig_atomic_t g_quitRequested = 0;
 // The signal of the first request, raised again when the process has to end without the loop.
 volatile std::sig_atomic_t g_quitSignal = 0;
+// Set once the game saw the request: a process that ends by the deadline after that was stuck
+// on its way out, not before the answer.
 volatile std::sig_atomic_t g_answered = 0;
+std::atomic<unsigned> g_answerSeconds{kQuitAnswerSeconds};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "read inside a signal handler");
 // Monotonic nanoseconds of the request and of the last step the loop finished. The deadline's
 // handler reads them, so they are lock-free atomics, which a signal handler may touch.
 std::atomic<int64_t> g_requestedAt{0};
@@ -67,26 +71,36 @@ void OnQuitSignal(int signal)
     g_quitSignal = signal;
     g_requestedAt.store(Now());
     g_quitRequested = 1;
-    ::alarm(kQuitAnswerSeconds);
+    ::alarm(g_answerSeconds.load());
 }
 
 void OnAnswerDeadline(int)
 {
-    if (g_quitRequested == 0 || g_answered != 0)
+    if (g_quitRequested == 0)
         return;
-    // A loop that finished a step since the request is slow, not stuck: it gets the whole wait
-    // again from that step. The alarm counts whole seconds, so the wait is rounded up.
+    // A game that finished a step since the request is slow, not stuck: it gets the whole wait
+    // again from that step, before the answer and after it alike. The alarm counts whole
+    // seconds, so the wait is rounded up.
     const int64_t since = std::max(g_requestedAt.load(), g_lastStepAt.load());
-    const int64_t left = since + int64_t{kQuitAnswerSeconds} * kNanosecondsPerSecond - Now();
+    const int64_t left = since + int64_t{g_answerSeconds.load()} * kNanosecondsPerSecond - Now();
     if (left > 0) {
         ::alarm(static_cast<unsigned>((left + kNanosecondsPerSecond - 1) / kNanosecondsPerSecond));
         return;
     }
-    Say("the game did not answer the quit request in time: ending now without saving\n");
+    if (g_answered != 0)
+        Say("the game did not finish quitting in time: ending now without finishing its shutdown\n");
+    else
+        Say("the game did not answer the quit request in time: ending now without saving\n");
     EndBySignal(g_quitSignal != 0 ? static_cast<int>(g_quitSignal) : SIGTERM);
 }
 
 }  // namespace
+
+void SetQuitAnswerSeconds(unsigned seconds)
+{
+    // No wait at all would turn the alarm off instead of ending the process at once.
+    g_answerSeconds.store(std::max(seconds, 1u));
+}
 
 void InstallQuitSignalHandlers()
 {
@@ -123,7 +137,6 @@ void AnswerQuitRequest()
     if (g_quitRequested == 0)
         return;
     g_answered = 1;
-    ::alarm(0);
 }
 
 void ClearQuitRequest()

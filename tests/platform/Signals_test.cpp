@@ -45,34 +45,66 @@ TEST_P(QuitSignals, SignalRecordsAQuitRequestAndTheProcessCarriesOn)
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignals, testing::Values(SIGINT, SIGTERM));
 
-// A loop that keeps finishing steps is slow, not stuck: the deadline of an unanswered request
-// counts from its last finished step, so it ends the process that long after the loop stopped,
-// not that long after the request.
-TEST(QuitDeadline, EndsALoopOnlyWhenItHasFinishedNoStepForTheWholeWait)
+// The game answers a request at the step it finishes after it (App::FinishStep): the step is
+// reported, then the request answered. What follows the answer (the rest of that frame, the
+// shutdown's saves) is bounded by the same wait, counted from the last step finished.
+void RequestAndAnswer(unsigned wait)
+{
+    ztplatform::ClearQuitRequest();
+    ztplatform::SetQuitAnswerSeconds(wait);
+    ztplatform::InstallQuitSignalHandlers();
+    raise(SIGTERM);
+    ztplatform::StepFinished();
+    ztplatform::AnswerQuitRequest();
+}
+
+// Stuck from here: a process still alive half a minute on leaves with status 3.
+[[noreturn]] void Hang()
+{
+    const auto stuck = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - stuck < std::chrono::seconds(30))
+        usleep(10 * 1000);
+    _exit(3);
+}
+
+// Steps that keep finishing after the answer, longer in all than the wait, are a slow shutdown:
+// it is not cut short. When they stop, the process ends the wait after the last of them.
+TEST(QuitDeadline, OutlivesTheAnswerAndEndsAHangTheWholeWaitAfterTheLastFinishedStep)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    constexpr auto kWorking = std::chrono::seconds(8);
+    constexpr unsigned kWait = 2;  // shortened from the game's
+    constexpr auto kWorking = std::chrono::seconds(3);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(
         {
-            ztplatform::ClearQuitRequest();
-            ztplatform::InstallQuitSignalHandlers();
-            raise(SIGTERM);
+            RequestAndAnswer(kWait);
             const auto began = std::chrono::steady_clock::now();
             while (std::chrono::steady_clock::now() - began < kWorking) {
                 usleep(250 * 1000);
                 ztplatform::StepFinished();
             }
-            // Stuck from here: a process still alive a minute on leaves with status 3.
-            const auto stuck = std::chrono::steady_clock::now();
-            while (std::chrono::steady_clock::now() - stuck < std::chrono::seconds(60)) {
-            }
-            _exit(3);
+            Hang();
         },
-        testing::KilledBySignal(SIGTERM), "did not answer the quit request");
+        testing::KilledBySignal(SIGTERM), "did not finish quitting in time");
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, kWorking + std::chrono::seconds(ztplatform::kQuitAnswerSeconds));
-    EXPECT_LT(took, kWorking + std::chrono::seconds(ztplatform::kQuitAnswerSeconds + 8));
+    EXPECT_GE(took, kWorking + std::chrono::seconds(kWait));
+    // The alarm counts whole seconds (up to one more), and the child starts afresh first.
+    EXPECT_LT(took, kWorking + std::chrono::seconds(kWait + 1 + 8));
+}
+
+TEST(QuitDeadline, ASecondRequestAfterTheAnswerEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(
+        {
+            RequestAndAnswer(ztplatform::kQuitAnswerSeconds);
+            raise(SIGTERM);
+            Hang();
+        },
+        testing::KilledBySignal(SIGTERM), "second quit request");
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(ztplatform::kQuitAnswerSeconds / 2));
 }
 
 }  // namespace

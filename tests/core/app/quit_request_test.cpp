@@ -58,8 +58,8 @@ private:
 };
 
 // The frame in which the request arrives completes, the loop ends before the next one, and the
-// answer lifts the deadline: no alarm is left to end the process later.
-TEST_F(QuitRequest, AnsweredRequestRunsTheShutdownAndLeavesNoDeadline)
+// deadline outlives the answer: whatever comes after the loop is bounded too.
+TEST_F(QuitRequest, AnsweredRequestRunsTheShutdownAndKeepsItsDeadline)
 {
     int frames = 0;
     system->onUpdate = [&] {
@@ -71,7 +71,7 @@ TEST_F(QuitRequest, AnsweredRequestRunsTheShutdownAndLeavesNoDeadline)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(frames, 3);
     EXPECT_NE(out.find("shutdown!"), std::string::npos);
-    EXPECT_EQ(alarm(0), 0u) << "the answered request left its deadline running";
+    EXPECT_GT(alarm(0), 0u) << "the answer turned the request's deadline off";
 }
 
 // The second request ends the process itself, at once: not the deadline the first one started,

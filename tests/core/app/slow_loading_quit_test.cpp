@@ -1,6 +1,7 @@
-// A termination request that arrives while the game loads on a slow machine: the loading keeps
-// finishing its steps, so the request is answered and the game saves on the way out, however long
-// the loading takes in all.
+// A termination request and what follows its answer: the rest of the frame, the rest of the
+// start-up and the shutdown with its saves. However slowly they go, steps that keep finishing are
+// never cut short; a step that never finishes ends the process the whole wait after the last one
+// that did, with a line that says so. The wait is shortened to 2 s here.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +17,7 @@
 
 #include "core/Subsystem.h"
 #include "core/Win32App.h"
+#include "core/serialization/Serializer.h"
 #include "platform/Signals.h"
 #include "support/AppFixture.h"
 #include "support/TestSupport.h"
@@ -25,58 +27,167 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A system whose start-up after loading takes kStartUp: a slow machine's share of the work. The
-// first of them is where the termination request arrives.
+constexpr unsigned kWait = 2;
+// A slow machine's share of one step: well within the wait, three of them well past it.
+constexpr auto kSlowStep = 800ms;
+constexpr int kSlowSteps = 3;
+
+// Where the game is held for good once the request was answered.
+enum class Stuck { InALaterSystemOfTheFrame, InAShutdownSave, AfterASlowStartUpAndSlowSaves };
+
+// Holds the game where it is, never coming back. It first prints when it began, on the
+// monotonic clock the parent reads as well; a process still alive half a minute on leaves with
+// status 3.
+[[noreturn]] void HoldForGood()
+{
+    const auto since = std::chrono::steady_clock::now();
+    std::printf("held since %lld\n", static_cast<long long>(since.time_since_epoch().count()));
+    std::fflush(stdout);
+    while (std::chrono::steady_clock::now() - since < 30s)
+        std::this_thread::sleep_for(10ms);
+    _exit(3);
+}
+
+// Asks to quit in its first update, as Ctrl+C in the middle of a frame.
+class RequestsInItsUpdate : public ztengine::Subsystem {
+public:
+    explicit RequestsInItsUpdate(ztengine::App* app) : Subsystem(app) {}
+    void Update(float) override
+    {
+        if (!m_asked)
+            raise(SIGTERM);
+        m_asked = true;
+    }
+
+private:
+    bool m_asked = false;
+};
+
+// Updated after the system above in the same frame: a driver call that never returns.
+class HangsInItsUpdate : public ztengine::Subsystem {
+public:
+    explicit HangsInItsUpdate(ztengine::App* app) : Subsystem(app) {}
+    void Update(float) override
+    {
+        if (ztplatform::QuitRequested())
+            HoldForGood();
+    }
+};
+
+// A system whose start-up is slow; the request arrives in the first of them.
 class SlowStart : public ztengine::Subsystem {
 public:
-    static constexpr auto kStartUp = 4s;
-    static constexpr int kCount = 6;  // 24 s of loading after the request: past its 20 s wait
-
+    static constexpr bool kInitialisedAtStart = true;
     explicit SlowStart(ztengine::App* app) : Subsystem(app) {}
     void Init() override
     {
         if (s_started++ == 0)
             raise(SIGTERM);
-        std::this_thread::sleep_for(kStartUp);
+        std::this_thread::sleep_for(kSlowStep);
     }
 
     static inline int s_started = 0;
 };
 
-// The game runs its own loop from the loading screen at the machine's pace, as a player's does.
-[[noreturn]] void PlayFromTheLoadingScreen(const fs::path& dir)
+// Its exit comes after every save of the shutdown.
+class HangsOnExit : public ztengine::Subsystem {
+public:
+    static constexpr bool kInitialisedAtStart = true;
+    explicit HangsOnExit(ztengine::App* app) : Subsystem(app) {}
+    void Exit() override { HoldForGood(); }
+};
+
+// A save on a slow disk, or one that never returns.
+class SlowSave : public ztengine::Serializer {
+public:
+    explicit SlowSave(bool forGood = false) : m_forGood(forGood) {}
+    void Load() override {}
+    void Save() override
+    {
+        if (m_forGood)
+            HoldForGood();
+        std::this_thread::sleep_for(kSlowStep);
+    }
+
+private:
+    bool m_forGood;
+};
+
+void AddToTheLoadingScreen(ztengine::Win32App& app, uint32_t handle)
 {
-    const fs::path out = dir / "game.out";
-    std::freopen(out.c_str(), "w", stdout);
+    app.RegSystemToState("LOADING_RESOURCES_STATE", handle);
+}
+
+// The game runs its own loop from the loading screen at the machine's pace, as a player's does.
+[[noreturn]] void PlayFromTheLoadingScreen(const fs::path& dir, Stuck stuck)
+{
+    std::freopen((dir / "game.out").c_str(), "w", stdout);
+    std::freopen((dir / "game.err").c_str(), "w", stderr);
+    static SlowSave s_stuckSave(true);
+    static SlowSave s_slowSaves[kSlowSteps];
     zttest::AppFixtureOptions options;
     options.window = false;
     options.workDir = dir;
     // The windowless start skips the window's Init, which reads the settings, lists, scenes and
     // player settings that the shutdown writes back: they are read here as it would.
-    options.beforeInit = [](ztengine::Win32App& app) {
+    options.beforeInit = [stuck](ztengine::Win32App& app) {
         app.GetWinConfig().Load();
         for (ztengine::Serializer* serializer : app.GetSerializers())
             serializer->Load();
-        for (int i = 0; i < SlowStart::kCount; ++i)
-            app.AddSystem<SlowStart>();
+        switch (stuck) {
+        case Stuck::InALaterSystemOfTheFrame:
+            AddToTheLoadingScreen(app, app.AddSystem<RequestsInItsUpdate>().second);
+            AddToTheLoadingScreen(app, app.AddSystem<HangsInItsUpdate>().second);
+            break;
+        case Stuck::InAShutdownSave:
+            AddToTheLoadingScreen(app, app.AddSystem<RequestsInItsUpdate>().second);
+            app.AddSerializer(&s_stuckSave);  // after the game's own, before "config.ini"
+            break;
+        case Stuck::AfterASlowStartUpAndSlowSaves:
+            for (int i = 0; i < kSlowSteps; ++i)
+                app.AddSystem<SlowStart>();
+            for (SlowSave& save : s_slowSaves)
+                app.AddSerializer(&save);
+            app.AddSystem<HangsOnExit>();
+            break;
+        }
     };
+    // Installed before the start-up, where a request may already arrive.
+    ztplatform::SetQuitAnswerSeconds(kWait);
+    ztplatform::InstallQuitSignalHandlers();
     zttest::AppFixture game(options);
     if (!game.Started())
         _exit(4);
     ztengine::Win32App& app = game.App();
     app.ChangeState("LOADING_RESOURCES_STATE");
     app.SetTickSource({});
-    ztplatform::InstallQuitSignalHandlers();
-    const int result = app.Run();
+    app.Run();
     std::fflush(stdout);
-    _exit(result == 0 ? 0 : 5);
+    _exit(5);  // a game that was held for good never gets here
 }
 
-TEST(SlowLoadingQuit, ARequestDuringLongLoadingThatKeepsProgressingEndsInTheNormalShutdown)
+struct Road {
+    const char* name;
+    Stuck stuck;
+    bool shutDown;        // the shutdown began
+    bool gameListsSaved;  // the lists, scenes and player settings were written
+    bool configSaved;     // "config.ini" was written, the last file of the shutdown
+};
+
+void PrintTo(const Road& road, std::ostream* out)
 {
+    *out << road.name;
+}
+
+class SlowQuit : public testing::TestWithParam<Road> {};
+
+TEST_P(SlowQuit, StepsThatKeepFinishingRunAndAStuckOneEndsTheProcessTheWaitAfterTheLast)
+{
+    const Road& road = GetParam();
     const fs::path dir = zttest::MakeRuntimeWorkspace("slowquit");
     // A hand-written settings file, which only the game's own save puts in the game's form.
-    std::ofstream(dir / "config.ini") << "{ \"w\": 640, \"h\": 480, \"fullscreen\": false, \"vsync\": false }\n";
+    const std::string handWritten = "{ \"w\": 640, \"h\": 480, \"fullscreen\": false, \"vsync\": false }\n";
+    std::ofstream(dir / "config.ini") << handWritten;
     // Every file the shutdown writes is dated back, so a save shows as a newer date.
     const auto old = fs::file_time_type::clock::now() - 24h * 365;
     const char* saved[] = {"model.init", "material.init", "mesh.init", "scenes/testroom.json"};
@@ -87,7 +198,7 @@ TEST(SlowLoadingQuit, ARequestDuringLongLoadingThatKeepsProgressingEndsInTheNorm
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0)
-        PlayFromTheLoadingScreen(dir);
+        PlayFromTheLoadingScreen(dir, road.stuck);
     int status = -1;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() - start > 300s) {
@@ -95,22 +206,44 @@ TEST(SlowLoadingQuit, ARequestDuringLongLoadingThatKeepsProgressingEndsInTheNorm
             waitpid(pid, &status, 0);
             FAIL() << "the game did not end within 300 s";
         }
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(10ms);
     }
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto ended = std::chrono::steady_clock::now();
     const std::string out = zttest::ReadBytes(dir / "game.out");
+    const std::string err = zttest::ReadBytes(dir / "game.err");
+    const std::string said = out + "\n" + err;
 
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
-                                   << "\n" << out;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-    EXPECT_GE(took, SlowStart::kStartUp * SlowStart::kCount) << "the loading was not slowed";
-    EXPECT_NE(out.find("all jobs completed!"), std::string::npos) << out;
-    EXPECT_NE(out.find("shutdown!"), std::string::npos) << out;
-    EXPECT_EQ(zttest::ReadBytes(dir / "config.ini"),
-              "{\"w\":640,\"h\":480,\"fullscreen\":false,\"vsync\":false}");
-    EXPECT_TRUE(fs::exists(dir / "playerSettings.ini"));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n" << said;
+    EXPECT_NE(err.find("did not finish quitting in time"), std::string::npos) << said;
+    // The last finished step came just before the game was held: it ends the wait after that,
+    // plus up to the second the alarm rounds to, plus a loaded machine's slack.
+    const size_t heldAt = out.find("held since ");
+    ASSERT_NE(heldAt, std::string::npos) << said;
+    const std::chrono::steady_clock::time_point held(
+        std::chrono::steady_clock::duration(std::stoll(out.substr(heldAt + 11))));
+    EXPECT_GE(ended - held, std::chrono::seconds(kWait) - 250ms);
+    EXPECT_LT(ended - held, std::chrono::seconds(kWait + 1) + 3s);
+
+    EXPECT_EQ(out.find("shutdown!") != std::string::npos, road.shutDown) << out;
     for (const char* name : saved)
-        EXPECT_GT(fs::last_write_time(dir / name), old) << name << " was not saved";
+        EXPECT_EQ(fs::last_write_time(dir / name) > old, road.gameListsSaved) << name;
+    EXPECT_EQ(fs::exists(dir / "playerSettings.ini"), road.gameListsSaved);
+    EXPECT_EQ(zttest::ReadBytes(dir / "config.ini") != handWritten, road.configSaved);
+    if (road.stuck == Stuck::AfterASlowStartUpAndSlowSaves) {
+        EXPECT_EQ(zttest::ReadBytes(dir / "config.ini"),
+                  "{\"w\":640,\"h\":480,\"fullscreen\":false,\"vsync\":false}");
+        EXPECT_GE(held - start, 2 * kSlowSteps * kSlowStep) << "the start-up and saves were not slowed";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheAnswer, SlowQuit,
+    testing::Values(Road{"InALaterSystemOfTheFrame", Stuck::InALaterSystemOfTheFrame, false, false, false},
+                    Road{"InAShutdownSave", Stuck::InAShutdownSave, true, true, false},
+                    // A request during a slow start-up, then a slow shutdown: both take longer
+                    // than the wait in all, and every file is still written.
+                    Road{"AfterASlowStartUpAndSlowSaves", Stuck::AfterASlowStartUpAndSlowSaves, true, true, true}),
+    [](const testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 }  // namespace

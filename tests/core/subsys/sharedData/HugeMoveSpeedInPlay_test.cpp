@@ -93,7 +93,6 @@ TEST(HugeMoveSpeedInPlay, WalksAtTheCapAndOneTerminationRequestEndsTheRun)
     raise(SIGTERM);
     int result = -1;
     const std::string out = zttest::CaptureStdout([&] { result = app.Run(); });
-    EXPECT_EQ(alarm(0), 0u);
     ztplatform::ClearQuitRequest();
     sigaction(SIGTERM, &oldTerm, nullptr);
     sigaction(SIGALRM, &oldAlarm, nullptr);
