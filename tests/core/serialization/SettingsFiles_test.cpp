@@ -362,12 +362,14 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         {File::Player, "m_playerRunMultiplier", FloatEntry("m_playerRunMultiplier", "0.5"), "0.5", ""},
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.5"), "0.5", ""},
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.0"), "1.19209e-07",
-         "\"m_playerMass\" of 0.0 is outside 1.19209e-07 to 3e+36, using 1.19209e-07" + kKept},
-        // Heavier than the physics world carries: its forces would leave the floats.
-        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "3e38"), "3e+36",
-         "\"m_playerMass\" of 3e38 is outside 1.19209e-07 to 3e+36, using 3e+36" + kKept},
-        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "1e39"), "3e+36",
-         "\"m_playerMass\" of 1e39 is outside 1.19209e-07 to 3e+36, using 3e+36" + kKept},
+         "\"m_playerMass\" of 0.0 is outside 1.19209e-07 to 1000000, using 1.19209e-07" + kKept},
+        // Heavier than the physics world stops at a wall, or far heavier, a weight beyond the floats.
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "3e38"), "1e+06",
+         "\"m_playerMass\" of 3e38 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "1e39"), "1e+06",
+         "\"m_playerMass\" of 1e39 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "100000000.0"), "1e+06",
+         "\"m_playerMass\" of 100000000.0 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
         {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "3e38"), "5000",
          "\"m_playerMoveSpeed\" of 3e38 is outside -5000 to 5000, using 5000" + kKept},
         {File::Player, "m_playerJumpSpeed", FloatEntry("m_playerJumpSpeed", "1e39"), "5000",
@@ -604,7 +606,7 @@ const std::vector<KeyRule>& EveryKey()
         {File::Graphics, "m_bloomFilterThreshold", Kind::Vec3, {}, {}, "(0.2126, 0.7152, 0.0722)"},
 
         // Speeds, either way: beyond them a frame's walk leaves every room behind. Mass: the
-        // physics world takes a body only above 2^-23, and carries none heavier than 3e36.
+        // physics world takes a body only above 2^-23, and stops none heavier than 1e6 at a wall.
         {File::Player, "m_playerMoveSpeed", Kind::Float, R{-5000, 5000}, {}, "500"},
         {File::Player, "m_playerJumpSpeed", Kind::Float, R{-5000, 5000}, {}, "800"},
         {File::Player, "m_playerRunMultiplier", Kind::Float, {}, {}, "2.5"},
@@ -617,7 +619,7 @@ const std::vector<KeyRule>& EveryKey()
         {File::Player, "m_shieldDurability", Kind::Float, {}, {}, "100"},
         {File::Player, "m_shieldDurabilityLoss", Kind::Float, {}, {}, "1.2"},
         {File::Player, "m_recoilFactor", Kind::Float, {}, {}, "-5"},
-        {File::Player, "m_playerMass", Kind::Float, R{std::nextafter(std::ldexp(1.0f, -23), 1.0f), 3e36}, {}, "50"},
+        {File::Player, "m_playerMass", Kind::Float, R{std::nextafter(std::ldexp(1.0f, -23), 1.0f), 1e6}, {}, "50"},
     };
     return keys;
 }

@@ -19,12 +19,13 @@ namespace {
 // The speeds, either way: beyond ten times the stock ones a frame's walk or jump leaves every
 // room behind, and far beyond them the player's position stops being a finite number.
 constexpr NumberRange kSpeedLimits{-5000.0, 5000.0};
-// The physics world takes a dynamic body only with a mass above 2^-23. It keeps a body's weight
-// as its mass times its gravity (98 for the player), so from about 3.5e36 that weight is beyond
-// what a float holds: the body's position stops being a number at once, and the hub is drawn as
-// an empty grey screen. At 3e36 the player still stands, walks (at the top speed too) and jumps
-// in the hub.
-const NumberRange kMassLimits{std::nextafter(std::ldexp(1.0f, -23), 1.0f), 3e36};
+// The physics world takes a dynamic body only with a mass above 2^-23. It pushes a body out of a
+// wall with at most 1e10 in one step: a player heavier than 1e6 walking at the top speed outweighs
+// that and walks through the hub's buildings (from about 2e7 at the stock speed), and from about
+// 3.5e36 the body's weight (its mass times its gravity of 98) is beyond what a float holds, its
+// position stops being a number and the hub is drawn as an empty grey screen. At 1e6 the player
+// stands, walks, jumps and is stopped by walls as at the stock 50.
+const NumberRange kMassLimits{std::nextafter(std::ldexp(1.0f, -23), 1.0f), 1e6};
 
 }  // namespace
 

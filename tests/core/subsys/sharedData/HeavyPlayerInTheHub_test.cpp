@@ -1,7 +1,9 @@
 // A player mass far beyond what the physics world carries (3e38) in "playerSettings.ini", in the
 // real game on a window of its own: the value is said and bounded, and at the bound the hub is
-// drawn, and walking moves the player and the picture. Above the bound the forces on the body
-// leave the floats: its position stops being a number and the hub is a flat grey screen.
+// drawn, and walking moves the player and the picture, up to the altar's wall, which stops the
+// player as it stops one of the stock mass. A player far heavier walks through the hub's walls,
+// and one heavier still has a weight beyond the floats: its position stops being a number and
+// the hub is a flat grey screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,12 +73,12 @@ TEST(HeavyPlayerInTheHub, AtTheMassBoundTheHubIsDrawnAndWalked)
     std::unique_ptr<zttest::AppFixture> game;
     const std::string started = zttest::CaptureStdout([&] { game = std::make_unique<zttest::AppFixture>(options); });
     ASSERT_TRUE(game->Started()) << game->InitError();
-    EXPECT_NE(started.find("playerSettings.ini: \"m_playerMass\" of 3e38 is outside 1.19209e-07 to 3e+36, "
-                           "using 3e+36; the file keeps what you wrote\n"),
+    EXPECT_NE(started.find("playerSettings.ini: \"m_playerMass\" of 3e38 is outside 1.19209e-07 to 1000000, "
+                           "using 1000000; the file keeps what you wrote\n"),
               std::string::npos)
         << started;
     ztengine::Win32App& app = game->App();
-    EXPECT_EQ(app.GetSharedData<ztengine::PlayerStatus>("PlayerStatus")->m_playerMass, 3e36f);
+    EXPECT_EQ(app.GetSharedData<ztengine::PlayerStatus>("PlayerStatus")->m_playerMass, 1e6f);
 
     bool loaded = false;
     zttest::CaptureStdout([&] { loaded = game->RunLoading(3000); });
@@ -122,7 +124,9 @@ TEST(HeavyPlayerInTheHub, AtTheMassBoundTheHubIsDrawnAndWalked)
     }
     game->ReleaseKey('W');
     run(2);
+    EXPECT_EQ(state(), "GAMEPLAY_STATE");
     const ztmath::Vector3 end = body.GetPosition();
+    std::printf("walked from (%g, %g, %g) to (%g, %g, %g)\n", start.x, start.y, start.z, end.x, end.y, end.z);
     EXPECT_GT(std::hypot(end.x - start.x, end.z - start.z), 20.0f);
     EXPECT_LT(std::fabs(end.y - start.y), 5.0f) << "the player left the hub's ground";
     const Picture walked = shot("walked");

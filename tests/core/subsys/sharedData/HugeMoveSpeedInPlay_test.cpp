@@ -65,11 +65,11 @@ TEST(HugeMoveSpeedInPlay, WalksAtTheCapAndOneTerminationRequestEndsTheRun)
         << loaded;
     const auto& status = *app.GetSharedData<ztengine::PlayerStatus>("PlayerStatus");
     EXPECT_EQ(status.m_playerMoveSpeed, 5000.0f);
-    EXPECT_NE(loaded.find("playerSettings.ini: \"m_playerMass\" of 3e38 is outside 1.19209e-07 to 3e+36, using "
-                          "3e+36; the file keeps what you wrote\n"),
+    EXPECT_NE(loaded.find("playerSettings.ini: \"m_playerMass\" of 3e38 is outside 1.19209e-07 to 1000000, using "
+                          "1000000; the file keeps what you wrote\n"),
               std::string::npos)
         << loaded;
-    EXPECT_EQ(status.m_playerMass, 3e36f);
+    EXPECT_EQ(status.m_playerMass, 1e6f);
 
     zttest::Autopilot pilot(*game);
     zttest::CaptureStdout([&] { pilot.Play([&] { return pilot.State() == "GAMEPLAY_STATE"; }, 120.0); });
