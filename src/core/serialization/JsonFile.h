@@ -23,6 +23,12 @@ using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 // significand; error offsets stay those of the file.
 void ParseJsonText(rapidjson::Document& document, std::string text);
 
+// A number written without a fraction or an exponent, whatever its size.
+inline bool IsWholeNumber(const rapidjson::Value& value)
+{
+    return value.IsInt64() || value.IsUint64();
+}
+
 // The whole file, byte for byte. False when the file cannot be opened or read (nothing is
 // printed); `error` (when given) then receives the system's error number, ENOENT for a file that
 // is not there.

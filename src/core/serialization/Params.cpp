@@ -76,11 +76,6 @@ float NearestFloat(const rapidjson::Value& v)
 
 // An integer (written without fraction or exponent) read as the nearest 32-bit int, for the
 // same reason.
-bool IsWholeNumber(const rapidjson::Value& v)
-{
-    return v.IsInt64() || v.IsUint64();
-}
-
 int32_t NearestInt(const rapidjson::Value& v)
 {
     if (v.IsInt64()) {
@@ -543,50 +538,77 @@ bool Params::SaveToFile(const char* fileName, const RefusedEntries* keep) const
 // ---------------------------------------------------------------------------------------------
 // Params: reading
 
+std::string ParamsEntryRead::Line() const
+{
+    std::string place = "entry " + std::to_string(index);
+    if (!key.empty())
+        place += " (\"" + key + "\")";
+    return place + ": " + why;
+}
+
+ParamsProblems ParamsReading::Problems() const
+{
+    ParamsProblems lines = fileProblems;
+    for (const ParamsEntryRead& entry : entries)
+        if (entry.use != ParamsEntryRead::Use::Whole)
+            lines.push_back(entry.Line());
+    return lines;
+}
+
 bool Params::LoadFromFile(const char* fileName, ParamsProblems* problems)
 {
-    std::string text;
-    if (!ReadWholeFile(fileName, text))
-        return false;
+    ParamsReading reading;
+    const bool loaded = LoadFromFile(fileName, reading);
+    if (problems != nullptr && reading.openError == 0) {
+        const ParamsProblems lines = reading.Problems();
+        problems->insert(problems->end(), lines.begin(), lines.end());
+    }
+    return loaded;
+}
 
-    auto report = [problems](std::string problem) {
-        if (problems != nullptr)
-            problems->push_back(std::move(problem));
-    };
-    rapidjson::Document document;
+bool Params::LoadFromFile(const char* fileName, ParamsReading& reading)
+{
+    std::string text;
+    if (!ReadWholeFile(fileName, text, &reading.openError))
+        return false;
+    reading.openError = 0;
+    reading.blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+
+    rapidjson::Document& document = reading.document;
     ParseJsonText(document, text);
     if (document.HasParseError()) {
-        report("byte " + std::to_string(document.GetErrorOffset()) + ": " +
-               rapidjson::GetParseError_En(document.GetParseError()));
+        reading.fileProblems.push_back("byte " + std::to_string(document.GetErrorOffset()) + ": " +
+                                       rapidjson::GetParseError_En(document.GetParseError()));
         return false;
     }
     if (!document.IsObject()) {
-        report("the file is not a JSON object");
+        reading.fileProblems.push_back("the file is not a JSON object");
         return false;
     }
     const rapidjson::Value::ConstMemberIterator data = std::as_const(document).FindMember("data");
     if (data == std::as_const(document).MemberEnd()) {
-        report("there is no \"data\" member");
+        reading.fileProblems.push_back("there is no \"data\" member");
         return false;
     }
     if (!data->value.IsArray())
-        report("\"data\" is not an array");
-    FromJson(data->value, problems);
+        reading.fileProblems.push_back("\"data\" is not an array");
+    FromJson(data->value, &reading.entries);
     return true;
 }
 
-bool Params::FromJson(const rapidjson::Value& data, ParamsProblems* problems)
+bool Params::FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>* read)
 {
     if (!data.IsArray())
         return false;
 
+    ParamsEntryRead scratch;
     rapidjson::SizeType index = 0;
     for (const rapidjson::Value& element : data.GetArray()) {
-        const std::string place = "entry " + std::to_string(index++);
-        auto skipped = [&](const std::string& what) {
-            if (problems != nullptr)
-                problems->push_back(place + ": " + what + "; the entry is not used");
-        };
+        ParamsEntryRead& entry = read != nullptr ? read->emplace_back() : scratch;
+        entry = ParamsEntryRead{};
+        entry.index = index++;
+        entry.element = &element;
+        auto skipped = [&](const std::string& what) { entry.why = what + "; the entry is not used"; };
         if (!element.IsObject()) {
             skipped("not an object");
             continue;
@@ -600,6 +622,9 @@ bool Params::FromJson(const rapidjson::Value& data, ParamsProblems* problems)
             skipped("\"__name\" is missing or not a string");
             continue;
         }
+        entry.key.assign(name->value.GetString(), name->value.GetStringLength());
+        if (payload != end)
+            entry.data = &payload->value;
         if (type == end || size == end || payload == end) {
             skipped("\"__type\", \"__size\" or \"__data\" is missing");
             continue;
@@ -612,7 +637,6 @@ bool Params::FromJson(const rapidjson::Value& data, ParamsProblems* problems)
         }
 
         const std::string_view key(name->value.GetString(), name->value.GetStringLength());
-        const std::string named = place + " (\"" + std::string(key) + "\")";
         bool used = false;
         // Elements of an array that could not be read (the rest of the array is used).
         size_t unreadElements = 0;
@@ -707,20 +731,18 @@ bool Params::FromJson(const rapidjson::Value& data, ParamsProblems* problems)
             break;
 
         default:
-            if (problems != nullptr)
-                problems->push_back(named + ": \"__type\" " + std::to_string(fileType) +
-                                    " is not 0 to 4; the entry is not used");
+            skipped("\"__type\" " + std::to_string(fileType) + " is not 0 to 4");
             continue;
         }
-        if (problems == nullptr)
-            continue;
-        if (!used)
-            problems->push_back(named + ": \"__data\" does not hold a value of its \"__type\" " +
-                                std::to_string(fileType) + "; the entry is not used");
-        else if (unreadElements > 0)
-            problems->push_back(named + ": " + std::to_string(unreadElements) +
-                                " element(s) of \"__data\" are not of its \"__type\" " +
-                                std::to_string(fileType) + " and are left out");
+        if (!used) {
+            skipped("\"__data\" does not hold a value of its \"__type\" " + std::to_string(fileType));
+        } else if (unreadElements > 0) {
+            entry.use = ParamsEntryRead::Use::InPart;
+            entry.why = std::to_string(unreadElements) + " element(s) of \"__data\" are not of its \"__type\" " +
+                        std::to_string(fileType) + " and are left out";
+        } else {
+            entry.use = ParamsEntryRead::Use::Whole;
+        }
     }
     return true;
 }

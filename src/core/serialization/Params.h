@@ -95,6 +95,46 @@ private:
 // in the file ("byte 12: ...", "entry 3 (\"m_gamma\"): ...").
 using ParamsProblems = std::vector<std::string>;
 
+// What the reader made of one element of a parameter-set file's "data".
+struct ParamsEntryRead {
+    enum class Use { Whole, InPart, None };
+
+    uint32_t index = 0;  // its place in "data", from 0
+    // Its "__name"; empty when it has none that is a string.
+    std::string key;
+    // The element and its "__data" as written (null when it has none), in the reading's document.
+    const rapidjson::Value* element = nullptr;
+    const rapidjson::Value* data = nullptr;
+    Use use = Use::None;
+    // For InPart and None: what was left out and why.
+    std::string why;
+
+    // The reader's line for an element not wholly used: entry 3 ("m_gamma"): ...
+    std::string Line() const;
+};
+
+// One parameter-set file as the reader took it: the parsed document, what was said of the file
+// as a whole, and every element of "data" with what became of it. The elements point into the
+// document, so a reading stays where it was made.
+struct ParamsReading {
+    ParamsReading() = default;
+    ParamsReading(const ParamsReading&) = delete;
+    ParamsReading& operator=(const ParamsReading&) = delete;
+
+    rapidjson::Document document;
+    // Why the file could not be opened or read: the system's error number, 0 when it was read.
+    int openError = 0;
+    // The file was read and holds nothing but blanks: nothing of the player's is in it.
+    bool blank = false;
+    // What was said of the file as a whole (why it is no parameter set, or "data" is no array).
+    ParamsProblems fileProblems;
+    std::vector<ParamsEntryRead> entries;
+
+    // Every line of the reader, in the file's order: the file's, then each element not wholly
+    // used.
+    ParamsProblems Problems() const;
+};
+
 // A map from key to value, ordered by the keys' bytes; copying a Params copies every value.
 class Params {
 public:
@@ -130,13 +170,17 @@ public:
     // file that opened could not be read, and every entry (or part of one) that was left out,
     // so that the owner of the file can say so.
     bool LoadFromFile(const char* fileName, ParamsProblems* problems = nullptr);
+    // The same, keeping in `reading` the file as parsed and what became of each of its elements,
+    // so that the owner of a settings file can say what it did with each one as written.
+    bool LoadFromFile(const char* fileName, ParamsReading& reading);
 
     // The "data" array: one object per entry, in key order. False when the writer refused a
     // value.
     bool ToJson(JsonWriter& writer, const RefusedEntries* keep = nullptr) const;
-    // Reads a "data" array leniently: elements it cannot use are skipped (and listed in
-    // `problems` when given). False when `data` is not an array.
-    bool FromJson(const rapidjson::Value& data, ParamsProblems* problems = nullptr);
+    // Reads a "data" array leniently: elements it cannot use are skipped (and, when `read` is
+    // given, each element is listed there with what became of it). False when `data` is not an
+    // array.
+    bool FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>* read = nullptr);
 
     const Map& Entries() const { return m_params; }
 

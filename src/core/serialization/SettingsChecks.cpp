@@ -72,9 +72,13 @@ std::string Beyond(const NumberRange& limits)
     return " is outside " + NumberText(limits.min) + " to " + NumberText(limits.max);
 }
 
+// One line: the file, then the key (when given) and what is said of it.
 void Say(const std::string& fileName, const char* key, const std::string& what)
 {
-    std::printf("%s: \"%s\" %s\n", fileName.c_str(), key, what.c_str());
+    if (key != nullptr)
+        std::printf("%s: \"%s\" %s\n", fileName.c_str(), key, what.c_str());
+    else
+        std::printf("%s: %s\n", fileName.c_str(), what.c_str());
     std::fflush(stdout);
 }
 
@@ -87,9 +91,16 @@ void SayBeyondControl(const std::string& fileName, const char* key, const std::s
             " of its control; it is played as written");
 }
 
-bool IsWholeNumber(const rapidjson::Value& v)
+// The kinds of a parameter-set file's keys: the type number of the file and the name a line
+// gives it.
+int FileTypeOf(ParamType type)
 {
-    return v.IsInt64() || v.IsUint64();
+    return type == ParamType::Float ? 0 : type == ParamType::Int ? 1 : 2;
+}
+
+std::string TypeName(ParamType type)
+{
+    return type == ParamType::Float ? "a Float" : type == ParamType::Int ? "an Int" : "a Vec3";
 }
 
 // The number exactly as the JSON reader holds it, also beyond the float and int ranges.
@@ -145,35 +156,14 @@ const std::string* RefusedEntries::WrittenFor(const std::string& key, const Para
 }
 
 CheckedSettings::CheckedSettings(std::string fileName, const Params& params,
-                                 const ParamsProblems& problems, RefusedEntries& refused)
+                                 const ParamsReading& reading, RefusedEntries& refused)
     : m_fileName(std::move(fileName)), m_params(&params), m_refused(refused)
 {
-    // The file once more, for the numbers as written and the entries to keep as written.
-    std::string text;
-    if (ReadWholeFile(m_fileName, text)) {
-        ParseJsonText(m_file, std::move(text));
-        const rapidjson::Document& file = m_file;
-        if (!file.HasParseError() && file.IsObject()) {
-            const auto data = file.FindMember("data");
-            if (data != file.MemberEnd() && data->value.IsArray()) {
-                for (const rapidjson::Value& element : data->value.GetArray()) {
-                    if (!element.IsObject())
-                        continue;
-                    const auto name = element.FindMember("__name");
-                    if (name != element.MemberEnd() && name->value.IsString())
-                        m_elements[std::string(name->value.GetString(), name->value.GetStringLength())] =
-                            &element;
-                }
-            }
-        }
-    }
-    // The reader names an entry's key in its line: entry 3 ("m_gamma"): ...
-    for (const std::string& problem : problems) {
-        const size_t open = problem.find(" (\"");
-        const size_t close = problem.find("\"): ");
-        if (problem.rfind("entry ", 0) == 0 && open != std::string::npos && close != std::string::npos &&
-            close > open + 3)
-            m_partlyRead.insert(problem.substr(open + 3, close - open - 3));
+    for (const ParamsEntryRead& entry : reading.entries) {
+        if (!entry.key.empty())
+            m_entries[entry.key].push_back(&entry);
+        else
+            m_unnamed.push_back(&entry);
     }
 }
 
@@ -183,51 +173,113 @@ CheckedSettings::CheckedSettings(std::string fileName, const rapidjson::Value& o
 {
 }
 
+const ParamsEntryRead* CheckedSettings::Chosen(const std::string& key) const
+{
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return nullptr;
+    const ParamsEntryRead* chosen = it->second.back();
+    for (const ParamsEntryRead* entry : it->second)
+        if (entry->use != ParamsEntryRead::Use::None)
+            chosen = entry;
+    return chosen;
+}
+
+bool CheckedSettings::Holds(const char* key) const
+{
+    if (m_object != nullptr)
+        return m_object->HasMember(key);
+    return m_entries.count(key) != 0;
+}
+
+void CheckedSettings::SayUnknownEntries() const
+{
+    for (const ParamsEntryRead* entry : m_unnamed)
+        Say(m_fileName, nullptr, entry->Line());
+    for (const auto& [key, entries] : m_entries) {
+        if (m_asked.count(key) != 0)
+            continue;
+        for (const ParamsEntryRead* entry : entries)
+            if (entry->use != ParamsEntryRead::Use::Whole)
+                Say(m_fileName, nullptr, entry->Line());
+    }
+}
+
+CheckedSettings::Found CheckedSettings::FindMember(const char* key, Kind kind, const ParamValue& current,
+                                                   const std::string& currentText)
+{
+    Found found;
+    // The first of members of the same name is the one the file's reader finds.
+    const auto member = m_object->FindMember(key);
+    if (member == m_object->MemberEnd())
+        return found;
+    int times = 0;
+    for (const auto& each : m_object->GetObject())
+        times += each.name == member->name ? 1 : 0;
+    if (times > 1)
+        Say(m_fileName, key,
+            "is written " + std::to_string(times) + " times; the first, " + CompactJson(member->value) +
+                ", is used, and the others are left out when the file is saved");
+    found.present = true;
+    found.raw = &member->value;
+    found.rightKind = kind == Kind::Flag  ? member->value.IsBool()
+                      : kind == Kind::Int ? member->value.IsInt()
+                                          : member->value.IsNumber();
+    if (found.rightKind)
+        return found;
+    std::string why = kind == Kind::Flag ? " is not true or false" : " is not an integer";
+    if (kind == Kind::Int && IsWholeNumber(member->value))
+        why = " is beyond a 32-bit integer";
+    Refuse(key, "of " + CompactJson(member->value) + why + ", using " + currentText, current);
+    return found;
+}
+
 CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const ParamValue& current,
                                              const std::string& currentText)
 {
+    if (m_object != nullptr)
+        return FindMember(key, kind, current, currentText);
+
     Found found;
-    if (m_object != nullptr) {
-        const auto member = m_object->FindMember(key);
-        if (member == m_object->MemberEnd())
-            return found;
-        found.present = true;
-        found.raw = &member->value;
-        found.rightKind = kind == Kind::Flag  ? member->value.IsBool()
-                          : kind == Kind::Int ? IsWholeNumber(member->value)
-                                              : member->value.IsNumber();
-        if (!found.rightKind)
-            Refuse(key,
-                   "of " + CompactJson(member->value) +
-                       (kind == Kind::Flag ? " is not true or false" : " is not an integer") + ", using " +
-                       currentText,
-                   current);
+    m_asked.insert(key);
+    const ParamsEntryRead* chosen = Chosen(key);
+    if (chosen == nullptr)
         return found;
+    const auto& all = m_entries.at(key);
+    if (all.size() > 1) {
+        const std::string times = "is written " + std::to_string(all.size()) + " times";
+        if (chosen->use == ParamsEntryRead::Use::None)
+            Say(m_fileName, key, times + " and none can be used; only the last is kept when the file is saved");
+        else
+            Say(m_fileName, key,
+                times + "; the one in entry " + std::to_string(chosen->index) + ", " +
+                    CompactJson(chosen->data != nullptr ? *chosen->data : *chosen->element) +
+                    ", is used, and the others are left out when the file is saved");
     }
 
-    const auto element = m_elements.find(key);
-    found.value = m_params->GetParam(key);
-    if (found.value == nullptr) {
-        // An entry the parameter set could not read was reported by its reader; it stays in
-        // the file all the same.
-        if (element != m_elements.end())
-            m_refused.Keep(key, CompactJson(*element->second), current);
-        return found;
-    }
     found.present = true;
-    if (element != m_elements.end()) {
-        const auto data = element->second->FindMember("__data");
-        if (data != element->second->MemberEnd())
-            found.raw = &data->value;
-    }
+    found.raw = chosen->data;
+    found.value = m_params->GetParam(key);
     const ParamType wanted = kind == Kind::Vec3 ? ParamType::Vec3
                              : kind == Kind::Float ? ParamType::Float
                                                    : ParamType::Int;
-    found.rightKind = found.value->GetType() == wanted;
+    found.rightKind = found.value != nullptr && found.value->GetType() == wanted;
     if (!found.rightKind) {
-        const char* typeName = wanted == ParamType::Vec3 ? "a Vec3" : wanted == ParamType::Float ? "a Float" : "an Int";
-        Refuse(key, std::string("is not stored as ") + typeName + ", using " + currentText, current);
+        // The value as written, and the type the file gave it when that is another one.
+        const std::string read = "of " + CompactJson(chosen->data != nullptr ? *chosen->data : *chosen->element);
+        const auto type = chosen->element->FindMember("__type");
+        if (type != chosen->element->MemberEnd() && IsWholeNumber(type->value) &&
+            !(type->value.IsInt() && type->value.GetInt() == FileTypeOf(wanted)))
+            Refuse(key,
+                   read + " has \"__type\" " + CompactJson(type->value) + " where " + TypeName(wanted) +
+                       " (\"__type\" " + std::to_string(FileTypeOf(wanted)) + ") belongs, using " + currentText,
+                   current);
+        else
+            Refuse(key, read + " is not " + TypeName(wanted) + ", using " + currentText, current);
+        return found;
     }
+    if (chosen->use == ParamsEntryRead::Use::InPart)
+        Say(m_fileName, nullptr, chosen->Line());
     return found;
 }
 
@@ -247,11 +299,9 @@ std::string CheckedSettings::ReadText(const Found& found, double read) const
 
 void CheckedSettings::Taken(const char* key, const ParamValue& used)
 {
-    if (m_partlyRead.count(key) == 0)
-        return;
-    const auto element = m_elements.find(key);
-    if (element != m_elements.end())
-        m_refused.Keep(key, CompactJson(*element->second), used);
+    const ParamsEntryRead* chosen = m_object == nullptr ? Chosen(key) : nullptr;
+    if (chosen != nullptr && chosen->use == ParamsEntryRead::Use::InPart)
+        m_refused.Keep(key, CompactJson(*chosen->element), used);
 }
 
 void CheckedSettings::Refuse(const char* key, const std::string& why, const ParamValue& used)
@@ -260,10 +310,8 @@ void CheckedSettings::Refuse(const char* key, const std::string& why, const Para
         const auto member = m_object->FindMember(key);
         if (member != m_object->MemberEnd())
             m_refused.Keep(key, CompactJson(member->value), used);
-    } else {
-        const auto element = m_elements.find(key);
-        if (element != m_elements.end())
-            m_refused.Keep(key, CompactJson(*element->second), used);
+    } else if (const ParamsEntryRead* chosen = Chosen(key)) {
+        m_refused.Keep(key, CompactJson(*chosen->element), used);
     }
     ReportRefused(m_fileName, key, why);
 }
@@ -291,21 +339,22 @@ void CheckedSettings::Float(const char* key, float& field, const NumberRule& rul
         SayBeyondControl(m_fileName, key, text, *rule.control);
 }
 
-bool CheckedSettings::Checked(const char* key, float field, const NumberRule& rule)
+void CheckedSettings::Fixed(const char* key, float& field, float value)
 {
     const Found found = Find(key, Kind::Float, SingleFloat(field), NumberText(field));
     if (!found.present || !found.rightKind)
-        return false;
+        return;
     const double read = ReadNumber(found, Kind::Float);
     const std::string text = ReadText(found, read);
-    const NumberRange limits = Within(rule.limits, kAnyFloat);
-    if (!std::isfinite(read) || !Inside(read, limits)) {
-        const std::string why = std::isfinite(read) ? Beyond(limits) : " is not a finite number";
+    if (!std::isfinite(read) || !Inside(read, kAnyFloat)) {
+        const std::string why = std::isfinite(read) ? Beyond(kAnyFloat) : " is not a finite number";
         Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
-        return false;
+        return;
     }
+    field = value;
     Taken(key, SingleFloat(field));
-    return true;
+    if (read != static_cast<double>(value))
+        Say(m_fileName, key, "of " + text + " plays as " + NumberText(value) + ", the value every run starts with");
 }
 
 void CheckedSettings::Int(const char* key, int32_t& field, const NumberRule& rule)
@@ -327,17 +376,18 @@ void CheckedSettings::Int(const char* key, int32_t& field, const NumberRule& rul
         SayBeyondControl(m_fileName, key, text, *rule.control);
 }
 
-void CheckedSettings::Switch(const char* key, bool& field)
+void CheckedSettings::Switch(const char* key, bool& field, SwitchRule rule)
 {
     const Found found = Find(key, Kind::Int, SingleInt(field ? 1 : 0), field ? "1" : "0");
     if (!found.present || !found.rightKind)
         return;
     const double read = ReadNumber(found, Kind::Int);
-    field = read == 1.0;
+    field = rule == SwitchRule::OnAtOne ? read == 1.0 : read > 0.0;
     Taken(key, SingleInt(field ? 1 : 0));
-    // The game's own rule: on at 1 only. Anything else is off and is saved as the 0 it means.
+    // Any other number is saved as the 0 or 1 it plays as.
     if (read != 0.0 && read != 1.0)
-        Say(m_fileName, key, "of " + ReadText(found, read) + " is not 1 (on) or 0 (off): it is off and saved as 0");
+        Say(m_fileName, key,
+            "of " + ReadText(found, read) + " is not 1 (on) or 0 (off): it is " + (field ? "on and saved as 1" : "off and saved as 0"));
 }
 
 void CheckedSettings::Flag(const char* key, bool& field)

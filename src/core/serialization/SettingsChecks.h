@@ -4,20 +4,22 @@
 //  - a value of the key's kind is taken as written, also beyond what the game's own controls
 //    offer (a slider's range): one line then says so;
 //  - only a number the game cannot play with is bounded: a number beyond its key's limits (a
-//    count the renderer cannot take, a window size that cannot open, a player mass the physics
-//    world refuses, a speed that would carry the player out of the finite numbers) is used as
-//    its nearest limit, and so is a number beyond what its type holds (1e39 for a float);
+//    window size that cannot open, a player mass the physics world cannot carry, a speed that
+//    would carry the player out of every room) is used as its nearest limit, and so is a number
+//    beyond what its type holds (1e39 for a float);
 //  - a value that is not a finite number, or not of the key's kind, leaves the setting as it
 //    was (the default at start-up);
 //  - a bounded or refused value is said in one line naming the file, the key, the value read
 //    and the value used, and it stays in the file as the player wrote it until the player
-//    changes that setting in the game: the save at exit writes the player's own entry back.
+//    changes that setting in the game: the save at exit writes the player's own entry back;
+//  - a key written more than once is said in one line naming the one that is used.
 #include <cfloat>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -77,37 +79,50 @@ private:
     std::map<std::string, Entry> m_entries;
 };
 
+// How an Int switch reads its number.
+enum class SwitchRule {
+    OnAtOne,      // on exactly at 1
+    OnAboveZero,  // on at any number above 0
+};
+
 // One settings file's values taken under the rule above. A key that is absent leaves its setting
 // as it is.
 class CheckedSettings {
 public:
-    // A parameter-set file, already loaded into `params`. `problems`: what the parameter set's
-    // reader said of the file. An entry it could read only in part is used as far as it was
-    // read, and kept in the file as the player wrote it; an entry it could not read at all was
-    // reported by the reader and is kept in the file like any refused value.
-    CheckedSettings(std::string fileName, const Params& params, const ParamsProblems& problems,
+    // A parameter-set file, already loaded into `params`, as its reader took it. An entry it
+    // could read only in part is used as far as it was read, said in the reader's line and kept
+    // in the file as the player wrote it; an entry it could not read at all is refused like any
+    // value of the wrong kind.
+    CheckedSettings(std::string fileName, const Params& params, const ParamsReading& reading,
                     RefusedEntries& refused);
     // A file that is one JSON object of plain members ("config.ini"): integers, true and false.
+    // An integer beyond the 32-bit range is not one the file can hold: it keeps the setting.
     CheckedSettings(std::string fileName, const rapidjson::Value& object, RefusedEntries& refused);
 
     void Float(const char* key, float& field, const NumberRule& rule = {});
-    // A Float the game checks but does not take: `field` stays as it is, and a refusal says so.
-    // True when the key is present and was taken as valid.
-    bool Checked(const char* key, float field, const NumberRule& rule = {});
+    // A Float the game always plays as `value`: a number read is checked like any other, then
+    // `field` becomes `value`, and a number other than it is said in one line.
+    void Fixed(const char* key, float& field, float value);
     // `rule.limits` within the 32-bit range.
     void Int(const char* key, int32_t& field, const NumberRule& rule);
-    // An Int switch: on exactly when it is 1. Any other Int is off, and a value other than 0 says
-    // so in one line.
-    void Switch(const char* key, bool& field);
+    // An Int switch read by `rule`. A number other than 0 or 1 is said in one line with what it
+    // plays as and how it is saved (the 0 or 1 it means).
+    void Switch(const char* key, bool& field, SwitchRule rule = SwitchRule::OnAtOne);
     // A member written as true or false.
     void Flag(const char* key, bool& field);
     // Each component under `rule`.
     void Vec3(const char* key, ztmath::Vector3& field, const NumberRule& rule = {});
 
+    // Whether the file has an entry of `key` at all, usable or not.
+    bool Holds(const char* key) const;
+    // Says, in the reader's own line, every entry that has no name, and every one that could not
+    // be read wholly and whose key was not asked for above (a key the game does not know).
+    void SayUnknownEntries() const;
+
 private:
     enum class Kind { Float, Int, Vec3, Flag };
-    // The key as the file holds it: absent, or present with its raw value (null when only the
-    // parameter set holds it) and whether it is of `kind`.
+    // The key as the file holds it: absent, or present with its raw value (the number as
+    // written) and whether it is of `kind`.
     struct Found {
         bool present = false;
         bool rightKind = false;
@@ -115,6 +130,7 @@ private:
         const ParamValue* value = nullptr;
     };
     Found Find(const char* key, Kind kind, const ParamValue& current, const std::string& currentText);
+    Found FindMember(const char* key, Kind kind, const ParamValue& current, const std::string& currentText);
     // A number read for a Float or Int key: the file's own number where it has one.
     double ReadNumber(const Found& found, Kind kind) const;
     std::string ReadText(const Found& found, double read) const;
@@ -123,15 +139,18 @@ private:
     void Refuse(const char* key, const std::string& why, const ParamValue& used);
     // A value taken from an entry its reader could read only in part.
     void Taken(const char* key, const ParamValue& used);
+    // The entry of `key` whose value the set holds: the last one the reader used, or the last
+    // one when it used none. Null when the file has none.
+    const ParamsEntryRead* Chosen(const std::string& key) const;
 
     std::string m_fileName;
     const Params* m_params = nullptr;
     const rapidjson::Value* m_object = nullptr;
     RefusedEntries& m_refused;
-    // The parameter-set file's elements by name, parsed anew: the numbers as written.
-    rapidjson::Document m_file;
-    std::map<std::string, const rapidjson::Value*> m_elements;
-    std::set<std::string> m_partlyRead;
+    // The parameter-set file's named entries by key, in the file's order.
+    std::map<std::string, std::vector<const ParamsEntryRead*>> m_entries;
+    std::vector<const ParamsEntryRead*> m_unnamed;
+    std::set<std::string> m_asked;
 };
 
 }  // namespace ztengine

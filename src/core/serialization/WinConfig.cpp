@@ -37,11 +37,12 @@ void WinConfig::Load()
     if (document.HasParseError() || !document.IsObject()) {
         std::printf("%s is not a proper json file format\n", m_fileName.c_str());
         std::fflush(stdout);
-        m_keepUnreadableFile = true;
+        // A file of nothing but blanks holds nothing to lose: it is written afresh at exit.
+        m_keepUnreadableFile = text.find_first_not_of(" \t\r\n") != std::string::npos;
         return;
     }
-    // The same checks as the other settings files; sizes are read as 32-bit ints and must make a
-    // window that opens.
+    // The same checks as the other settings files; sizes are read only as 32-bit ints and must
+    // make a window that opens.
     CheckedSettings file(m_fileName, document, m_refused);
     int32_t width = static_cast<int32_t>(std::min<uint32_t>(m_width, INT32_MAX));
     int32_t height = static_cast<int32_t>(std::min<uint32_t>(m_height, INT32_MAX));

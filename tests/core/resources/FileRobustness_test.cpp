@@ -579,24 +579,26 @@ std::string FloatEntry(const std::string& key, const std::string& data, int type
            ",\"__size\":1,\"__data\":" + data + "}";
 }
 
-// The malformed forms of a settings file, with the message each gives; `key` is a Float key of
-// the file and `good` a usable entry of it.
+// The malformed forms of a settings file, with the message each gives; `key` and `other` are
+// Float keys of the file and `good` a usable entry of `other` (a key written twice is another
+// rule).
 // A file the game writes back keeps a refused entry as written, and the rest of what it read.
 std::vector<MalformedFile> SettingsFileCases(const TextReader& reader, const std::string& key,
-                                             const std::string& unreadable,
+                                             const std::string& other, const std::string& unreadable,
                                              const std::string& mistyped, bool writtenBack)
 {
     const std::string file = reader.file;
-    const std::string good = FloatEntry(key, "2.5");
+    const std::string good = FloatEntry(other, "2.5");
     auto set = [&](const std::string& entry) { return "{\"data\":[" + good + "," + entry + "]}"; };
     auto kept = [&](const std::string& entry) { return writtenBack ? entry : std::string(); };
     return {
         {&reader, "truncated", "{\"data\":[" + good + ",{\"__name\":\"", unreadable + "byte "},
-        {&reader, "empty", "", unreadable + "byte 0: The document is empty."},
+        // Nothing of the player's in it: nothing is said, and the file is written afresh.
+        {&reader, "empty", "", "", writtenBack ? "{\"data\":[" : ""},
         {&reader, "not an object", "[" + good + "]", unreadable + "the file is not a JSON object"},
         {&reader, "no data", "{\"settings\":[]}", unreadable + "there is no \"data\" member"},
         {&reader, "wrong type of value", set(FloatEntry(key, "\"wide\"")),
-         file + ": entry 1 (\"" + key + "\"): \"__data\" does not hold a value of its \"__type\" 0",
+         file + ": \"" + key + "\" of \"wide\" is not a Float, using ",
          kept(FloatEntry(key, "\"wide\""))},
         {&reader, "wrong type of key", set(FloatEntry(key, "7", 1)), mistyped, kept(FloatEntry(key, "7", 1))},
         {&reader, "entry not an object", set("42"), file + ": entry 1: not an object", kept(good)},
@@ -616,20 +618,21 @@ std::vector<MalformedFile> SettingsFileCases(const TextReader& reader, const std
 TEST(MalformedFiles, SettingsEventNameAndRoomFilesAreReportedAndLeftAsTheyWere)
 {
     std::vector<MalformedFile> cases;
-    for (auto& c : SettingsFileCases(kPlayerSettings, "m_playerMoveSpeed",
+    for (auto& c : SettingsFileCases(kPlayerSettings, "m_playerMoveSpeed", "m_recoilFactor",
                                      "playerSettings.ini could not be read (",
-                                     "playerSettings.ini: \"m_playerMoveSpeed\" is not stored as a "
-                                     "Float, using 500; the file keeps what you wrote", true))
+                                     "playerSettings.ini: \"m_playerMoveSpeed\" of 7 has \"__type\" 1 where a "
+                                     "Float (\"__type\" 0) belongs, using 500; the file keeps what you wrote",
+                                     true))
         cases.push_back(c);
-    for (auto& c : SettingsFileCases(kGraphicsSettings, "m_fogDensity",
+    for (auto& c : SettingsFileCases(kGraphicsSettings, "m_fogDensity", "m_fogGradient",
                                      "settings.ini holds no setting the game can read (",
-                                     "settings.ini: \"m_fogDensity\" is not stored as a Float", true))
+                                     "settings.ini: \"m_fogDensity\" of 7 has \"__type\" 1 where a Float", true))
         cases.push_back(c);
-    for (auto& c : SettingsFileCases(kLightSettings, "overworld_proj_f",
+    for (auto& c : SettingsFileCases(kLightSettings, "overworld_proj_f", "dungeon_proj_f",
                                      "lightSettings.config could not be read as a settings file; "
                                      "the default shadow settings are used (",
-                                     "lightSettings.config: \"overworld_proj_f\" is not stored as "
-                                     "a Float", false))
+                                     "lightSettings.config: \"overworld_proj_f\" of 7 has \"__type\" 1 "
+                                     "where a Float", false))
         cases.push_back(c);
     const std::string events = "EventNames.txt";
     cases.insert(cases.end(), {
@@ -658,10 +661,7 @@ TEST(MalformedFiles, SettingsEventNameAndRoomFilesAreReportedAndLeftAsTheyWere)
         WriteBytes(path, c.bytes);
         const std::string printed = c.reader->startAndExit(folder);
         EXPECT_TRUE(Contains(printed, c.message)) << printed;
-        // An empty "settings.ini" holds nothing to lose: the start writes the options into it.
-        if (c.reader == &kGraphicsSettings && c.bytes.empty())
-            EXPECT_TRUE(Contains(ReadBytes(path), "m_fogDensity"));
-        else if (!c.kept.empty())
+        if (!c.kept.empty())
             EXPECT_TRUE(Contains(ReadBytes(path), c.kept)) << ReadBytes(path);
         else
             EXPECT_EQ(ReadBytes(path), c.bytes);

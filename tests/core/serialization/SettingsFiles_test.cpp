@@ -1,9 +1,9 @@
 // The settings files a player may edit by hand ("config.ini", "settings.ini",
-// "playerSettings.ini"), read and saved by the game's own code: what the game plays with, the
-// line it prints, and what the file holds after the save, for values the game's controls offer,
-// values beyond them, values the game cannot play with, and files it cannot read at all. A
-// second table names every key of the three files with its kind and its limits and checks each
-// against the reader.
+// "playerSettings.ini", "lightSettings.config"), read and saved by the game's own code: what the
+// game plays with, the line it prints, and what the file holds after the save, for values the
+// game's controls offer, values beyond them, values the game cannot play with, and files it
+// cannot read at all. A second table names every key of the first three files with its kind and
+// its limits and checks each against the reader.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -35,7 +35,7 @@ namespace {
 
 using zttest::ReadBytes;
 
-enum class File { Config, Graphics, Player };
+enum class File { Config, Graphics, Player, Light };
 
 const char* NameOf(File file)
 {
@@ -46,6 +46,8 @@ const char* NameOf(File file)
         return "settings.ini";
     case File::Player:
         return "playerSettings.ini";
+    case File::Light:
+        return "lightSettings.config";
     }
     return "";
 }
@@ -59,6 +61,28 @@ std::string FloatEntry(const char* key, const std::string& data) { return Entry(
 std::string IntEntry(const char* key, const std::string& data) { return Entry(key, 1, data); }
 std::string Vec3Entry(const char* key, const std::string& data) { return Entry(key, 2, data); }
 std::string StringEntry(const char* key, const std::string& data) { return Entry(key, 4, data); }
+
+// The keys "lightSettings.config" has always held, at their defaults, but for `except`: a file
+// that lacks one of them says so.
+std::string LightEntriesBut(const std::string& except)
+{
+    std::string entries;
+    for (const char* place : {"overworld", "dungeon"}) {
+        const std::string p = place;
+        const std::pair<std::string, std::string> keys[] = {
+            {p + "_sun_pos", Vec3Entry((p + "_sun_pos").c_str(), "[0.0,1000.0,0.0]")},
+            {p + "_light_euler", Vec3Entry((p + "_light_euler").c_str(), "[0.0,0.0,0.0]")},
+            {p + "_proj_w", IntEntry((p + "_proj_w").c_str(), "1000")},
+            {p + "_proj_h", IntEntry((p + "_proj_h").c_str(), "1000")},
+            {p + "_proj_n", FloatEntry((p + "_proj_n").c_str(), "0.5")},
+            {p + "_proj_f", FloatEntry((p + "_proj_f").c_str(), "1000.0")},
+        };
+        for (const auto& [key, entry] : keys)
+            if (key != except)
+                entries += (entries.empty() ? "" : ",") + entry;
+    }
+    return entries;
+}
 
 // The entry `key` of a saved file in compact form: the member's value of "config.ini", the
 // whole element of a parameter-set file.
@@ -87,16 +111,20 @@ protected:
 
     std::string PathOf(File file) { return (dir / NameOf(file)).string(); }
 
-    // Writes the file holding `entry` (a member of "config.ini", an element of the others; a
-    // parameter-set file also holds one good entry, since a file with nothing usable at all is
-    // unreadable as a whole, which is another rule), reads it, lets `play` change the settings
-    // in the game, then saves as the game does. Returns what the reader printed.
+    // Writes the file holding `entry` (a member of "config.ini", an element of the others, beside
+    // one good entry, or for the light settings every other key they always hold), reads it,
+    // lets `play` change the settings in the game, then saves as the game does ("Save Settings"
+    // for the light settings). Returns what the reader printed.
     std::string LoadAndSave(File file, const std::string& key, const std::string& entry,
                             const std::function<void()>& play = {})
     {
         const std::string path = PathOf(file);
-        const std::string good = file == File::Graphics ? FloatEntry("m_fogGradient", "4.0")
-                                                        : FloatEntry("m_staminaCostPerBlock", "3.0");
+        // The good entry is of another key: one key written twice is another rule.
+        const std::string good = file == File::Light      ? LightEntriesBut(key)
+                                 : file == File::Graphics ? (key == "m_fogGradient" ? FloatEntry("m_fogDensity", "0.01")
+                                                                                    : FloatEntry("m_fogGradient", "4.0"))
+                                 : key == "m_staminaCostPerBlock" ? FloatEntry("m_shieldDurability", "90.0")
+                                                                  : FloatEntry("m_staminaCostPerBlock", "3.0");
         std::ofstream(path, std::ios::binary)
             << (file == File::Config ? "{\"" + key + "\":" + entry + "}"
                                      : "{\"data\":[" + good + "," + entry + "]}");
@@ -133,6 +161,14 @@ protected:
                 play();
             zttest::CaptureStdout([&] { player.Save(); });
             break;
+        case File::Light:
+            out = zttest::CaptureStdout(
+                [&] { ztengine::ReadShadowSettings(path.c_str(), overworld, dungeon, shadow, &refused); });
+            if (play)
+                play();
+            zttest::CaptureStdout(
+                [&] { ztengine::WriteShadowSettings(path.c_str(), overworld, dungeon, shadow, &refused); });
+            break;
         }
         return out;
     }
@@ -162,6 +198,13 @@ protected:
             if (key == "m_blurSampleCount")
                 return std::to_string(graphics.m_blurSampleCount);
             return number(graphics.*GraphicsFloat(key));
+        }
+        if (file == File::Light) {
+            if (key == "enableShadow")
+                return shadow ? "on" : "off";
+            if (key == "overworld_proj_w")
+                return std::to_string(overworld.projectionWidth);
+            return number(key == "overworld_proj_f" ? overworld.projectionFar : dungeon.projectionFar);
         }
         return number(player.*PlayerFloat(key));
     }
@@ -233,6 +276,9 @@ protected:
     ztengine::GraphicsOptions graphics;
     ztengine::RefusedEntries refused;
     ztengine::PlayerStatus player;
+    ztengine::ShadowSettings overworld;
+    ztengine::ShadowSettings dungeon;
+    bool shadow = false;
 };
 
 const std::string kKept = "; the file keeps what you wrote";
@@ -243,6 +289,7 @@ const std::string kKept = "; the file keeps what you wrote";
 // nothing is said) and the entry in the file after quitting (empty: as written). A value of the
 // key's kind plays as written, with a line when it is beyond what the game's control offers; only
 // what the game cannot play with is bounded or refused, said in one line and kept in the file.
+// Then whole files that hold nothing of the player's: each is written afresh.
 TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
 {
     struct Case {
@@ -262,6 +309,11 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"m_ssaoRadius\" of 30.0 is outside the 0 to 20 of its control; it is played as written"},
         {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "100"), "100",
          "\"m_blurSampleCount\" of 100 is outside the 1 to 62 of its control; it is played as written"},
+        // No rendering step reads the blur's sample count: none at all plays too.
+        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "0"), "0",
+         "\"m_blurSampleCount\" of 0 is outside the 1 to 62 of its control; it is played as written"},
+        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "-5"), "-5",
+         "\"m_blurSampleCount\" of -5 is outside the 1 to 62 of its control; it is played as written"},
         {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e30"), "1e+30",
          "\"m_setGammaFactor\" of 1e30 is outside the 1 to 5 of its control; it is played as written",
          FloatEntry("m_setGammaFactor", "1.0000000150474662e30")},
@@ -276,42 +328,87 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         {File::Graphics, "m_ssaoStrength", FloatEntry("m_ssaoStrength", "3"), "3", "",
          FloatEntry("m_ssaoStrength", "3.0")},
         // What the game cannot play with: bounded, said, kept.
-        {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "0"), "1",
-         "\"m_blurSampleCount\" of 0 is outside 1 to 2147483647, using 1" + kKept},
         {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "99999999999"), "2147483647",
-         "\"m_blurSampleCount\" of 99999999999 is outside 1 to 2147483647, using 2147483647" + kKept},
+         "\"m_blurSampleCount\" of 99999999999 is beyond a 32-bit integer, using 2147483647" + kKept},
         {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e39"), "3.40282e+38",
          "\"m_setGammaFactor\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept},
         {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[1e39,0,-1e39]"),
          "(3.40282e+38, 0, -3.40282e+38)",
          "\"m_distanceFogColor\" of (1e+39, 0, -1e+39) is beyond what a float holds, using "
          "(3.40282e+38, 0, -3.40282e+38)" + kKept},
+        // A value of another type: the value read and the value used, and the file keeps it.
         {File::Graphics, "m_ssaoRadius", IntEntry("m_ssaoRadius", "3"), "0.85",
-         "\"m_ssaoRadius\" is not stored as a Float, using 0.85" + kKept},
+         "\"m_ssaoRadius\" of 3 has \"__type\" 1 where a Float (\"__type\" 0) belongs, using 0.85" + kKept},
+        {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "\"abc\""), "0.007",
+         "\"m_fogDensity\" of \"abc\" is not a Float, using 0.007" + kKept},
+        {File::Player, "m_playerJumpSpeed", IntEntry("m_playerJumpSpeed", "900"), "800",
+         "\"m_playerJumpSpeed\" of 900 has \"__type\" 1 where a Float (\"__type\" 0) belongs, using 800" + kKept},
+        {File::Light, "overworld_proj_w", FloatEntry("overworld_proj_w", "1200.5"), "1000",
+         "\"overworld_proj_w\" of 1200.5 has \"__type\" 0 where an Int (\"__type\" 1) belongs, using 1000" + kKept},
+        {File::Light, "overworld_proj_f", FloatEntry("overworld_proj_f", "[1.0]"), "1000",
+         "\"overworld_proj_f\" of [1.0] is not a Float, using 1000" + kKept},
         // A switch is on at 1 only; any other Int is off, said, and saved as the 0 it means.
         {File::Graphics, "m_enableDOF", IntEntry("m_enableDOF", "5"), "off",
          "\"m_enableDOF\" of 5 is not 1 (on) or 0 (off): it is off and saved as 0", IntEntry("m_enableDOF", "0")},
         {File::Graphics, "m_enableFog", IntEntry("m_enableFog", "1"), "on", ""},
-        // "playerSettings.ini": any number but for the speeds and the mass.
+        // The shadow flag is on above 0, said, and saved as the 1 it means.
+        {File::Light, "enableShadow", IntEntry("enableShadow", "5"), "on",
+         "\"enableShadow\" of 5 is not 1 (on) or 0 (off): it is on and saved as 1", IntEntry("enableShadow", "1")},
+        {File::Light, "enableShadow", IntEntry("enableShadow", "-1"), "off",
+         "\"enableShadow\" of -1 is not 1 (on) or 0 (off): it is off and saved as 0", IntEntry("enableShadow", "0")},
+        {File::Light, "enableShadow", IntEntry("enableShadow", "0"), "off", ""},
+        // "playerSettings.ini": any number but for the speeds' size and the mass.
         {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "-1000.0"), "-1000", ""},
         {File::Player, "m_playerRunMultiplier", FloatEntry("m_playerRunMultiplier", "0.5"), "0.5", ""},
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.5"), "0.5", ""},
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.0"), "1.19209e-07",
-         "\"m_playerMass\" of 0.0 is outside 1.19209e-07 to 3.40282e+38, using 1.19209e-07" + kKept},
+         "\"m_playerMass\" of 0.0 is outside 1.19209e-07 to 1000000, using 1.19209e-07" + kKept},
+        // Heavier than the physics world stops at a wall, or far heavier, a weight beyond the floats.
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "3e38"), "1e+06",
+         "\"m_playerMass\" of 3e38 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "1e39"), "1e+06",
+         "\"m_playerMass\" of 1e39 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "100000000.0"), "1e+06",
+         "\"m_playerMass\" of 100000000.0 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
         {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "3e38"), "5000",
-         "\"m_playerMoveSpeed\" of 3e38 is outside 0 to 5000, using 5000" + kKept},
+         "\"m_playerMoveSpeed\" of 3e38 is outside -5000 to 5000, using 5000" + kKept},
         {File::Player, "m_playerJumpSpeed", FloatEntry("m_playerJumpSpeed", "1e39"), "5000",
-         "\"m_playerJumpSpeed\" of 1e39 is outside 0 to 5000, using 5000" + kKept},
+         "\"m_playerJumpSpeed\" of 1e39 is outside -5000 to 5000, using 5000" + kKept},
+        // A speed keeps its sign.
+        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "-20.0"), "-20", ""},
+        {File::Player, "m_playerJumpSpeed", FloatEntry("m_playerJumpSpeed", "-20.0"), "-20", ""},
+        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "-6000.0"), "-5000",
+         "\"m_playerMoveSpeed\" of -6000.0 is outside -5000 to 5000, using -5000" + kKept},
         {File::Player, "m_staminaDrainFactor", FloatEntry("m_staminaDrainFactor", "-1e39"), "-3.40282e+38",
          "\"m_staminaDrainFactor\" of -1e39 is beyond what a float holds, using -3.40282e+38" + kKept},
-        // Always 150 in play, whatever the file says.
-        {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "300.0"), "150", "",
-         FloatEntry("m_maxStamina", "150.0")},
+        // Always the stock values in play, whatever the file says.
+        {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "300.0"), "150",
+         "\"m_maxStamina\" of 300.0 plays as 150, the value every run starts with", FloatEntry("m_maxStamina", "150.0")},
+        {File::Player, "m_staminaRecoveryRate", FloatEntry("m_staminaRecoveryRate", "5.0"), "20",
+         "\"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with",
+         FloatEntry("m_staminaRecoveryRate", "20.0")},
+        {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "150.0"), "150", ""},
+        // A key written twice: the one used is said; the save writes only that one.
+        {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "0.01") + "," + FloatEntry("m_fogDensity", "0.02"),
+         "0.02",
+         "\"m_fogDensity\" is written 2 times; the one in entry 2, 0.02, is used, and the others are left out "
+         "when the file is saved",
+         FloatEntry("m_fogDensity", "0.019999999552965165")},
+        {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "-1.0") + "," + FloatEntry("m_recoilFactor", "[]"),
+         "-1",
+         "\"m_recoilFactor\" is written 2 times; the one in entry 1, -1.0, is used, and the others are left out "
+         "when the file is saved",
+         FloatEntry("m_recoilFactor", "-1.0")},
+        {File::Config, "w", "1024,\"w\":1280", "1024",
+         "\"w\" is written 2 times; the first, 1024, is used, and the others are left out when the file is saved",
+         "1024"},
         // "config.ini": a window that opens.
         {File::Config, "w", "1280", "1280", ""},
         {File::Config, "w", "100000", "7680", "\"w\" of 100000 is outside 1 to 7680, using 7680" + kKept},
         {File::Config, "h", "0", "1", "\"h\" of 0 is outside 1 to 4320, using 1" + kKept},
-        {File::Config, "w", "99999999999", "7680", "\"w\" of 99999999999 is outside 1 to 7680, using 7680" + kKept},
+        // Beyond the 32-bit range a size is no integer the file can hold: the window keeps its own.
+        {File::Config, "w", "99999999999", "800", "\"w\" of 99999999999 is beyond a 32-bit integer, using 800" + kKept},
+        {File::Config, "h", "-99999999999", "600", "\"h\" of -99999999999 is beyond a 32-bit integer, using 600" + kKept},
         {File::Config, "w", "1280.0", "800", "\"w\" of 1280.0 is not an integer, using 800" + kKept},
         {File::Config, "fullscreen", "5", "false", "\"fullscreen\" of 5 is not true or false, using false" + kKept},
     };
@@ -321,6 +418,33 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         EXPECT_EQ(Played(c.file, c.key), c.played);
         EXPECT_EQ(out, c.line.empty() ? "" : PathOf(c.file) + ": " + c.line + "\n");
         EXPECT_EQ(SavedEntry(c.file, PathOf(c.file), c.key), c.saved.empty() ? c.entry : c.saved);
+    }
+
+    // Nothing of the player's in the file: it is written afresh at its first save (at start-up
+    // for "settings.ini", at exit for the others, on "Save Settings" for the light settings).
+    struct EmptyFile {
+        File file;
+        std::string bytes;
+        std::string line;
+    };
+    const EmptyFile emptyFiles[] = {
+        {File::Graphics, "", ""},
+        {File::Graphics, "{\"data\":[]}", ""},
+        {File::Graphics, " \n", ""},
+        {File::Player, "", ""},
+        {File::Player, "{\"data\":[]}", ""},
+        {File::Light, "", ""},
+        // Its own reader names a file that is not JSON; with nothing in it, it is written all the same.
+        {File::Config, "", "config.ini is not a proper json file format\n"},
+    };
+    for (const EmptyFile& c : emptyFiles) {
+        SCOPED_TRACE(std::string(NameOf(c.file)) + " holding '" + c.bytes + "'");
+        zttest::WriteBytes(PathOf(c.file), c.bytes);
+        const std::string out = LoadAndSaveFile(c.file);
+        EXPECT_EQ(out, c.line.empty() ? "" : dir.string() + "/" + c.line);
+        const std::string saved = ReadBytes(PathOf(c.file));
+        EXPECT_EQ(saved.rfind(c.file == File::Config ? "{\"w\":800,\"h\":600," : "{\"data\":[{\"__name\":", 0), 0u)
+            << saved;
     }
 }
 
@@ -464,7 +588,7 @@ const std::vector<KeyRule>& EveryKey()
 
         {File::Graphics, "m_distanceFogColor", Kind::Vec3, {}, {}, "(1, 1, 1)"},
         {File::Graphics, "m_enableMotionBlur", Kind::Switch, {}, {}, "on"},
-        {File::Graphics, "m_blurSampleCount", Kind::Int, R{1, kIntMax}, R{1, 62}, "16"},
+        {File::Graphics, "m_blurSampleCount", Kind::Int, {}, R{1, 62}, "16"},
         {File::Graphics, "m_enableSSAO", Kind::Switch, {}, {}, "on"},
         {File::Graphics, "m_enableDOF", Kind::Switch, {}, {}, "on"},
         {File::Graphics, "m_enableParallaxMapping", Kind::Switch, {}, {}, "off"},
@@ -481,10 +605,10 @@ const std::vector<KeyRule>& EveryKey()
         {File::Graphics, "m_bloomIntensity", Kind::Float, {}, R{0, 1}, "1"},
         {File::Graphics, "m_bloomFilterThreshold", Kind::Vec3, {}, {}, "(0.2126, 0.7152, 0.0722)"},
 
-        // Speeds: beyond them a frame's walk leaves every room behind. Mass: the physics world
-        // takes a body only above 2^-23.
-        {File::Player, "m_playerMoveSpeed", Kind::Float, R{0, 5000}, {}, "500"},
-        {File::Player, "m_playerJumpSpeed", Kind::Float, R{0, 5000}, {}, "800"},
+        // Speeds, either way: beyond them a frame's walk leaves every room behind. Mass: the
+        // physics world takes a body only above 2^-23, and stops none heavier than 1e6 at a wall.
+        {File::Player, "m_playerMoveSpeed", Kind::Float, R{-5000, 5000}, {}, "500"},
+        {File::Player, "m_playerJumpSpeed", Kind::Float, R{-5000, 5000}, {}, "800"},
         {File::Player, "m_playerRunMultiplier", Kind::Float, {}, {}, "2.5"},
         {File::Player, "m_staminaDrainFactor", Kind::Float, {}, {}, "3.5"},
         {File::Player, "m_maxStamina", Kind::Fixed, {}, {}, "150"},
@@ -495,7 +619,7 @@ const std::vector<KeyRule>& EveryKey()
         {File::Player, "m_shieldDurability", Kind::Float, {}, {}, "100"},
         {File::Player, "m_shieldDurabilityLoss", Kind::Float, {}, {}, "1.2"},
         {File::Player, "m_recoilFactor", Kind::Float, {}, {}, "-5"},
-        {File::Player, "m_playerMass", Kind::Float, R{std::nextafter(std::ldexp(1.0f, -23), 1.0f), kFloatMax}, {}, "50"},
+        {File::Player, "m_playerMass", Kind::Float, R{std::nextafter(std::ldexp(1.0f, -23), 1.0f), 1e6}, {}, "50"},
     };
     return keys;
 }
@@ -574,8 +698,8 @@ TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
         case Kind::Float:
         case Kind::Int: {
             const bool isInt = rule.kind == Kind::Int;
-            const double typeMax = isInt ? kIntMax : kFloatMax;
-            const ztengine::NumberRange limits = rule.limits.value_or(ztengine::NumberRange{-typeMax, typeMax});
+            const ztengine::NumberRange limits = rule.limits.value_or(
+                isInt ? ztengine::NumberRange{-kIntMax - 1, kIntMax} : ztengine::NumberRange{-kFloatMax, kFloatMax});
             // At each limit: as written. Just beyond it: the limit.
             asWritten(limits.min);
             asWritten(limits.max);
@@ -617,10 +741,12 @@ TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
             LoadAndSave(rule.file, rule.key, "false");
             EXPECT_EQ(Played(rule.file, rule.key), "false");
             break;
-        case Kind::Fixed:
-            EXPECT_EQ(LoadAndSave(rule.file, rule.key, entry(rule.file, rule, "1e30")), "");
+        case Kind::Fixed: {
+            const std::string out = LoadAndSave(rule.file, rule.key, entry(rule.file, rule, "1e30"));
+            EXPECT_EQ(out, said + "of 1e30 plays as " + rule.played + ", the value every run starts with\n");
             EXPECT_EQ(Played(rule.file, rule.key), rule.played);
             break;
+        }
         }
 
         // Another type keeps the default, is said and kept.

@@ -11,28 +11,12 @@
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/graphics/framework/RendererOptions.h"
 #include "core/gui/Gui.h"
-#include "core/serialization/JsonFile.h"
 #include "core/serialization/Params.h"
 #include "core/serialization/SettingsChecks.h"
 
 namespace ztengine {
 
 namespace {
-
-// Why a settings file that is there gave no setting, and whether it may hold something of the
-// player's: an empty file holds nothing to lose, while one that cannot be read (a folder, no
-// permission) or does not parse may.
-bool MayHoldPlayersValues(const char* path, const ParamsProblems& problems, std::string& why)
-{
-    std::string text;
-    int error = 0;
-    if (!ReadWholeFile(path, text, &error)) {
-        why = std::strerror(error);
-        return true;
-    }
-    why = problems.empty() ? "no entry" : problems[0];
-    return !text.empty();
-}
 
 // The ranges of the "Options" window's sliders. They bound what the sliders produce, not what the
 // file may hold: a value beyond them is played as written, with a line.
@@ -45,8 +29,6 @@ constexpr NumberRange kFocalRangeSlider{0.0, 10000.0};
 constexpr NumberRange kFogDensitySlider{0.0, 0.035};
 constexpr NumberRange kFogGradientSlider{0.0, 20.0};
 constexpr NumberRange kGammaSlider{1.0, 5.0};
-// What the renderer takes as a motion blur's sample count.
-constexpr int32_t kMinBlurSamples = 1;
 
 float Min(const NumberRange& range) { return static_cast<float>(range.min); }
 float Max(const NumberRange& range) { return static_cast<float>(range.max); }
@@ -63,30 +45,30 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
 {
     refused.Clear();
     Params params;
-    ParamsProblems problems;
-    if (!params.LoadFromFile(path, &problems) || params.Entries().empty()) {
-        // An empty file holds nothing to lose and is written at start-up like a missing one.
+    ParamsReading reading;
+    if (!params.LoadFromFile(path, reading)) {
+        // Absent or empty, the file holds nothing to lose and is written at start-up. One that
+        // cannot be read (a folder, no permission) or is no parameter set may hold the player's
+        // values: it is named and kept.
         std::error_code error;
         const bool exists = std::filesystem::exists(path, error) || std::filesystem::is_symlink(path, error);
-        if (!exists)
+        if (!exists || reading.blank)
             return false;
-        std::string why;
-        const bool keep = MayHoldPlayersValues(path, problems, why);
+        const std::string why =
+            reading.openError != 0 ? std::strerror(reading.openError) : reading.fileProblems.at(0);
         std::printf("%s holds no setting the game can read (%s); the graphics options keep "
                     "their current values\n",
                     path, why.c_str());
         std::fflush(stdout);
-        return keep;
+        return true;
     }
-    // Entries the parameter set could not read at all are said first, in the file's order.
-    for (const std::string& problem : problems)
+    for (const std::string& problem : reading.fileProblems)
         std::printf("%s: %s\n", path, problem.c_str());
     std::fflush(stdout);
 
-    // Every finite value plays as written, the colours too (their fields take any number). The
-    // one bound is the blur's sample count: a blur of no samples or fewer is no blur the
-    // renderer can take.
-    CheckedSettings file(path, params, problems, refused);
+    // Every finite value plays as written, the colours and the blur's sample count too: the
+    // renderer keeps the count and draws nothing from it.
+    CheckedSettings file(path, params, reading, refused);
     file.Switch("m_enableMotionBlur", options.m_enableMotionBlur);
     file.Switch("m_enableSSAO", options.m_enableSSAO);
     file.Switch("m_enableDOF", options.m_enableDOF);
@@ -95,7 +77,7 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
     file.Vec3("m_distanceFogColor", options.m_distanceFogColor);
     file.Float("m_motionBlurScale", options.m_motionBlurScale, Slider(kUnitSlider));
     file.Int("m_blurSampleCount", options.m_blurSampleCount,
-             NumberRule{{kMinBlurSamples, kAnyInt.max}, NumberRange{kMinBlurSamplesSlider, kMaxBlurSamplesSlider}});
+             NumberRule{kAnyInt, NumberRange{kMinBlurSamplesSlider, kMaxBlurSamplesSlider}});
     file.Float("m_ssaoRadius", options.m_ssaoRadius, Slider(kSsaoRadiusSlider));
     file.Float("m_ssaoStrength", options.m_ssaoStrength, Slider(kSsaoStrengthSlider));
     file.Float("m_ssao_allowance", options.m_ssao_allowance, Slider(kUnitSlider));
@@ -106,6 +88,7 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
     file.Float("m_setGammaFactor", options.m_setGammaFactor, Slider(kGammaSlider));
     file.Float("m_bloomIntensity", options.m_bloomIntensity, Slider(kUnitSlider));
     file.Vec3("m_bloomFilterThreshold", options.m_bloomFilterThreshold);
+    file.SayUnknownEntries();
     return false;
 }
 

@@ -35,11 +35,11 @@ struct GraphicsOptions {
 
 // Reads the settings file at `path` into `options`: every key that is present and of the right
 // type is taken as written, also beyond the range of its control in the "Options" window (with a
-// line). The one bound is the blur's sample count, at least 1; a number beyond what its type
-// holds is used as the nearest one it holds, and a key of the wrong type keeps its value. Each
-// problem is printed in one line naming the file, and each refused entry is kept in `refused` as
-// the player wrote it. Returns true when the file has content that could not be read as a whole
-// (not JSON, no parameter set, no entry); an absent or empty file holds nothing to lose and
+// line); a number beyond what its type holds is used as the nearest one it holds, and a key of
+// the wrong type keeps its value. Each problem is printed in one line naming the file, and each
+// refused entry is kept in `refused` as the player wrote it. Returns true when the file is there
+// with content that is no parameter set (not JSON, no "data"), or cannot be read at all; an
+// absent or empty file, or a parameter set without a usable entry, holds nothing to lose and
 // returns false.
 bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntries& refused);
 // Replaces the file at `path` with every option; an entry `refused` still holds (its option not

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #include "core/App.h"
 #include "core/MessagingSystem.h"
@@ -38,15 +40,22 @@ ShadowSettings DefaultSettings()
     return set;
 }
 
-// Every key but the shadow flag and the two distances is one the file has always held, so its
-// absence is worth a word.
-void ReportMissing(const char* path, const Params& params, const char* key)
+// The keys of one place's set, each the place's name followed by its suffix. The distance is
+// the one the file may lack without a word: it came to the file later than the others.
+template <class Settings, class Visit>
+void ForEachKey(Settings& set, Visit&& visit)
 {
-    if (params.GetParam(key) == nullptr) {
-        std::printf("%s: \"%s\" is missing or could not be read; the default is used\n", path, key);
-        std::fflush(stdout);
-    }
+    visit("_sun_pos", set.sunPosition);
+    visit("_light_euler", set.lightEuler);
+    visit("_proj_f", set.projectionFar);
+    visit("_proj_n", set.projectionNear);
+    visit("_proj_w", set.projectionWidth);
+    visit("_proj_h", set.projectionHeight);
+    visit("_d", set.distance);
 }
+
+constexpr const char* kPlaces[] = {"overworld", "dungeon"};
+constexpr std::string_view kQuietSuffix = "_d";
 
 }  // namespace
 
@@ -75,67 +84,73 @@ void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSetti
     enableShadow = true;
 
     Params params;
-    ParamsProblems problems;
-    if (!params.LoadFromFile(path, &problems)) {
+    ParamsReading reading;
+    if (!params.LoadFromFile(path, reading)) {
+        // Absent or empty: the defaults, without a word, and "Save Settings" writes the file.
         std::error_code error;
-        if (std::filesystem::exists(path, error)) {
+        if (std::filesystem::exists(path, error) && !reading.blank) {
             std::printf("%s could not be read as a settings file; the default shadow settings "
                         "are used (%s)\n",
-                        path, problems.empty() ? "it cannot be opened" : problems[0].c_str());
+                        path, reading.fileProblems.empty() ? "it cannot be opened" : reading.fileProblems[0].c_str());
             std::fflush(stdout);
         }
         return;
     }
-    // Entries that could not be read: the keys they held are reported below as missing.
-    for (const std::string& problem : problems)
+    for (const std::string& problem : reading.fileProblems)
         std::printf("%s: %s\n", path, problem.c_str());
     std::fflush(stdout);
 
     // Every finite number plays as written, under the same rule as the other settings files:
     // nothing in the shadow pass breaks on any of them.
-    CheckedSettings file(path, params, problems, keep);
+    CheckedSettings file(path, params, reading, keep);
+    ShadowSettings* sets[] = {&overworld, &dungeon};
+    // Every key but the distances has always been in the file, so its absence is worth a word.
+    for (size_t place = 0; place < 2; ++place)
+        ForEachKey(*sets[place], [&](const char* suffix, const auto&) {
+            const std::string key = std::string(kPlaces[place]) + suffix;
+            if (suffix != kQuietSuffix && !file.Holds(key.c_str())) {
+                std::printf("%s: \"%s\" is missing; the default is used\n", path, key.c_str());
+                std::fflush(stdout);
+            }
+        });
     const NumberRule anyInt{kAnyInt};
-    // The overworld's and the dungeon's sun and projection, under one set of names each.
-    for (const char* prefix : {"overworld", "dungeon"})
-        for (const char* name : {"_sun_pos", "_light_euler", "_proj_f", "_proj_n", "_proj_w", "_proj_h"})
-            ReportMissing(path, params, (std::string(prefix) + name).c_str());
-    const auto readSun = [&](const std::string& prefix, ShadowSettings& settings) {
-        file.Vec3((prefix + "_sun_pos").c_str(), settings.sunPosition);
-        file.Vec3((prefix + "_light_euler").c_str(), settings.lightEuler);
-        file.Float((prefix + "_proj_f").c_str(), settings.projectionFar);
-        file.Float((prefix + "_proj_n").c_str(), settings.projectionNear);
-        file.Int((prefix + "_proj_w").c_str(), settings.projectionWidth, anyInt);
-        file.Int((prefix + "_proj_h").c_str(), settings.projectionHeight, anyInt);
+    auto read = [&](const std::string& key, auto& field) {
+        using Field = std::remove_reference_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, ztmath::Vector3>)
+            file.Vec3(key.c_str(), field);
+        else if constexpr (std::is_same_v<Field, float>)
+            file.Float(key.c_str(), field);
+        else
+            file.Int(key.c_str(), field, anyInt);
     };
-    readSun("overworld", overworld);
-    readSun("dungeon", dungeon);
-
+    for (size_t place = 0; place < 2; ++place)
+        ForEachKey(*sets[place], [&](const char* suffix, auto& field) {
+            if (suffix != kQuietSuffix)
+                read(std::string(kPlaces[place]) + suffix, field);
+        });
     // On for any value above 0, and saved as the 1 it means.
-    int32_t shadowValue = enableShadow ? 1 : 0;
-    file.Int("enableShadow", shadowValue, anyInt);
-    enableShadow = shadowValue > 0;
-    file.Float("overworld_d", overworld.distance);
-    file.Float("dungeon_d", dungeon.distance);
+    file.Switch("enableShadow", enableShadow, SwitchRule::OnAboveZero);
+    for (size_t place = 0; place < 2; ++place)
+        read(std::string(kPlaces[place]) + std::string(kQuietSuffix), sets[place]->distance);
+    file.SayUnknownEntries();
 }
 
 bool WriteShadowSettings(const char* path, const ShadowSettings& overworld,
                          const ShadowSettings& dungeon, bool enableShadow, const RefusedEntries* refused)
 {
     Params params;
-    params.SetVec3("overworld_sun_pos", overworld.sunPosition);
-    params.SetVec3("overworld_light_euler", overworld.lightEuler);
-    params.SetInt("overworld_proj_w", overworld.projectionWidth);
-    params.SetInt("overworld_proj_h", overworld.projectionHeight);
-    params.SetFloat("overworld_proj_n", overworld.projectionNear);
-    params.SetFloat("overworld_proj_f", overworld.projectionFar);
-    params.SetFloat("overworld_d", overworld.distance);
-    params.SetVec3("dungeon_sun_pos", dungeon.sunPosition);
-    params.SetVec3("dungeon_light_euler", dungeon.lightEuler);
-    params.SetInt("dungeon_proj_w", dungeon.projectionWidth);
-    params.SetInt("dungeon_proj_h", dungeon.projectionHeight);
-    params.SetFloat("dungeon_proj_n", dungeon.projectionNear);
-    params.SetFloat("dungeon_proj_f", dungeon.projectionFar);
-    params.SetFloat("dungeon_d", dungeon.distance);
+    const ShadowSettings* sets[] = {&overworld, &dungeon};
+    for (size_t place = 0; place < 2; ++place)
+        ForEachKey(*sets[place], [&](const char* suffix, const auto& field) {
+            const std::string key = std::string(kPlaces[place]) + suffix;
+            using Field = std::remove_cv_t<std::remove_reference_t<decltype(field)>>;
+            if constexpr (std::is_same_v<Field, ztmath::Vector3>)
+                params.SetVec3(key.c_str(), field);
+            else if constexpr (std::is_same_v<Field, float>)
+                params.SetFloat(key.c_str(), field);
+            else
+                params.SetInt(key.c_str(), field);
+        });
     params.SetInt("enableShadow", enableShadow ? 1 : 0);
     return params.SaveToFile(path, refused);
 }

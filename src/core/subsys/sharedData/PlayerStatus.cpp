@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "core/gui/Gui.h"
-#include "core/serialization/JsonFile.h"
 #include "core/serialization/Params.h"
 #include "core/serialization/SettingsChecks.h"
 
@@ -17,11 +16,16 @@ namespace ztengine {
 namespace {
 
 // The window's fields take any number, and so does the file, but for what breaks the game.
-// The speeds: beyond ten times the stock ones a frame's walk or jump leaves every room behind,
-// and far beyond them the player's position stops being a finite number.
-constexpr NumberRange kSpeedLimits{0.0, 5000.0};
-// The physics world takes a dynamic body only with a mass above 2^-23.
-const NumberRange kMassLimits{std::nextafter(std::ldexp(1.0f, -23), 1.0f), kAnyFloat.max};
+// The speeds, either way: beyond ten times the stock ones a frame's walk or jump leaves every
+// room behind, and far beyond them the player's position stops being a finite number.
+constexpr NumberRange kSpeedLimits{-5000.0, 5000.0};
+// The physics world takes a dynamic body only with a mass above 2^-23. It pushes a body out of a
+// wall with at most 1e10 in one step: a player heavier than 1e6 walking at the top speed outweighs
+// that and walks through the hub's buildings (from about 2e7 at the stock speed), and from about
+// 3.5e36 the body's weight (its mass times its gravity of 98) is beyond what a float holds, its
+// position stops being a number and the hub is drawn as an empty grey screen. At 1e6 the player
+// stands, walks, jumps and is stopped by walls as at the stock 50.
+const NumberRange kMassLimits{std::nextafter(std::ldexp(1.0f, -23), 1.0f), 1e6};
 
 }  // namespace
 
@@ -45,21 +49,19 @@ void PlayerStatus::SetFileDefaults()
     m_playerMass = defaults.m_playerMass;
 }
 
-void PlayerStatus::ReadFrom(const Params& params, const ParamsProblems& problems)
+void PlayerStatus::ReadFrom(const Params& params, const ParamsReading& reading)
 {
-    CheckedSettings file(m_fileName, params, problems, m_refused);
+    CheckedSettings file(m_fileName, params, reading, m_refused);
     file.Float("m_playerMoveSpeed", m_playerMoveSpeed, NumberRule{kSpeedLimits});
     // The game always starts with the stock stamina limit and recovery, whatever the file says:
     // the stamina boosts of a run raise these two in place and the file is written at every
-    // shutdown, so taking them from the file would carry one run's boosts into the next. They
-    // are checked all the same, so a broken value is said and kept in the file.
-    if (file.Checked("m_maxStamina", m_maxStamina))
-        m_maxStamina = 150.0f;
+    // shutdown, so taking them from the file would carry one run's boosts into the next. Another
+    // number is said; a broken value is said and kept in the file.
+    file.Fixed("m_maxStamina", m_maxStamina, kStockMaxStamina);
     file.Float("m_playerJumpSpeed", m_playerJumpSpeed, NumberRule{kSpeedLimits});
     file.Float("m_playerRunMultiplier", m_playerRunMultiplier);
     file.Float("m_staminaDrainFactor", m_staminaDrainFactor);
-    if (file.Checked("m_staminaRecoveryRate", m_staminaRecoveryRate))
-        m_staminaRecoveryRate = 20.0f;
+    file.Fixed("m_staminaRecoveryRate", m_staminaRecoveryRate, kStockStaminaRecoveryRate);
     file.Float("m_staminaCostPerAttack", m_staminaCostPerAttack);
     file.Float("m_staminaCostPerParry", m_staminaCostPerParry);
     file.Float("m_staminaCostPerBlock", m_staminaCostPerBlock);
@@ -67,6 +69,7 @@ void PlayerStatus::ReadFrom(const Params& params, const ParamsProblems& problems
     file.Float("m_shieldDurabilityLoss", m_shieldDurabilityLoss);
     file.Float("m_recoilFactor", m_recoilFactor);
     file.Float("m_playerMass", m_playerMass, NumberRule{kMassLimits});
+    file.SayUnknownEntries();
 }
 
 void PlayerStatus::AddWindowWidgets(int window)
@@ -100,28 +103,23 @@ void PlayerStatus::Load()
     m_refused.Clear();
 
     Params params;
-    ParamsProblems problems;
-    if (!params.LoadFromFile(m_fileName.c_str(), &problems)) {
-        // Missing: the defaults. There but unreadable (a folder, no permission, not JSON): named,
-        // and never overwritten.
-        std::string text;
-        int error = 0;
-        const bool readable = ReadWholeFile(m_fileName, text, &error);
-        if (readable || error != ENOENT) {
+    ParamsReading reading;
+    if (!params.LoadFromFile(m_fileName.c_str(), reading)) {
+        // Missing or empty: the defaults, and the file is written at exit. There but unreadable
+        // (a folder, no permission, not JSON): named, and never overwritten.
+        if (reading.openError != ENOENT && !reading.blank) {
             m_keepUnreadableFile = true;
             std::printf("%s could not be read (%s): using the default player settings, the file "
                         "is left unchanged\n",
                         m_fileName.c_str(),
-                        !readable ? std::strerror(error) : problems.empty() ? "it cannot be opened" : problems[0].c_str());
+                        reading.openError != 0 ? std::strerror(reading.openError) : reading.fileProblems.at(0).c_str());
             std::fflush(stdout);
         }
     } else {
-        // Entries the parameter set could not read at all: said here, kept in the file.
-        for (const std::string& problem : problems)
-            std::printf("%s: %s; the default is used and the file keeps what you wrote\n",
-                        m_fileName.c_str(), problem.c_str());
+        for (const std::string& problem : reading.fileProblems)
+            std::printf("%s: %s\n", m_fileName.c_str(), problem.c_str());
         std::fflush(stdout);
-        ReadFrom(params, problems);
+        ReadFrom(params, reading);
     }
     AddWindowWidgets(window);
 }

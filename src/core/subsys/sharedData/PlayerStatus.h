@@ -20,9 +20,15 @@ public:
     void Save() override;
     // Opens the "Player Control Values" window, resets the tuning values to their defaults,
     // takes every Float key of the file as written (the speeds and the mass within what the
-    // game can play with, a number beyond it as its nearest bound, with a line), then binds the window's inputs to the values. Called
-    // once at start-up: the window stays bound to this object for the rest of the run.
+    // game can play with, a number beyond it as its nearest bound, with a line; the stamina
+    // limit and recovery always at their stock values), then binds the window's inputs to the
+    // values. Called once at start-up: the window stays bound to this object for the rest of
+    // the run.
     void Load() override;
+
+    // What every run starts with, whatever the file holds.
+    static constexpr float kStockMaxStamina = 150.0f;
+    static constexpr float kStockStaminaRecoveryRate = 20.0f;
 
     const std::string& FileName() const { return m_fileName; }
 
@@ -32,8 +38,8 @@ public:
     float m_playerRunMultiplier = 2.5f;
     float m_healthRegenRate = 1.0f;
     float m_staminaDrainFactor = 3.5f;
-    float m_maxStamina = 150.0f;
-    float m_staminaRecoveryRate = 20.0f;
+    float m_maxStamina = kStockMaxStamina;
+    float m_staminaRecoveryRate = kStockStaminaRecoveryRate;
     float m_staminaCostPerAttack = 5.0f;
     float m_staminaCostPerParry = 15.0f;
     float m_staminaCostPerBlock = 3.5f;
@@ -49,7 +55,7 @@ public:
 
 private:
     void SetFileDefaults();
-    void ReadFrom(const Params& params, const ParamsProblems& problems);
+    void ReadFrom(const Params& params, const ParamsReading& reading);
     void AddWindowWidgets(int window);
 
     std::string m_fileName;

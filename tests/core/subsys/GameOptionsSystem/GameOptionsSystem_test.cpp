@@ -250,12 +250,16 @@ TEST_F(GameOptionsSystemTest, KeysOfTheWrongTypeAreSkippedNotFatal)
     WriteBytes("settings.ini", file);
     GameRun& game = Start();
 
-    for (const char* key : {"m_blurSampleCount", "m_enableSSAO", "m_enableMotionBlur",
-                            "m_ssaoRadius"}) {
-        EXPECT_NE(game.printed.find(std::string("\"") + key + "\" is not stored as"),
-                  std::string::npos)
-            << key << "\n" << game.printed;
-    }
+    // Each refused entry in one line with the value read and the value used.
+    const std::string kept = "; the file keeps what you wrote\n";
+    for (const std::string line :
+         {R"("m_blurSampleCount" of 20.5 has "__type" 0 where an Int ("__type" 1) belongs, using 16)",
+          R"("m_enableSSAO" of 0.0 has "__type" 0 where an Int ("__type" 1) belongs, using 1)",
+          R"("m_enableMotionBlur" of "no" has "__type" 4 where an Int ("__type" 1) belongs, using 1)",
+          R"("m_ssaoRadius" of 3 has "__type" 1 where a Float ("__type" 0) belongs, using 0.85)",
+          R"("m_enableFog" of 1.0 is not an Int, using 0)",
+          R"("m_distanceFogColor" of [0,"0",0] is not a Vec3, using (1, 1, 1))"})
+        EXPECT_NE(game.printed.find("settings.ini: " + line + kept), std::string::npos) << line << "\n" << game.printed;
     EXPECT_EQ(game.Options().m_motionBlurSampleCount, 16);
     EXPECT_TRUE(game.renderer.m_ssaoEnabled);
     EXPECT_EQ(game.Options().m_effectsMask, 7);
@@ -265,11 +269,6 @@ TEST_F(GameOptionsSystemTest, KeysOfTheWrongTypeAreSkippedNotFatal)
     // The good key in the same file is taken.
     EXPECT_FLOAT_EQ(game.renderer.m_fogGradient, 4.0f);
 
-    // The two entries the loader could not use are named with their place in the file.
-    EXPECT_NE(game.printed.find("settings.ini: entry 4 (\"m_enableFog\"): "), std::string::npos)
-        << game.printed;
-    EXPECT_NE(game.printed.find("settings.ini: entry 5 (\"m_distanceFogColor\"): "),
-              std::string::npos);
 
     // The start writes the options back, each refused entry as the player wrote it; once the
     // player sets one in the panel, "Apply Settings" writes the panel's value in its place.
@@ -296,7 +295,6 @@ TEST_F(GameOptionsSystemTest, AnUnreadableFileGivesTheDefaultsAndIsKept)
         R"({"data":[{"__name":"m_fogDensity","__type":0,"__size":1,"__data":0.02},)",  // cut off
         "gamma = 3",
         R"({"settings":[]})",
-        SetOf({R"({"name":"m_fogDensity","data":0.02})"}),
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
@@ -327,13 +325,17 @@ TEST_F(GameOptionsSystemTest, AnUnreadableFileGivesTheDefaultsAndIsKept)
     }
 }
 
-TEST_F(GameOptionsSystemTest, AnEmptyFileIsSimplyWrittenAnew)
+// Nothing of the player's in the file: the start writes it afresh, as without one.
+TEST_F(GameOptionsSystemTest, AnEmptyFileOrOneWithoutAUsableEntryIsSimplyWrittenAnew)
 {
-    WriteBytes("settings.ini", "");
-    GameRun& game = Start();
-    EXPECT_EQ(game.printed, "settings.ini holds no setting the game can read (byte 0: The document "
-                            "is empty.); the graphics options keep their current values\n");
-    EXPECT_EQ(ReadBytes("settings.ini"), kDefaultFile);
+    for (const std::string& file : {std::string(), std::string("{\"data\":[]}"),
+                                    SetOf({R"({"name":"m_fogDensity","data":0.02})"})}) {
+        SCOPED_TRACE(file);
+        WriteBytes("settings.ini", file);
+        GameRun& game = Start();
+        EXPECT_FALSE(game.system.IsFileUnreadable());
+        EXPECT_EQ(ReadBytes("settings.ini"), kDefaultFile);
+    }
 }
 
 TEST_F(GameOptionsSystemTest, AFailedWriteLeavesTheOldFileWhole)

@@ -428,12 +428,12 @@ TEST_F(GameShadowSystemTest, MissingOrMisshapenKeysKeepTheirDefaults)
         EXPECT_EQ(o.distance, pick("overworld_d", 0.0f, 18.0f));
         EXPECT_EQ(d.distance, pick("dungeon_d", 0.0f, 19.0f));
 
-        // Missing or unreadable, or read as another type.
-        const std::string key = std::string("lightSettings.config: \"") + c.key + "\" is ";
-        if (c.reported)
-            EXPECT_TRUE(game.printed.find(key + "missing or could not be read") != std::string::npos ||
-                        game.printed.find(key + "not stored as") != std::string::npos)
-                << game.printed;
+        // Missing, or not of its type: the value read and the default used.
+        const std::string key = std::string("lightSettings.config: \"") + c.key + "\" ";
+        if (c.reported && c.data == nullptr)
+            EXPECT_EQ(game.printed, key + "is missing; the default is used\n");
+        else if (c.reported)
+            EXPECT_EQ(game.printed.rfind(key + "of " + c.data + " ", 0), 0u) << game.printed;
         else
             EXPECT_EQ(game.printed, "");
     }

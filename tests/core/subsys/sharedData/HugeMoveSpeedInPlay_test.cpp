@@ -1,6 +1,7 @@
-// A move speed of 3e38 in "playerSettings.ini", in the windowless game: the value is said and
-// capped, the player walks at the cap, the world stays where it is, and one termination request
-// ends the run through the normal shutdown, which keeps the player's value in the file.
+// A move speed and a mass of 3e38 in "playerSettings.ini", in the windowless game: the values are
+// said and capped, the player at the heaviest mass jumps and lands and walks at the top speed,
+// the world stays where it is, and one termination request ends the run through the normal
+// shutdown, which keeps the player's values in the file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include <GLFW/glfw3.h>
 
 #include "core/Win32App.h"
 #include "core/physics-engine/PhysicsBody.h"
@@ -28,6 +31,7 @@ namespace {
 
 const std::string kHugeSpeed =
     R"({"__name":"m_playerMoveSpeed","__type":0,"__size":1,"__data":3e38})";
+const std::string kHugeMass = R"({"__name":"m_playerMass","__type":0,"__size":1,"__data":3e38})";
 
 TEST(HugeMoveSpeedInPlay, WalksAtTheCapAndOneTerminationRequestEndsTheRun)
 {
@@ -37,7 +41,7 @@ TEST(HugeMoveSpeedInPlay, WalksAtTheCapAndOneTerminationRequestEndsTheRun)
     options.dt = step;
     options.workDir = zttest::MakeRuntimeWorkspace("hugespeed");
     std::ofstream(options.workDir / "playerSettings.ini", std::ios::binary)
-        << "{\"data\":[" + kHugeSpeed + "]}";
+        << "{\"data\":[" + kHugeSpeed + "," + kHugeMass + "]}";
     // The windowless start skips the window's Init, which loads the lists and the player's
     // settings: they are loaded here as it would.
     options.beforeInit = [&](ztengine::Win32App& app) {
@@ -55,19 +59,50 @@ TEST(HugeMoveSpeedInPlay, WalksAtTheCapAndOneTerminationRequestEndsTheRun)
     });
     ASSERT_TRUE(game->Started()) << game->InitError();
     ztengine::Win32App& app = game->App();
-    EXPECT_NE(loaded.find("playerSettings.ini: \"m_playerMoveSpeed\" of 3e38 is outside 0 to "
+    EXPECT_NE(loaded.find("playerSettings.ini: \"m_playerMoveSpeed\" of 3e38 is outside -5000 to "
                           "5000, using 5000; the file keeps what you wrote\n"),
               std::string::npos)
         << loaded;
     const auto& status = *app.GetSharedData<ztengine::PlayerStatus>("PlayerStatus");
     EXPECT_EQ(status.m_playerMoveSpeed, 5000.0f);
+    EXPECT_NE(loaded.find("playerSettings.ini: \"m_playerMass\" of 3e38 is outside 1.19209e-07 to 1000000, using "
+                          "1000000; the file keeps what you wrote\n"),
+              std::string::npos)
+        << loaded;
+    EXPECT_EQ(status.m_playerMass, 1e6f);
 
     zttest::Autopilot pilot(*game);
     zttest::CaptureStdout([&] { pilot.Play([&] { return pilot.State() == "GAMEPLAY_STATE"; }, 120.0); });
     ASSERT_EQ(pilot.State(), "GAMEPLAY_STATE");
 
-    // W held: the fastest frame's walk is the capped speed's, far beyond the stock 500.
     auto& body = *app.GetSharedData<ztengine::PhysicsBody>("PlayerController");
+    // A jump from where the player stands: up, and back down onto the ground, every frame a
+    // number.
+    float last = body.GetPosition().y;
+    for (int frame = 0, still = 0; frame < 1800 && still < 10; ++frame) {
+        zttest::CaptureStdout([&] { game->RunFrames(1); });
+        const float y = body.GetPosition().y;
+        ASSERT_TRUE(std::isfinite(y)) << "settling frame " << frame;
+        still = std::fabs(y - last) < 0.01f ? still + 1 : 0;
+        last = y;
+    }
+    const float ground = body.GetPosition().y;
+    game->PressKey(GLFW_KEY_SPACE);
+    zttest::CaptureStdout([&] { game->RunFrames(1); });
+    game->ReleaseKey(GLFW_KEY_SPACE);
+    float highest = ground;
+    bool landed = false;
+    for (int frame = 0; frame < 1800 && !landed; ++frame) {
+        zttest::CaptureStdout([&] { game->RunFrames(1); });
+        const ztmath::Vector3 p = body.GetPosition();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "jump frame " << frame;
+        highest = std::max(highest, p.y);
+        landed = highest > ground + 10.0f && p.y < ground + 1.0f;
+    }
+    EXPECT_TRUE(landed) << "ground " << ground << ", highest " << highest << ", now " << body.GetPosition().y;
+    EXPECT_GT(body.GetPosition().y, ground - 1.0f) << "the player fell through the ground";
+
+    // W held: the fastest frame's walk is the capped speed's, far beyond the stock 500.
     game->PressKey('W');
     float fastest = 0.0f;
     for (int frame = 0; frame < 30; ++frame) {
@@ -98,8 +133,9 @@ TEST(HugeMoveSpeedInPlay, WalksAtTheCapAndOneTerminationRequestEndsTheRun)
     sigaction(SIGALRM, &oldAlarm, nullptr);
     EXPECT_EQ(result, 0);
     EXPECT_NE(out.find("shutdown!"), std::string::npos);
-    EXPECT_NE(zttest::ReadBytes(game->WorkDir() / "playerSettings.ini").find(kHugeSpeed),
-              std::string::npos);
+    const std::string saved = zttest::ReadBytes(game->WorkDir() / "playerSettings.ini");
+    EXPECT_NE(saved.find(kHugeSpeed), std::string::npos) << saved;
+    EXPECT_NE(saved.find(kHugeMass), std::string::npos) << saved;
 }
 
 }  // namespace
