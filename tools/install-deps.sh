@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its asset generator and its tests need.
-# Only what is missing is installed, after a single package-list update.
+# Only what is missing is installed, after a single package-list update. When another package
+# install holds the package manager's lock, it says so and waits (see LOCK_WAIT below).
+# To see the wait by hand (as root, with a package missing): hold the lock the way apt does,
+#   python3 -c 'import fcntl,time; f=open("/var/lib/dpkg/lock-frontend","a"); fcntl.lockf(f,fcntl.LOCK_EX); time.sleep(20)' &
+# and run this script: it names the lock, waits, then installs. With ZT_PACKAGE_LOCK_WAIT=5 it
+# gives up after 5 s with a message naming the lock.
 set -euo pipefail
 
 PACKAGES=(
@@ -33,5 +38,74 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Another package install may hold the package manager's lock: a fresh machine runs its daily
+# package update in its first minutes, and two first runs meet each other. Each apt step waits
+# for its locks up to this many seconds (ZT_PACKAGE_LOCK_WAIT, default ten minutes) and only then
+# fails.
+LOCK_WAIT=${ZT_PACKAGE_LOCK_WAIT:-600}
+
+# Prints "LOCK PID" for the first of the given locks another process holds. apt and dpkg lock with
+# fcntl, which flock(1) neither sees nor takes, so the lock is asked for the same way (F_GETLK,
+# through Perl, which every Debian has). Prints nothing when the lock cannot be read.
+lock_holder() {
+  local lock pid
+  for lock in "$@"; do
+    [ -e "$lock" ] || continue
+    pid=$($SUDO perl -MFcntl -e '
+      open(my $fh, "<", $ARGV[0]) or exit 2;
+      my $lk = pack("s s x4 q q i x4", F_WRLCK, 0, 0, 0, 0);
+      fcntl($fh, F_GETLK, $lk) or exit 2;
+      my ($type, $whence, $start, $len, $pid) = unpack("s s x4 q q i x4", $lk);
+      exit 1 if $type == F_UNLCK;
+      print "$pid\n";' "$lock" 2>/dev/null) || continue
+    echo "$lock $pid"
+    return 0
+  done
+  return 1
+}
+
+# apt-get with the given arguments once no other process holds the locks of the step (in
+# STEP_LOCKS). apt's own wait (DPkg::Lock::Timeout) covers dpkg's locks but not the package
+# lists' lock of "apt-get update", and a lock can be taken between the look and apt's start: a
+# step that fails on a lock waits and runs again while the time lasts.
+apt_get() {
+  local deadline=$((SECONDS + LOCK_WAIT)) said="" holder lock pid name errors
+  errors=$(mktemp)
+  while :; do
+    if holder=$(lock_holder "${STEP_LOCKS[@]}"); then
+      read -r lock pid <<<"$holder"
+      if [ -z "$said" ]; then
+        name=$(cat "/proc/$pid/comm" 2>/dev/null || echo "?")
+        echo "Another package install holds $lock (process $pid, $name): waiting for it, at most $LOCK_WAIT s."
+        said=1
+      fi
+      if [ "$SECONDS" -lt "$deadline" ]; then
+        sleep 1
+        continue
+      fi
+    elif $SUDO apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) "$@" 2>"$errors"; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 0
+    else
+      lock=$(grep -oE '/var/[a-z/]+/lock(-frontend)?' "$errors" | head -n 1 || true)
+      if [ -n "$lock" ] && [ "$SECONDS" -lt "$deadline" ]; then
+        sleep 1
+        continue
+      fi
+      cat "$errors" >&2
+    fi
+    rm -f "$errors"
+    if [ -n "$lock" ]; then
+      echo "Gave up after waiting $LOCK_WAIT s: another package install still holds the package manager's lock $lock." >&2
+      echo "Run this again when it has finished (ZT_PACKAGE_LOCK_WAIT=SECONDS waits longer)." >&2
+    fi
+    exit 1
+  done
+}
+
+STEP_LOCKS=(/var/lib/apt/lists/lock)
+apt_get update -qq
+STEP_LOCKS=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/cache/apt/archives/lock)
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -29,7 +29,6 @@ inline void WalkEyeThrough(ztengine::App& app, std::initializer_list<ztmath::Vec
             movement.Add(eye - lift);
         first = false;
     }
-    movement.m_teleported = false;
     if (ztengine::Graphics3D* graphics = app.GetGraphics3D())
         graphics->SetCameraPosition(movement.Eye());
 }
@@ -39,11 +38,10 @@ inline void WalkEye(ztengine::App& app, const ztmath::Vector3& fromEye, const zt
     WalkEyeThrough(app, {fromEye, toEye});
 }
 
-// A frame standing with the eye at `eye`; `teleported` when the player was put there.
-inline void StandEye(ztengine::App& app, const ztmath::Vector3& eye, bool teleported = false)
+// A frame standing with the eye at `eye`.
+inline void StandEye(ztengine::App& app, const ztmath::Vector3& eye)
 {
     WalkEye(app, eye, eye);
-    Movement(app).m_teleported = teleported;
 }
 
 // This frame's way follows on from where the last one ended.

@@ -270,16 +270,21 @@ Mesh Coin()
 
 // Everything within 4 of the centre across, as the altar's body is: a player pressed against
 // the body must not stand under an overhang, which would swallow the gun held before the eye.
-// Base and top slab 8 x 8, the slab's upper face at 7.85, where the orbs rest; a ring at each
-// orb's edge of the slab, turned in so that it stays on the slab.
+// The solid part ends where the body does, 5 above the origin, so a player on the altar stands
+// on the drawn top slab. The orbs rest at 8.85 above the origin, 4.5 out, half over the edge:
+// each is held by a slim post at the slab's rim, topped by a small ring under the orb's inner
+// side, so nothing a player could stand on is drawn above the slab.
 Mesh Altar()
 {
     Mesh m;
     AddBox(m, Place({0, 0.4f, 0}), {4.0f, 0.4f, 4.0f});
-    AddBox(m, Place({0, 3.85f, 0}), {3.3f, 3.05f, 3.3f});
-    AddBox(m, Place({0, 7.375f, 0}), {4.0f, 0.475f, 4.0f});
-    for (const aiVector3D& slot : {aiVector3D(3.35f, 7.95f, 0), aiVector3D(-3.35f, 7.95f, 0), aiVector3D(0, 7.95f, -3.35f)})
-        Torus(m, Place(slot), 0.5f, 0.1f, 16);
+    AddBox(m, Place({0, 2.425f, 0}), {3.3f, 1.625f, 3.3f});
+    AddBox(m, Place({0, 4.525f, 0}), {4.0f, 0.475f, 4.0f});
+    for (const aiVector3D& out : {aiVector3D(1, 0, 0), aiVector3D(-1, 0, 0), aiVector3D(0, 0, -1)}) {
+        const aiVector3D foot = out * 3.75f;
+        AddCylinder(m, Place(foot + aiVector3D(0, 6.5f, 0)), 0.15f, 3.0f, 8);
+        Torus(m, Place(foot + aiVector3D(0, 8.0f, 0)), 0.2f, 0.05f, 12);
+    }
     return m;
 }
 

@@ -405,7 +405,7 @@ TEST_F(GeneratedModels, SizesFitTheScalesAndCollidersOfTheGame)
         {"models/mbflyingskull.obj", {80, 80, 90}, 0.2f, SizeCase::kCentre},
         {"models/fireball.obj", {2, 2, 2}, 0.02f, SizeCase::kCentre},
         {"models/coin.obj", {1.1f, 0.18f, 1.1f}, 0.02f, SizeCase::kCentre},
-        {"models/altar.obj", {8, 8, 8}, 0.05f, SizeCase::kBase},
+        {"models/altar.obj", {8, 8.05f, 8}, 0.05f, SizeCase::kBase},
         {"models/dungeon_wall.obj", {7.7f, 6.8f, 0.834f}, 0.01f, SizeCase::kCentre},
         {"models/dungeon_slab.obj", {8, 8, 1}, 0.01f, SizeCase::kCentre},
         {"models/pillar.obj", {1.2f, 5.2f, 1.2f}, 0.01f, SizeCase::kCentre},
@@ -457,17 +457,53 @@ TEST_F(GeneratedModels, SizesFitTheScalesAndCollidersOfTheGame)
     const LoadedModel& gun = Model("models/gun.obj");
     EXPECT_LT(gun.min.z, -80.0f);
     EXPECT_LT(gun.max.z, 50.0f);
-    // The altar's top, where the orbs rest at 8.85 with their radius of 1.
+    // The altar is drawn at unit scale with its foot at the centre of its box body of half
+    // extents (4, 5, 4). Its solid part ends at the body's top, 5 up, where a player on the altar
+    // stands: the top face reaches the body's corners.
     const LoadedModel& altar = Model("models/altar.obj");
-    int onTop = 0;
-    for (uint32_t v = 0; v < altar.mesh->GetVertexCount(); ++v)
-        onTop += std::fabs(altar.mesh->GetVertex(v)->position.y - 7.85f) < 1e-3f;
-    EXPECT_GE(onTop, 4);
-    // Drawn at unit scale on its box body of half extents (4, 5, 4): nothing of it reaches out
-    // past the body, where a player pressed against the body would stand under it.
+    constexpr float kBodyTop = 5.0f;
+    int topCorners = 0;
+    for (uint32_t v = 0; v < altar.mesh->GetVertexCount(); ++v) {
+        const Vector3& p = altar.mesh->GetVertex(v)->position;
+        topCorners += std::fabs(p.y - kBodyTop) < 1e-3f && std::fabs(std::fabs(p.x) - 4.0f) < 1e-3f &&
+                      std::fabs(std::fabs(p.z) - 4.0f) < 1e-3f;
+    }
+    EXPECT_GE(topCorners, 4);
+    // Nothing of it reaches out past the body, where a player pressed against the body would
+    // stand under it.
     for (int k : {0, 2}) {
         EXPECT_GE(altar.min[k], -4.0f) << "axis " << k;
         EXPECT_LE(altar.max[k], 4.0f) << "axis " << k;
+    }
+    // Above the top only the orbs' holders rise: each under its orb (radius 1 at the altar's
+    // slots, 8.85 up), below the orb's centre, and slim, so a player standing anywhere on the
+    // top is not drawn inside a slab.
+    const float slots[3][2] = {{-4.5f, 0.0f}, {4.5f, 0.0f}, {0.0f, -4.5f}};
+    float low[3][2], high[3][2];
+    int holderPoints[3] = {};
+    for (uint32_t v = 0; v < altar.mesh->GetVertexCount(); ++v) {
+        const Vector3& p = altar.mesh->GetVertex(v)->position;
+        if (p.y <= kBodyTop + 1e-3f)
+            continue;
+        int nearest = 0;
+        for (int s = 1; s < 3; ++s)
+            if (std::hypot(p.x - slots[s][0], p.z - slots[s][1]) <
+                std::hypot(p.x - slots[nearest][0], p.z - slots[nearest][1]))
+                nearest = s;
+        EXPECT_LE(std::hypot(p.x - slots[nearest][0], p.z - slots[nearest][1]), 1.0f)
+            << "a point above the top at " << p.x << ", " << p.y << ", " << p.z << " is under no orb";
+        EXPECT_LT(p.y, 8.85f) << "a holder reaches past its orb's centre";
+        const float flat[2] = {p.x, p.z};
+        for (int k = 0; k < 2; ++k) {
+            low[nearest][k] = holderPoints[nearest] == 0 ? flat[k] : std::min(low[nearest][k], flat[k]);
+            high[nearest][k] = holderPoints[nearest] == 0 ? flat[k] : std::max(high[nearest][k], flat[k]);
+        }
+        ++holderPoints[nearest];
+    }
+    for (int s = 0; s < 3; ++s) {
+        ASSERT_GT(holderPoints[s], 0) << "no holder under the orb of slot " << s;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_LE(high[s][k] - low[s][k], 0.6f) << "the holder of slot " << s << " is not slim";
     }
     // The torch hangs from the wall one unit behind it; its glow sits one unit in front.
     const LoadedModel& torch = Model("models/torch.obj");

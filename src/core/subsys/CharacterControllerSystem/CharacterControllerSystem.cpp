@@ -130,11 +130,7 @@ void CharacterControllerSystem::Init()
     // it.
     m_physics->AddPreStepCallback([this] {
         m_movement->StepBegins();
-        const Vector3 position = m_body->GetPosition();
-        if (m_stepStartValid && (position - m_stepStart).LengthSquared() > 0.0f)
-            m_teleportPending = true;
-        m_stepStartValid = false;
-        m_movement->StandAt(position);
+        m_movement->StandAt(m_body->GetPosition());
     });
     m_physics->AddSubStepCallback([this] {
         KeepOutOfWalls();
@@ -146,8 +142,6 @@ void CharacterControllerSystem::Init()
         if ((position - m_movement->End()).LengthSquared() > 0.0f)
             m_movement->Add(position);
         m_movement->m_eyeHeight = m_cameraHeightOffset;
-        m_movement->m_teleported = m_teleportPending;
-        m_teleportPending = false;
         m_playerPos = position;
         PlaceCamera(position);
         // A jump must outlive the contact that is still touching in the update right after it.
@@ -159,7 +153,7 @@ void CharacterControllerSystem::Init()
     });
     m_messaging->RegisterHandler("PLAYER_WARP", [this](const IEvent&) {
         m_body->SetLinearVelocity(Vector3());
-        StandStill(true);
+        StandStill();
     });
     m_messaging->RegisterHandler("PLAYER_GOT_HIT", [this](const IEvent& event) {
         OnGotHit(*static_cast<const PlayerHitRecord*>(event.m_data));
@@ -175,29 +169,25 @@ void CharacterControllerSystem::Update(float dt)
     SweepFrame(dt);
     // Until the world steps (it may not, while the window has no focus) the player stands
     // where this update left it: a way already read must not be read again.
-    StandStill(false);
-    m_stepStart = m_body->GetPosition();
-    m_stepStartValid = true;
+    StandStill();
     m_movement->AwaitStep();
 }
 
 void CharacterControllerSystem::NextState(int)
 {
-    StandStill(true);
+    StandStill();
 }
 
 void CharacterControllerSystem::SetToCurrentState()
 {
-    StandStill(true);
+    StandStill();
 }
 
-void CharacterControllerSystem::StandStill(bool teleport)
+void CharacterControllerSystem::StandStill()
 {
-    m_teleportPending = m_teleportPending || teleport;
     const Vector3 position = m_body->GetPosition();
     m_movement->m_eyeHeight = m_cameraHeightOffset;
     m_movement->StandAt(position);
-    m_movement->m_teleported = m_teleportPending;
     m_playerPos = position;
     PlaceCamera(position);
 }
@@ -488,8 +478,7 @@ void CharacterControllerSystem::OnSetPosition(const Vector3& position)
     m_body->SetTransform(position, m_body->GetOrientation());
     m_body->SetGravity(Vector3(0.0f, kGravity, 0.0f));
     // A move, not a walk: the way starts again here, also in the middle of a step.
-    m_stepStart = position;
-    StandStill(true);
+    StandStill();
 }
 
 float CharacterControllerSystem::HitIndicatorAngle(const PlayerHitRecord& hit,

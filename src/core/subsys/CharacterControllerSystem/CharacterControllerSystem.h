@@ -78,9 +78,8 @@ private:
     // After each sub-step of the world: where the body's centre crossed a wall's face on its
     // way from the last spot of "PlayerMovement", it is put back in front of that face.
     void KeepOutOfWalls();
-    // The record holds standing still where the body is now (a move that is no walk when
-    // `teleport`), and the camera is put there.
-    void StandStill(bool teleport);
+    // The record holds standing still where the body is now, and the camera is put there.
+    void StandStill();
     // The camera at the eye above the body's centre.
     void PlaceCamera(const ztmath::Vector3& bodyPosition);
     void OnSetPosition(const ztmath::Vector3& position);
@@ -101,11 +100,6 @@ private:
     int32_t m_rayHitFloor = 0;
     bool m_surfaceContact = false;
     bool m_liftedThisUpdate = false;
-    // Where this frame's update left the body; valid from the update to the step after it.
-    ztmath::Vector3 m_stepStart;
-    bool m_stepStartValid = false;
-    // The body was put somewhere since the last record: the next one says so.
-    bool m_teleportPending = false;
     float m_jumpResetCos = 0.9659258f;  // cos 15 degrees: steeper contacts are walls
     float m_colliderContactOffset = 0.1f;
     float m_colliderBottomRaycastOffset = 4.2f;

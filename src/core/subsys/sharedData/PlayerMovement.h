@@ -6,7 +6,7 @@
 // running is longer than a trigger is wide, so a trigger tests the whole way, sub-step by
 // sub-step, not where the frame ended. A move that is no walk ("PLAYER_SET_POSITION",
 // "PLAYER_WARP", entering a state) never joins the way: the way starts again where the body was
-// put, and `m_teleported` says so.
+// put.
 //
 // The record is whole only once the world has stepped in the frame: the controller's update
 // leaves a record of standing where the body is, and the step replaces it with the frame's way.
@@ -40,13 +40,6 @@ struct PlayerMovement {
     // one.
     static constexpr int32_t kMaxSpots = 1 + PhysicsEngine::kMaxSubSteps + 1;
 
-    // The body's centre where the world's step began, after each sub-step and where the update
-    // left it, in order.
-    std::array<ztmath::Vector3, kMaxSpots> m_spots{};
-    int32_t m_spotCount = 1;
-    // The body was put somewhere since the last record instead of walking there: m_start does
-    // not follow on from the last record's end.
-    bool m_teleported = false;
     // How far above the body's centre the player's eye (the camera) is.
     float m_eyeHeight = 3.0f;
 
@@ -85,6 +78,11 @@ struct PlayerMovement {
     bool IsAwaitingStep() const { return m_awaitingStep; }
 
 private:
+    // The body's centre where the world's step began, after each sub-step and where the update
+    // left it, in order. Read only through the readers above, which notice a read made too early.
+    std::array<ztmath::Vector3, kMaxSpots> m_spots{};
+    int32_t m_spotCount = 1;
+
     void NoteRead(const Caller& caller) const;
     int32_t LastIndex() const { return m_spotCount > 0 ? m_spotCount - 1 : 0; }
 

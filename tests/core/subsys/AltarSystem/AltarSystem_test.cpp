@@ -40,7 +40,7 @@ protected:
     void StandAt(const Vector3& p)
     {
         app.m_messagingSystem.SendEventByName("PLAYER_SET_POSITION", ztengine::IEvent(0, &p));
-        zttest::StandEye(app, p, true);
+        zttest::StandEye(app, p);
     }
     void Frame(float dt = 1.0f / 60.0f) { altar->Update(dt); }
     // A mini-boss of the dungeon dies and drops its orb at the position.

@@ -471,7 +471,6 @@ TEST_P(CharacterController, RecordsItsWayEveryFrameAndTheCameraFollowsItsEnd)
     world.AddFloor();
     world.Settle();
     const ztengine::PlayerMovement& way = *world.app.movement;
-    EXPECT_FALSE(way.m_teleported);
 
     input.Press(GLFW_KEY_W);
     world.Frame();
@@ -483,36 +482,35 @@ TEST_P(CharacterController, RecordsItsWayEveryFrameAndTheCameraFollowsItsEnd)
     EXPECT_EQ(world.controller.GetPlayerPos(), end);
     // One spot per sub-step of the world between the ends, each on from the last.
     const int subSteps = std::min(28, static_cast<int>(std::lround(world.dt * 120.0f)));
-    EXPECT_GE(way.m_spotCount, subSteps);
+    EXPECT_GE(way.SegmentCount() + 1, subSteps);
     EXPECT_GT(end.z - start.z, 0.9f * kSpeed * world.dt);
-    for (int i = 1; i < way.m_spotCount; ++i)
-        EXPECT_GE(way.m_spots[i].z, way.m_spots[i - 1].z - 1e-3f) << i;
-    EXPECT_FALSE(way.m_teleported);
+    for (int i = 1; i <= way.SegmentCount(); ++i)
+        EXPECT_GE(way.EyeAt(i).z, way.EyeAt(i - 1).z - 1e-3f) << i;
 
     // Set down elsewhere: at once a record of standing there, and the next frame's way starts
-    // there too; neither joins up with the walk before.
+    // there too; neither joins up with the walk before, so nothing between the two places is
+    // passed on the way.
     const Vector3 far(-200.0f, 4.2f, 100.0f);
+    const Vector3 between = (end + far) * 0.5f + Vector3(0.0f, 3.0f, 0.0f);
     world.Place(far);
-    EXPECT_EQ(way.m_spotCount, 1);
+    EXPECT_EQ(way.SegmentCount(), 0);
     EXPECT_EQ(way.End(), far);
-    EXPECT_TRUE(way.m_teleported);
     EXPECT_EQ(world.app.renderer.GetCameraPosition(), far + Vector3(0.0f, 3.0f, 0.0f));
     world.Frame();
-    EXPECT_TRUE(way.m_teleported);
     EXPECT_LT((way.Start() - far).Length(), 0.5f);
-    world.Frame();
-    EXPECT_FALSE(way.m_teleported);
+    EXPECT_GT(way.DistanceSquaredTo(between), 50.0f * 50.0f);
 
-    // A warp and a change of state are no walks either.
+    // A warp and a change of state are no walks either: the way is one spot where the body is.
+    world.Frame();
     world.app.m_messagingSystem.SendEventByName("PLAYER_WARP", IEvent());
-    EXPECT_TRUE(way.m_teleported);
-    EXPECT_EQ(way.m_spotCount, 1);
+    EXPECT_EQ(way.SegmentCount(), 0);
+    EXPECT_EQ(way.End(), world.Position());
     world.Frame();
     world.Frame();
-    ASSERT_FALSE(way.m_teleported);
+    ASSERT_GT(way.SegmentCount(), 0);
     world.controller.SetToCurrentState();
-    EXPECT_TRUE(way.m_teleported);
-    EXPECT_EQ(way.m_spotCount, 1);
+    EXPECT_EQ(way.SegmentCount(), 0);
+    EXPECT_EQ(way.End(), world.Position());
 }
 
 // A frame longer than the world's 28 sub-steps loses its extra time for the player as for every
@@ -652,8 +650,8 @@ TEST(CharacterControllerWalls, SeamsAndPillarClustersNeverLetThePlayerThroughNor
             for (int f = 0; f < frames; ++f) {
                 world.Frame();
                 const ztengine::PlayerMovement& way = *world.app.movement;
-                for (int i = 0; i < way.m_spotCount; ++i) {
-                    const Vector3 spot = way.m_spots[i];
+                for (int i = 0; i <= way.SegmentCount(); ++i) {
+                    const Vector3 spot = way.EyeAt(i) - Vector3(0.0f, way.m_eyeHeight, 0.0f);
                     for (const Box& box : boxes)
                         ASSERT_FALSE(Within(spot, box.low, box.high, 0.0f))
                             << "frame " << f << " spot " << i << " at " << spot.x << ", " << spot.z;

@@ -23,7 +23,7 @@ class CollectibleSystemTest : public ::testing::Test {
 protected:
     CollectibleSystemTest()
     {
-        zttest::StandEye(world, Vector3(0.0f, 10.0f, 0.0f), true);
+        zttest::StandEye(world, Vector3(0.0f, 10.0f, 0.0f));
         world.m_messagingSystem.RegisterHandler("COIN_COLLECT", [this](const ztengine::IEvent& e) {
             collectedAt.push_back(*static_cast<const Vector3*>(e.m_data));
             tags.push_back(e.m_tag);
@@ -251,7 +251,7 @@ TEST_F(CollectibleSystemTest, CoinsDroppedTogetherStayInTheRoomTheyFellIn)
     // A big enemy drops five coins from one point: they start inside one another, and their
     // bounciness multiplied together must not shoot any of them through a wall, where no
     // player can reach it. The player stands far off, so no pull helps them back.
-    zttest::StandEye(world, Vector3(500.0f, 10.0f, 500.0f), true);
+    zttest::StandEye(world, Vector3(500.0f, 10.0f, 500.0f));
     WalledRoom room(world.m_physicsEngine);
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         for (const Vector3& at : {Vector3(0.0f, 5.0f, 0.0f), Vector3(11.0f, 5.0f, -11.0f)}) {

@@ -222,7 +222,7 @@ struct Dungeon {
         }
     }
     // The player is put there, or walks there from where the last frame left it.
-    void StandAt(float x, float z) { zttest::StandEye(app, Vector3(x, 5.0f, z), true); }
+    void StandAt(float x, float z) { zttest::StandEye(app, Vector3(x, 5.0f, z)); }
     void WalkTo(float x, float z) { zttest::WalkEyeTo(app, Vector3(x, 5.0f, z)); }
     LevelState& Level() { return app.Shared<LevelState>("LevelState"); }
     LevelLayout& Layout() { return app.Shared<LevelLayout>("LevelLayout"); }

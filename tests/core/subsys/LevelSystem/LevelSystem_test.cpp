@@ -216,7 +216,7 @@ TEST(LevelSystem, DoorsOpenInPlayAndCloseForAFight)
     // What the fade does at its end: the player is through, the level shows.
     play.app.m_messagingSystem.SendEventByName("TELEPORT_PLAYER_END", {});
     play.app.m_messagingSystem.SendEventByName("SHOW_DUNGEON", {});
-    zttest::StandEye(play.app, Vector3(80, 5, 80), true);
+    zttest::StandEye(play.app, Vector3(80, 5, 80));
     play.Frame();  // the doors open
 
     const std::vector<int32_t>& doors = play.gen.DoorProps();
@@ -224,7 +224,7 @@ TEST(LevelSystem, DoorsOpenInPlayAndCloseForAFight)
     for (int32_t door : doors)
         EXPECT_TRUE(play.Objects().m_instances[door].GetInstanceConst().m_hidden);
 
-    zttest::StandEye(play.app, Vector3(300, 5, 90), true);
+    zttest::StandEye(play.app, Vector3(300, 5, 90));
     play.app.Shared<ztengine::AISpawner>("AISpawner").m_enemyCount = 3;
     play.Frame(2);
     ASSERT_TRUE(play.gen.Fighting());
@@ -249,7 +249,7 @@ TEST(LevelSystem, SwitchingTheCollidersOffTwiceKeepsTheDoorsSolid)
     play.Frame();
     play.app.m_messagingSystem.SendEventByName("TELEPORT_PLAYER_END", {});
     play.app.m_messagingSystem.SendEventByName("SHOW_DUNGEON", {});
-    zttest::StandEye(play.app, Vector3(80, 5, 80), true);
+    zttest::StandEye(play.app, Vector3(80, 5, 80));
     play.Frame();  // the doors open
     // The first floor's bodies leave the world with the next physics step.
     play.app.m_physicsEngine.Update(1.0f / 60.0f);
@@ -284,7 +284,7 @@ TEST(LevelSystem, SwitchingTheCollidersOffTwiceKeepsTheDoorsSolid)
     play.Frame();
     for (int32_t door : doors)
         EXPECT_FALSE(doorHit(door));
-    zttest::StandEye(play.app, Vector3(300, 5, 90), true);
+    zttest::StandEye(play.app, Vector3(300, 5, 90));
     play.app.Shared<ztengine::AISpawner>("AISpawner").m_enemyCount = 3;
     play.Frame(2);
     ASSERT_TRUE(play.gen.Fighting());
@@ -439,7 +439,7 @@ TEST(LevelSystem, LightsPauseAndDebugKey)
     EXPECT_EQ(play.app.renderer.m_pointLights.size(), torches);
     // Dungeon: the sun goes off and the lamp follows the camera.
     state.m_level = 1;
-    zttest::StandEye(play.app, Vector3(80, 5, 80), true);
+    zttest::StandEye(play.app, Vector3(80, 5, 80));
     play.Frame(2);
     EXPECT_FALSE(play.app.renderer.m_directionalLightEnabled);
     ASSERT_EQ(play.app.renderer.m_pointLights.size(), torches + 1);

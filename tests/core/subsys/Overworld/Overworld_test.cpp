@@ -69,7 +69,7 @@ protected:
         printed = zttest::CaptureStdout([&] { hub->Init(); });
     }
     // The player is put there.
-    void StandAt(const Vector3& position) { zttest::StandEye(*app, position, true); }
+    void StandAt(const Vector3& position) { zttest::StandEye(*app, position); }
     void Frame(float dt = 1.0f / 60.0f)
     {
         printed += zttest::CaptureStdout([&] { hub->Update(dt); });
@@ -314,7 +314,7 @@ TEST_F(HubTest, PortalsTakeAPlayerWhoCrossesThemBetweenTwoFrames)
         if (c.move == Move::kWalk)
             zttest::WalkEyeTo(*app, target);
         else
-            zttest::StandEye(*app, target, true);
+            zttest::StandEye(*app, target);
         Frame();
         if (c.enters) {
             EXPECT_EQ(app->m_levelState->m_level, level);

@@ -27,7 +27,7 @@ class BlessingsTest : public ::testing::Test {
 protected:
     BlessingsTest()
     {
-        zttest::StandEye(world, Vector3(0.0f, 10.0f, 5.0f), true);
+        zttest::StandEye(world, Vector3(0.0f, 10.0f, 5.0f));
         world.renderer.SetCameraBasis(ztmath::Basis(Vector3(0, 0, -1), Vector3(0, 1, 0), true));
         notifications.Init();
         blessings.Init();
@@ -123,7 +123,7 @@ TEST_F(BlessingsTest, BlessingCostsRiseAndTakenChestsAreSkipped)
     EXPECT_EQ(world.upgradeQueue->m_messages.size(), 1u);
 
     // Out of reach the texts fade within a third of a second, and never below zero.
-    zttest::StandEye(world, Vector3(0.0f, 10.0f, 500.0f), true);
+    zttest::StandEye(world, Vector3(0.0f, 10.0f, 500.0f));
     for (int f = 0; f < 30; ++f)
         Frame();
     EXPECT_FLOAT_EQ(world.Text(blessings.m_promptText).color.w, 0.0f);
@@ -208,7 +208,7 @@ TEST_F(BlessingsTest, EveryChangeOfGoldPriceOrPadReachesTheTexts)
     for (const Step& step : steps) {
         world.gold->m_gold = step.gold;
         world.input.SetJoystickPresent(step.pad);
-        zttest::StandEye(world, Vector3(0.0f, 10.0f, step.inReach ? 5.0f : 500.0f), true);
+        zttest::StandEye(world, Vector3(0.0f, 10.0f, step.inReach ? 5.0f : 500.0f));
         Frame();
         Frame();
         const std::string where = std::to_string(step.gold) + (step.pad ? " gold, pad" : " gold, keys");

@@ -54,7 +54,7 @@ protected:
     ShopTest()
     {
         // Looking along -z from (0, 10, 15): the shrine at the origin is in reach.
-        zttest::StandEye(world, Vector3(0.0f, 10.0f, 15.0f), true);
+        zttest::StandEye(world, Vector3(0.0f, 10.0f, 15.0f));
         world.renderer.SetCameraBasis(Basis(kAlongMinusZ, Vector3(0, 1, 0), true));
         world.m_windowInfo.windowWidth = 1280;
         world.m_windowInfo.windowHeight = 800;

@@ -81,7 +81,7 @@ TEST(PlayerMovement, NearestSpotSpanAndBoxOfABentWay)
     way.StandAt({0.0f, 0.0f, 0.0f});
     for (int i = 1; i <= 2 * PlayerMovement::kMaxSpots; ++i)
         way.Add({static_cast<float>(i), 0.0f, 0.0f});
-    EXPECT_EQ(way.m_spotCount, PlayerMovement::kMaxSpots);
+    EXPECT_EQ(way.SegmentCount(), PlayerMovement::kMaxSpots - 1);
     EXPECT_EQ(way.End(), Vector3(2.0f * PlayerMovement::kMaxSpots, 0.0f, 0.0f));
 
     // One straight stretch.
