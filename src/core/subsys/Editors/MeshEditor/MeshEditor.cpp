@@ -237,10 +237,11 @@ void MeshEditor::Update(float)
         SetEditorPreviewHidden(*selected, false);
         CopyToField(m_nameField, sizeof(m_nameField), m_meshNames[static_cast<size_t>(selection)]);
         m_appliedSelection = selection;
-        m_zoom = 1.0f;  // each mesh opens framed whole
     }
 
     if (selected != nullptr) {
+        PlaceEditorPreview(*m_graphics, *selected);
+        TurnEditorPreview(*selected, m_turnAngle);
         if (Input* input = m_app->GetInput()) {
             if (input->IsKeyPressed(GLFW_KEY_MINUS)) {
                 ZoomOut();
@@ -249,9 +250,6 @@ void MeshEditor::Update(float)
                 ZoomIn();
             }
         }
-        TurnEditorPreview(*selected, m_turnAngle);
-        FrameEditorPreview(*m_graphics, *selected,
-                           EditorViewDistance(*m_graphics, *selected, m_zoom));
     }
 }
 
@@ -383,15 +381,15 @@ void MeshEditor::DeleteMesh()
 
 void MeshEditor::ZoomIn()
 {
-    if (SelectedPreview() != nullptr) {
-        m_zoom = StepEditorZoom(m_zoom, true);
+    if (const InstanceHandle* selected = SelectedPreview()) {
+        ScaleEditorPreview(*selected, kEditorZoomInFactor);
     }
 }
 
 void MeshEditor::ZoomOut()
 {
-    if (SelectedPreview() != nullptr) {
-        m_zoom = StepEditorZoom(m_zoom, false);
+    if (const InstanceHandle* selected = SelectedPreview()) {
+        ScaleEditorPreview(*selected, kEditorZoomOutFactor);
     }
 }
 
