@@ -23,6 +23,23 @@ GuiManager& Manager()
     return Gui::Instance().GetManager();
 }
 
+// The text broken into lines of at most `columns` characters, after a blank where there is one
+// (the blank stays at the end of its line, so the lines put together are the text again) and
+// within a word only where the word alone is longer than a line.
+std::string WrapToColumns(const std::string& text, size_t columns)
+{
+    std::string wrapped;
+    size_t lineStart = 0;
+    while (text.size() - lineStart > columns) {
+        const size_t blank = text.rfind(' ', lineStart + columns);
+        const size_t next = blank != std::string::npos && blank > lineStart ? blank + 1
+                                                                              : lineStart + columns;
+        wrapped += text.substr(lineStart, next - lineStart) + "\n";
+        lineStart = next;
+    }
+    return wrapped + text.substr(lineStart);
+}
+
 }  // namespace
 
 MeshEditor::MeshEditor(App* app)
@@ -313,7 +330,7 @@ void MeshEditor::CorrectSegments(const std::string& name, int& stacks, int& slic
         if (!note.empty()) {
             std::printf("%s\n", note.c_str());
             std::fflush(stdout);
-            m_status += "\n" + note;
+            m_status += "\n" + WrapToColumns(note, kStatusColumns);
         }
     }
 }
