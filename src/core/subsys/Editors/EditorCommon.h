@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/graphics/framework/MeshBounds.h"
 #include "core/graphics/framework/instance/Instances.h"
 #include "core/math/Basis.h"
 
@@ -66,32 +65,11 @@ ztmath::Basis EditorTurnBasis(float angle);
 // Sets the preview's orientation to EditorTurnBasis(angle); position and scale stay.
 void TurnEditorPreview(const InstanceHandle& preview, float angle);
 
-// Multiplies the preview's x, y and z scale; ignored for an empty handle.
+// Multiplies the preview's x, y and z scale; ignored for an empty handle. An axis whose scale
+// would leave the float's range (infinite after some 128 doublings, zero after some 149
+// halvings) keeps the last finite, non-zero value it had, so the preview never vanishes into a
+// scale no later step can bring back.
 void ScaleEditorPreview(const InstanceHandle& preview, float factor);
-
-// Framing (mesh and model editors): the preview is placed so that the middle of its bounds lies
-// in front of the camera at a distance where the whole object fits the view, whatever its size
-// (a dungeon-sized mesh or a character alike). Zooming multiplies that distance, so each step
-// moves by the same share of the way at any size.
-constexpr float kEditorZoomInStep = 0.8f;
-constexpr float kEditorZoomOutStep = 1.25f;
-// The share of the view's half-height the object's bounding sphere fills (90 degree view).
-constexpr float kEditorFramingFill = 0.5f;
-// Never closer than this, so a flat or empty mesh is not cut by the near plane.
-constexpr float kEditorMinimumDistance = 0.3f;
-// The zoom after one step in (true) or out, held within [1/1000, 1000].
-float StepEditorZoom(float zoom, bool in);
-// The bounds of the preview's mesh in its own space; all zero for an empty handle or a model
-// without a mesh.
-MeshBounds EditorPreviewBounds(Graphics3D& graphics, const InstanceHandle& preview);
-// The distance from the camera to the middle of the bounds at which they fit the view with a
-// margin, for the preview's scale.
-float EditorFramingDistance(const MeshBounds& bounds, const ztmath::Vector3& scale);
-// Moves the preview so that the middle of its bounds (turned and scaled as the preview is) lies
-// `distance` along the camera's forward vector; ignored for an empty handle.
-void FrameEditorPreview(Graphics3D& graphics, const InstanceHandle& preview, float distance);
-// The framing distance times the zoom, both for the preview as it is now.
-float EditorViewDistance(Graphics3D& graphics, const InstanceHandle& preview, float zoom);
 
 // Copies text into a fixed, zero-terminated field of `size` bytes, cutting what does not fit.
 void CopyToField(char* field, size_t size, const std::string& text);

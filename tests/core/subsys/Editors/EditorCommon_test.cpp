@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,34 @@ TEST_F(EditorStateTest, PreviewFloatsTwoUnitsAheadTurnsInPlaceAndZoomsCompoundin
     EXPECT_EQ(t.m_scale.z, 4.0f);
     EXPECT_FLOAT_EQ(t.m_basis.forward.x, std::sin(0.5f));
     EXPECT_FLOAT_EQ(t.m_basis.forward.z, std::cos(0.5f));
+}
+
+// Doubling or halving without end would reach an infinite or a zero scale, from which no
+// later step comes back: each axis stops at the last finite, non-zero value it reached.
+TEST_F(EditorStateTest, ZoomStopsAtTheLastFiniteNonZeroScaleOnEachAxis)
+{
+    const InstanceHandle& preview = previews[0];
+    ztengine::InstanceTransform& t = preview.GetInstance().m_transform;
+    t.m_scale = Vector3(1.0f, 3.0f, 0.5f);
+    for (int i = 0; i < 127; ++i)
+        ztengine::ScaleEditorPreview(preview, ztengine::kEditorZoomInFactor);
+    EXPECT_EQ(t.m_scale.x, std::ldexp(1.0f, 127));  // 127 doublings are all still finite
+    for (int i = 0; i < 200; ++i)
+        ztengine::ScaleEditorPreview(preview, ztengine::kEditorZoomInFactor);
+    EXPECT_EQ(t.m_scale.x, std::ldexp(1.0f, 127));
+    EXPECT_EQ(t.m_scale.y, std::ldexp(3.0f, 126));
+    EXPECT_EQ(t.m_scale.z, std::ldexp(1.0f, 127));
+    ztengine::ScaleEditorPreview(preview, ztengine::kEditorZoomOutFactor);
+    EXPECT_EQ(t.m_scale.x, std::ldexp(1.0f, 126));  // and the way back is open at once
+
+    for (int i = 0; i < 500; ++i)
+        ztengine::ScaleEditorPreview(preview, ztengine::kEditorZoomOutFactor);
+    const float smallest = std::numeric_limits<float>::denorm_min();  // 2^-149
+    EXPECT_EQ(t.m_scale.x, smallest);
+    EXPECT_EQ(t.m_scale.y, smallest);
+    EXPECT_EQ(t.m_scale.z, smallest);
+    ztengine::ScaleEditorPreview(preview, ztengine::kEditorZoomInFactor);
+    EXPECT_EQ(t.m_scale.x, 2.0f * smallest);
 }
 
 TEST(EditorTurn, BasisIsAFrameTurnedAboutUp)

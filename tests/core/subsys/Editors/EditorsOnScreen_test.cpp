@@ -2,7 +2,8 @@
 // virtual display): every editor state reached from the main menu and from every other editor
 // with a free, visible mouse the panels answer to, the way back to play where one grave accent
 // shows the debug GUI again, the panels laid out side by side, the mesh and
-// model previews framed whole, a key tapped within one frame seen by the game, and File, Quit
+// model previews two units ahead of the camera, a key tapped within one frame seen by the game,
+// the mesh editor's status line read whole, and File, Quit
 // ending the run through the normal shutdown. Pictures of each editor are saved under
 // "editors-on-screen/" in the test artefacts.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,8 @@
 #include "core/Win32App.h"
 #include "core/gui/Gui.h"
 #include "core/subsys/Editors/MeshEditor/MeshEditor.h"
+#include "core/subsys/Editors/ResourceEditorHarness.h"
+#include "core/graphics/framework/Graphics3D.h"
 #include "core/subsys/Editors/ModelEditor/ModelEditor.h"
 #include "support/AppFixture.h"
 #include "support/TestSupport.h"
@@ -163,7 +167,7 @@ private:
     std::unique_ptr<zttest::ScopedDisplay> m_onDisplay;
 };
 
-TEST_F(EditorsOnScreen, EachEditorFromEveryStateFreesTheMouseFramesItsPreviewAndQuitsCleanly)
+TEST_F(EditorsOnScreen, EachEditorFromEveryStateFreesTheMouseShowsItsPreviewAndQuitsCleanly)
 {
     ASSERT_EQ(glfwGetWindowAttrib(Window(), GLFW_FOCUSED), GLFW_TRUE);
 
@@ -235,47 +239,66 @@ TEST_F(EditorsOnScreen, EachEditorFromEveryStateFreesTheMouseFramesItsPreviewAnd
         EXPECT_FALSE(saved.empty()) << state;
     }
 
-    // The mesh and model previews are framed whole in the middle of the view: drawn with and
-    // without them, what changes is a sizeable shape that touches no edge of the free middle.
+    // The mesh and model previews stand two units along the camera's forward vector, in view
+    // in the middle of the picture: drawn with and without them, something there changes.
     ztengine::MeshEditor* meshes = game->FindSystem<ztengine::MeshEditor>();
     ztengine::ModelEditor* models = game->FindSystem<ztengine::ModelEditor>();
     ASSERT_TRUE(meshes != nullptr && models != nullptr);
-    const auto checkFramed = [&](const std::string& state, const ztengine::InstanceHandle& preview) {
+    ztengine::Graphics3D& graphics = *App().GetGraphics3D();
+    const auto checkAhead = [&](const std::string& state, const ztengine::InstanceHandle& preview) {
         // The pointer waits in a corner, away from the middle.
         glfwSetCursorPos(Window(), kWidth - 10, kHeight - 10);
         game->MoveCursor(kWidth - 10, kHeight - 10);
         Enter(state);
         Frames(1);
         ASSERT_NE(preview.m_batchPool, nullptr) << state;
+        const ztmath::Vector3 ahead =
+            graphics.GetCameraPosition() + graphics.GetCameraBasis().forward * 2.0f;
+        const ztmath::Vector3& at = preview.GetInstanceConst().m_transform.m_position;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(at[i], ahead[i], 1e-4f) << state << ", axis " << i;
         const std::vector<uint32_t> with = zttest::ReadWindow(Window(), kWidth, kHeight);
         // The editor shows its preview again in its next update: hide it for one drawn frame
         // from a state without systems, then come back.
         Enter("Default");
         const std::vector<uint32_t> without = zttest::ReadWindow(Window(), kWidth, kHeight);
         ASSERT_EQ(with.size(), without.size());
-        const std::vector<int> box = ChangedBox(without, with);
-        ASSERT_GE(box[0], 0) << state << ": the preview is not in view";
-        EXPECT_GT(box[0], 431) << state << ": the preview runs off the left";
-        EXPECT_LT(box[2], 858) << state << ": the preview runs off the right";
-        EXPECT_GT(box[1], 20) << state << ": the preview runs off the top";
-        EXPECT_LT(box[3], kHeight - 1) << state << ": the preview runs off the bottom";
-        EXPECT_GT(box[3] - box[1], kHeight / 6) << state << ": the preview is a speck";
+        EXPECT_GE(ChangedBox(without, with)[0], 0) << state << ": the preview is not in view";
     };
     ASSERT_FALSE(meshes->m_previews.empty());
-    checkFramed("MESH_EDITOR", meshes->m_previews.front());
-    checkFramed("MODEL_EDITOR", models->m_preview);
+    checkAhead("MESH_EDITOR", meshes->m_previews.front());
+    checkAhead("MODEL_EDITOR", models->m_preview);
 
-    // A tap of the equal-sign key within one frame zooms the mesh preview in by one step, and
-    // the step is a share of the distance.
+    // A tap of the equal-sign key within one frame doubles the mesh preview's scale, once.
     Enter("MESH_EDITOR");
     Frames(1);
-    const float zoom = meshes->m_zoom;
+    const ztengine::InstanceHandle& shown = meshes->m_previews.front();
+    const float scale = shown.GetInstanceConst().m_transform.m_scale.x;
     game->SendKeyToWindow(GLFW_KEY_EQUAL, GLFW_PRESS);
     game->SendKeyToWindow(GLFW_KEY_EQUAL, GLFW_RELEASE);
     Frames(1);
-    EXPECT_FLOAT_EQ(meshes->m_zoom, zoom * 0.8f) << "the tap was lost";
+    EXPECT_EQ(shown.GetInstanceConst().m_transform.m_scale.x, scale * 2.0f) << "the tap was lost";
     Frames(1);
-    EXPECT_FLOAT_EQ(meshes->m_zoom, zoom * 0.8f) << "the tap counted twice";
+    EXPECT_EQ(shown.GetInstanceConst().m_transform.m_scale.x, scale * 2.0f) << "the tap counted twice";
+
+    // A count the builders cannot take is said in the mesh editor's status line, every line
+    // whole inside the panel, with the builder's header open as it is to press "Create Mesh".
+    editortest::OpenHeader("Mesh Editor", "Non custom mesh");
+    std::snprintf(meshes->m_nameField, sizeof(meshes->m_nameField), "pipe");
+    *meshes->m_kindSelection = ztengine::MeshEditor::KindCylinder;
+    Frames(1);
+    meshes->m_cylinderStacks = 0;
+    meshes->m_cylinderSlices = 5000;
+    ImGui::SetWindowFocus("Mesh Editor");  // as the click on "Create Mesh" does
+    zttest::CaptureStdout([&] { editortest::PressButton(meshes->m_mainWindow, "Create Mesh"); });
+    Frames(2);
+    ASSERT_NE(meshes->m_status.find("5000 slices is out of range"), std::string::npos);
+    EXPECT_EQ(editortest::WhatHidesTheLastText("Mesh Editor", meshes->m_status),
+              std::vector<std::string>())
+        << meshes->m_status;
+    EXPECT_FALSE(zttest::SaveScreenshot(zttest::ReadWindow(Window(), kWidth, kHeight), kWidth,
+                                        kHeight, "editors-on-screen/MESH_EDITOR-note.png")
+                     .empty());
 
     // File, Quit: the run ends through the normal shutdown, which writes the settings back.
     fs::remove(game->WorkDir() / "config.ini");

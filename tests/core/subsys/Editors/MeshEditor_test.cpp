@@ -139,44 +139,60 @@ TEST_F(MeshEditorTest, SelectionShowsItsPreviewAheadAndKeysZoomEachPreviewOnItsO
     EXPECT_FALSE(Hidden(editor->m_previews[0]));
     EXPECT_EQ(events, (std::vector<std::string>{"SHOW_CUSTOM_CURSOR"}));
 
+    // The preview follows the camera: two units along its forward vector in every frame.
+    const auto expectAhead = [&](size_t index, const char* when) {
+        const ztmath::Vector3 ahead =
+            renderer.GetCameraPosition() + renderer.GetCameraBasis().forward * 2.0f;
+        const ztmath::Vector3& at = editor->m_previews[index].GetInstanceConst().m_transform.m_position;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(at[i], ahead[i], 1e-5f) << when << ", axis " << i;
+    };
+    renderer.SetCameraPosition(ztmath::Vector3(1.0f, 2.0f, 3.0f));
     Frame();
     EXPECT_STREQ(editor->m_nameField, "a");
-    // Framed: the middle of the mesh's bounds at its framing distance straight ahead.
-    const auto framedAt = [&](int index) {
-        const ztengine::InstanceHandle& preview = editor->m_previews[static_cast<size_t>(index)];
-        const ztengine::InstanceData& data = preview.GetInstanceConst();
-        const ztengine::MeshBounds bounds = ztengine::EditorPreviewBounds(renderer, preview);
-        const ztmath::Vector3 centre = data.m_transform.m_position +
-                                       data.m_transform.m_basis.right * bounds.m_center.x +
-                                       data.m_transform.m_basis.up * bounds.m_center.y +
-                                       data.m_transform.m_basis.forward * bounds.m_center.z;
-        return (centre - renderer.GetCameraPosition()).Length();
+    expectAhead(0, "first frame");
+    ztmath::Basis camera;
+    camera.Yaw(90.0f);
+    camera.Pitch(30.0f);
+    renderer.SetCameraBasis(camera);
+    renderer.SetCameraPosition(ztmath::Vector3(-40.0f, 5.0f, 7.5f));
+    Frame();
+    expectAhead(0, "camera moved and turned");
+
+    // Three taps of the equal-sign key make the scale 8 on every axis, "Zoom Out" then 4; the
+    // place stays two units ahead whatever the scale.
+    Key(GLFW_KEY_EQUAL);
+    Key(GLFW_KEY_EQUAL);
+    Key(GLFW_KEY_EQUAL);
+    const auto expectScale = [&](size_t index, float scale) {
+        const ztmath::Vector3& s = editor->m_previews[index].GetInstanceConst().m_transform.m_scale;
+        EXPECT_EQ(s.x, scale);
+        EXPECT_EQ(s.y, scale);
+        EXPECT_EQ(s.z, scale);
     };
-    const float framed = ztengine::EditorFramingDistance(
-        ztengine::EditorPreviewBounds(renderer, editor->m_previews[0]), ztmath::Vector3(1, 1, 1));
-    EXPECT_NEAR(framedAt(0), framed, 1e-4f);
-
-    // Zoom moves the preview, never resizes it, each step a share of the distance.
-    Key(GLFW_KEY_EQUAL);
-    Key(GLFW_KEY_EQUAL);
-    Key(GLFW_KEY_EQUAL);
-    EXPECT_FLOAT_EQ(editor->m_zoom, 0.8f * 0.8f * 0.8f);
-    EXPECT_NEAR(framedAt(0), framed * 0.512f, 1e-4f);
+    expectScale(0, 8.0f);
     Frame();  // a key held over from nothing does not zoom again
-    EXPECT_FLOAT_EQ(editor->m_zoom, 0.512f);
+    expectScale(0, 8.0f);
+    expectAhead(0, "zoomed in");
     Press(editor->m_listWindow, "Zoom Out");
-    EXPECT_FLOAT_EQ(editor->m_zoom, 0.64f);
+    expectScale(0, 4.0f);
     Key(GLFW_KEY_MINUS);
-    EXPECT_FLOAT_EQ(editor->m_zoom, 0.8f);
-    EXPECT_EQ(ScaleOf(0), 1.0f);
+    expectScale(0, 2.0f);
+    Press(editor->m_listWindow, "Zoom In");
+    expectScale(0, 4.0f);
 
-    // Another mesh opens framed whole.
+    // Another mesh keeps its own scale; coming back shows the first one still four times as large.
     *editor->m_meshSelection = 1;
     Frame();
     EXPECT_TRUE(Hidden(editor->m_previews[0]));
     EXPECT_FALSE(Hidden(editor->m_previews[1]));
-    EXPECT_EQ(editor->m_zoom, 1.0f);
-    EXPECT_EQ(ScaleOf(1), 1.0f);
+    expectScale(1, 1.0f);
+    expectAhead(1, "second mesh");
+    *editor->m_meshSelection = 0;
+    Frame();
+    expectScale(0, 4.0f);
+    *editor->m_meshSelection = 1;
+    Frame();
 
     // A window closed with its close box is back in the next frame.
     Gui().GetGuiWindow(editor->m_listWindow)->visible = false;
@@ -283,6 +299,10 @@ TEST_F(MeshEditorTest, ACountTheBuildersCorrectIsShownSavedAndBuiltAlike)
           "mesh \"ring\": -2 slices is out of range, building it with 1"}},
         {"spike", MeshEditor::KindCone, &editor->m_coneStacks, &editor->m_coneSlices, 4, 6, 4, 6,
          7, {}},
+        {"a_sphere_whose_name_is_longer_than_a_line_of_the_panel", MeshEditor::KindSphere,
+         &editor->m_sphereStacks, &editor->m_sphereSlices, 2000, 8, 1024, 8, 3,
+         {"mesh \"a_sphere_whose_name_is_longer_than_a_line_of_the_panel\": 2000 stacks is out "
+          "of range, building it with 1024"}},
     };
     // The mesh the builders make from a kind's stacks and slices, built here without the editor.
     const auto buildDirectly = [&](MeshEditor::Kind kind, uint32_t stacks, uint32_t slices) {
@@ -304,13 +324,27 @@ TEST_F(MeshEditorTest, ACountTheBuildersCorrectIsShownSavedAndBuiltAlike)
         *c.slices = c.typedSlices;
         const std::string printed =
             zttest::CaptureStdout([&] { Press(editor->m_mainWindow, "Create Mesh"); });
+        // The status line says each note whole, broken where the panel's line ends; standard
+        // output has each on one line.
         std::string status = std::string(c.name) + " created.";
         std::string lines;
         for (const std::string& note : c.notes) {
-            status += "\n" + note;
+            status += note;
             lines += note + "\n";
         }
-        EXPECT_EQ(editor->m_status, status) << c.name;
+        std::string shown = editor->m_status;
+        size_t longest = 0;
+        // The notes' lines: the first line is the name followed by " created.".
+        for (size_t start = std::min(shown.find('\n'), shown.size()) + 1; start <= shown.size();) {
+            const size_t end = std::min(shown.find('\n', start), shown.size());
+            std::string line = shown.substr(start, end - start);
+            line.erase(line.find_last_not_of(' ') + 1);
+            longest = std::max(longest, line.size());
+            start = end + 1;
+        }
+        EXPECT_LE(longest, MeshEditor::kStatusColumns) << shown;
+        shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+        EXPECT_EQ(shown, status) << c.name;
         EXPECT_EQ(printed, lines) << c.name;
         // The fields show what was built ...
         EXPECT_EQ(*c.stacks, c.builtStacks) << c.name;

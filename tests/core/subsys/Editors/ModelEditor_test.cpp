@@ -92,14 +92,25 @@ TEST_F(ModelEditorTest, SelectingAModelSetsPreviewDropDownsAndAnimationsAndReset
     EXPECT_EQ(*editor->m_materialSelection, 0);
     EXPECT_EQ(editor->m_chosenAnimations, (std::vector<std::string>{""}));
 
-    Press(editor->m_listWindow, "Zoom In");
-    EXPECT_FLOAT_EQ(editor->m_zoom, 0.8f);
-    EXPECT_EQ(Preview().m_transform.m_scale.y, 1.0f);
+    // Three clicks of "Zoom In" make the scale 8 on every axis, one "Zoom Out" 4, and another
+    // model opens at scale 1.
+    const auto expectScale = [&](float scale) {
+        EXPECT_EQ(Preview().m_transform.m_scale.x, scale);
+        EXPECT_EQ(Preview().m_transform.m_scale.y, scale);
+        EXPECT_EQ(Preview().m_transform.m_scale.z, scale);
+    };
+    for (int i = 0; i < 3; ++i)
+        Press(editor->m_listWindow, "Zoom In");
+    expectScale(8.0f);
+    Frame();
+    expectScale(8.0f);
+    Press(editor->m_listWindow, "Zoom Out");
+    expectScale(4.0f);
     *editor->m_modelSelection = 1;
     Frame();
     EXPECT_EQ(PreviewModel().m_mesh, meshes->GetMesh("ball"));
     EXPECT_EQ(PreviewModel().m_material, materials->GetMaterialHandle("stone"));
-    EXPECT_EQ(editor->m_zoom, 1.0f);
+    expectScale(1.0f);
     EXPECT_EQ(*editor->m_meshSelection, 0);
     EXPECT_EQ(*editor->m_materialSelection, 1);
     EXPECT_EQ(editor->m_chosenAnimations,
@@ -146,17 +157,19 @@ TEST_F(ModelEditorTest, PreviewIsAnimatedOnAClockThatWrapsAndTurnedPitchRollThen
         EXPECT_NEAR(shown.up[i], expected.up[i], 1e-5f);
     }
     EXPECT_GT((shown.forward - yawFirst.forward).Length(), 0.1f);
-    // The middle of the model's bounds, turned with it, sits at its framing distance ahead.
-    const ztengine::MeshBounds bounds = ztengine::EditorPreviewBounds(renderer, editor->m_preview);
-    const ztmath::Vector3 centre = Preview().m_transform.m_position +
-                                   shown.right * bounds.m_center.x + shown.up * bounds.m_center.y +
-                                   shown.forward * bounds.m_center.z;
+    // Placed two units along the camera's forward vector in every frame, wherever the camera
+    // goes and whatever the preview's turn and scale.
+    ztmath::Basis camera;
+    camera.Yaw(-60.0f);
+    camera.Pitch(-20.0f);
+    renderer.SetCameraBasis(camera);
+    renderer.SetCameraPosition(ztmath::Vector3(12.0f, -3.0f, 0.5f));
+    Press(editor->m_listWindow, "Zoom In");
+    Frame();
     const ztmath::Vector3 ahead =
-        renderer.GetCameraPosition() +
-        renderer.GetCameraBasis().forward *
-            ztengine::EditorFramingDistance(bounds, ztmath::Vector3(1, 1, 1));
+        renderer.GetCameraPosition() + renderer.GetCameraBasis().forward * 2.0f;
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(centre[i], ahead[i], 1e-4f);
+        EXPECT_NEAR(Preview().m_transform.m_position[i], ahead[i], 1e-5f) << "axis " << i;
 }
 
 TEST_F(ModelEditorTest, AnimationRowsAreAddedOnceAndRemovedBySelection)

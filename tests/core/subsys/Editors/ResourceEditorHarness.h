@@ -4,8 +4,13 @@
 // shared data, the editor states, the cursor events recorded, and the CPU-only renderer.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cfloat>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -35,6 +40,54 @@ inline void PressButton(int window, const std::string& label)
         }
     }
     ADD_FAILURE() << "no button " << label;
+}
+
+// Opens a collapsing header of a panel that has been drawn, as a click on it would.
+inline void OpenHeader(const char* panel, const char* header)
+{
+    ImGuiWindow* window = ImGui::FindWindowByName(panel);
+    ASSERT_NE(window, nullptr) << panel;
+    window->StateStorage.SetInt(window->GetID(header), 1);
+}
+
+// What keeps a developer from reading a text drawn last in a panel, at the left of its content,
+// as the panel stood in the last drawn frame: a line its right edge cuts, the text below the
+// panel's visible part, or a panel in front of the text. Nothing when it is read whole.
+inline std::vector<std::string> WhatHidesTheLastText(const char* panel, const std::string& text)
+{
+    const ImGuiWindow* window = ImGui::FindWindowByName(panel);
+    if (window == nullptr || !window->Active)
+        return {std::string("no panel ") + panel};
+    ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    const ImRect visible = window->InnerClipRect;
+    const float left = window->Pos.x + window->WindowPadding.x;
+    std::vector<std::string> hidden;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (left + font->CalcTextSizeA(font->FontSize, FLT_MAX, 0.0f, line.c_str()).x >
+            visible.Max.x)
+            hidden.push_back("cut at the right edge: " + line);
+        start = end + 1;
+    }
+    // The content ends with the text.
+    const float bottom = window->DC.CursorMaxPos.y;
+    const ImRect drawn(left, bottom - ImGui::GetTextLineHeight() *
+                                          static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1),
+                       visible.Max.x, bottom);
+    if (drawn.Max.y > visible.Max.y + 1.0f)
+        hidden.push_back("below the panel's visible part");
+    bool inFront = false;
+    for (const ImGuiWindow* other : ImGui::GetCurrentContext()->Windows) {
+        if (other == window) {
+            inFront = true;
+            continue;
+        }
+        if (inFront && other->Active && other->ParentWindow == nullptr &&
+            other->Rect().Overlaps(drawn))
+            hidden.push_back(std::string("under the panel ") + other->Name);
+    }
+    return hidden;
 }
 
 class ResourceEditorTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -141,6 +142,8 @@ protected:
         editortest::WriteBytes(work / "material.init", materialList);
         editortest::WriteBytes(work / "mesh.init", meshList);
         editortest::WriteBytes(work / "model.init", modelList);
+        if (!windowConfig.empty())
+            editortest::WriteBytes(work / "config.ini", windowConfig);
         zttest::AppFixtureOptions options;
         options.workDir = work;
         options.beforeInit = [](Win32App& app) {
@@ -187,6 +190,8 @@ protected:
     }
 
     fs::path work;
+    // The window's "config.ini" when not empty, else the workspace's own.
+    std::string windowConfig;
     std::unique_ptr<zttest::AppFixture> game;
     std::string printed;
 };
@@ -294,6 +299,8 @@ fs::path SaveScreen(Win32App& app, const std::string& name)
 
 TEST_F(EditorsInGame, EachEditorStateShowsItsWindowsAndPreview)
 {
+    // The size the game opens with when "config.ini" does not say otherwise.
+    windowConfig = "{\"w\":800,\"h\":600,\"fullscreen\":false,\"vsync\":false}";
     Start("[" + kGoldMaterial + "," + kStoneMaterial + "]", "[" + kCoinMesh + "," + kBallMesh + "]",
           "[" + kCoinModelRecord + "," + kBallModelRecord + "]");
     FinishLoading();
@@ -317,6 +324,33 @@ TEST_F(EditorsInGame, EachEditorStateShowsItsWindowsAndPreview)
     const ztengine::WindowInfo& info = Game().m_windowInfo;
     const int width = static_cast<int>(info.windowWidth);
     const int height = static_cast<int>(info.windowHeight);
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 600);
+
+    // The mesh editor as a developer first meets it at this size, its panels where they open:
+    // counts the builders cannot take are said in the status line, every line whole inside the
+    // panel.
+    {
+        MeshEditor& editor = *g_watch.meshEditor;
+        Game().ChangeState("MESH_EDITOR");
+        Frames(2);
+        editortest::OpenHeader("Mesh Editor", "Non custom mesh");
+        std::snprintf(editor.m_nameField, sizeof(editor.m_nameField), "pipe");
+        *editor.m_kindSelection = MeshEditor::KindCylinder;
+        Frames(1);
+        editor.m_cylinderStacks = 0;
+        editor.m_cylinderSlices = 5000;
+        // The click on "Create Mesh" brings its panel to the front.
+        ImGui::SetWindowFocus("Mesh Editor");
+        Press(editor.m_mainWindow, "Create Mesh");
+        Frames(28);
+        ASSERT_NE(editor.m_status.find("5000 slices is out of range"), std::string::npos);
+        EXPECT_EQ(editortest::WhatHidesTheLastText("Mesh Editor", editor.m_status),
+                  std::vector<std::string>())
+            << editor.m_status;
+        SaveScreen(Game(), "MESH_EDITOR-note");
+    }
+
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.state);
         Game().ChangeState(screen.state);

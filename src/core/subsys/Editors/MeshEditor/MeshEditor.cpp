@@ -23,6 +23,23 @@ GuiManager& Manager()
     return Gui::Instance().GetManager();
 }
 
+// The text broken into lines of at most `columns` characters, after a blank where there is one
+// (the blank stays at the end of its line, so the lines put together are the text again) and
+// within a word only where the word alone is longer than a line.
+std::string WrapToColumns(const std::string& text, size_t columns)
+{
+    std::string wrapped;
+    size_t lineStart = 0;
+    while (text.size() - lineStart > columns) {
+        const size_t blank = text.rfind(' ', lineStart + columns);
+        const size_t next = blank != std::string::npos && blank > lineStart ? blank + 1
+                                                                              : lineStart + columns;
+        wrapped += text.substr(lineStart, next - lineStart) + "\n";
+        lineStart = next;
+    }
+    return wrapped + text.substr(lineStart);
+}
+
 }  // namespace
 
 MeshEditor::MeshEditor(App* app)
@@ -237,10 +254,11 @@ void MeshEditor::Update(float)
         SetEditorPreviewHidden(*selected, false);
         CopyToField(m_nameField, sizeof(m_nameField), m_meshNames[static_cast<size_t>(selection)]);
         m_appliedSelection = selection;
-        m_zoom = 1.0f;  // each mesh opens framed whole
     }
 
     if (selected != nullptr) {
+        PlaceEditorPreview(*m_graphics, *selected);
+        TurnEditorPreview(*selected, m_turnAngle);
         if (Input* input = m_app->GetInput()) {
             if (input->IsKeyPressed(GLFW_KEY_MINUS)) {
                 ZoomOut();
@@ -249,9 +267,6 @@ void MeshEditor::Update(float)
                 ZoomIn();
             }
         }
-        TurnEditorPreview(*selected, m_turnAngle);
-        FrameEditorPreview(*m_graphics, *selected,
-                           EditorViewDistance(*m_graphics, *selected, m_zoom));
     }
 }
 
@@ -315,7 +330,7 @@ void MeshEditor::CorrectSegments(const std::string& name, int& stacks, int& slic
         if (!note.empty()) {
             std::printf("%s\n", note.c_str());
             std::fflush(stdout);
-            m_status += "\n" + note;
+            m_status += "\n" + WrapToColumns(note, kStatusColumns);
         }
     }
 }
@@ -383,15 +398,15 @@ void MeshEditor::DeleteMesh()
 
 void MeshEditor::ZoomIn()
 {
-    if (SelectedPreview() != nullptr) {
-        m_zoom = StepEditorZoom(m_zoom, true);
+    if (const InstanceHandle* selected = SelectedPreview()) {
+        ScaleEditorPreview(*selected, kEditorZoomInFactor);
     }
 }
 
 void MeshEditor::ZoomOut()
 {
-    if (SelectedPreview() != nullptr) {
-        m_zoom = StepEditorZoom(m_zoom, false);
+    if (const InstanceHandle* selected = SelectedPreview()) {
+        ScaleEditorPreview(*selected, kEditorZoomOutFactor);
     }
 }
 

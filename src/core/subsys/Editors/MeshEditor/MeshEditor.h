@@ -18,6 +18,10 @@ class MeshManager;
 class MeshEditor : public Subsystem {
 public:
     static constexpr size_t kNameFieldSize = 64;
+    // Characters of the debug GUI's font (7 pixels each) that fit a line of the "Mesh Editor"
+    // panel, 420 pixels wide at every window size, with room for its padding and scroll bar.
+    // The panel draws the status line as it is, without wrapping it.
+    static constexpr size_t kStatusColumns = 50;
 
     // Kind indices of "Non custom mesh list".
     enum Kind : int32_t { KindPlane, KindCube, KindCone, KindCylinder, KindSphere, KindTorus };
@@ -41,7 +45,8 @@ public:
     void HideBuilderFields();
 
     // The stacks and slices of a mesh about to be created, brought to what the builders take;
-    // each correction is printed and added to the status line.
+    // each correction is printed whole and added to the status line broken into lines of at
+    // most kStatusColumns characters.
     void CorrectSegments(const std::string& name, int& stacks, int& slices);
 
     // The buttons.
@@ -96,8 +101,6 @@ public:
     MeshManager* m_meshes;
     int32_t m_editorMaterial = 0;
     float m_turnAngle = 0.0f;
-    // The viewing distance as a share of the framing distance of the selected mesh.
-    float m_zoom = 1.0f;
 
 private:
     // The preview job of a mapped name.
