@@ -137,7 +137,7 @@ void GLFWInput::SetCursorEnabled(bool enabled)
     // Without a window the mode is kept here, so that a captured cursor still turns the view.
     m_cursorCaptured = !enabled;
     if (GLFWwindow* window = CurrentWindow())
-        glfwSetInputMode(window, GLFW_CURSOR, enabled ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+        SetCursorMode(window, enabled ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
 }
 
 void GLFWInput::SetCursorHidden(bool hidden)
@@ -145,7 +145,34 @@ void GLFWInput::SetCursorHidden(bool hidden)
     // Hidden or shown, the cursor is no longer captured, as with a window.
     m_cursorCaptured = false;
     if (GLFWwindow* window = CurrentWindow())
-        glfwSetInputMode(window, GLFW_CURSOR, hidden ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
+        SetCursorMode(window, hidden ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
+}
+
+void GLFWInput::SetCursorMode(GLFWwindow* window, int mode)
+{
+    // A capture parks the pointer in the window's middle; freeing it, GLFW puts the pointer back
+    // where it was but keeps the middle on record as where it is (it reads the pointer before
+    // putting it back, and the park's own move may reach it only after). The mouse's next move
+    // onto the middle would then be taken for no move at all: after a menu screen that captured
+    // the pointer on leaving, one move onto the button in the middle of the next one was lost.
+    // Once that stray move has been read with the next frame's events, GLFW reads the pointer
+    // again.
+    if (mode != GLFW_CURSOR_DISABLED && glfwGetInputMode(window, GLFW_CURSOR) == GLFW_CURSOR_DISABLED)
+        m_rereadPointer = true;
+    glfwSetInputMode(window, GLFW_CURSOR, mode);
+}
+
+void GLFWInput::RereadPointer()
+{
+    GLFWwindow* window = CurrentWindow();
+    if (window == nullptr)
+        return;
+    const int mode = glfwGetInputMode(window, GLFW_CURSOR);
+    if (mode == GLFW_CURSOR_DISABLED)
+        return;
+    // GLFW reads the pointer on every change of mode: through the other free mode and back.
+    glfwSetInputMode(window, GLFW_CURSOR, mode == GLFW_CURSOR_HIDDEN ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+    glfwSetInputMode(window, GLFW_CURSOR, mode);
 }
 
 ztmath::Vector2 GLFWInput::GetCursorPositionFromCenter()
@@ -271,6 +298,10 @@ void GLFWInput::BeginFrame(double now)
         m_keyTapped[k] = false;
     }
     m_frameStart = now;
+    if (m_rereadPointer) {
+        m_rereadPointer = false;
+        RereadPointer();
+    }
 }
 
 float GLFWInput::GetKeyHeldShare(unsigned key)
