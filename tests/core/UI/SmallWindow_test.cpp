@@ -251,15 +251,14 @@ TEST_P(SmallWindow, EveryScreenFitsAndEveryControlIsClickable)
     road.Run(2);
     ExpectWholeInWindow(road, size, "pause");
     SaveAndLook(road, "pause");
+    ClickAt(road, 0.0, 0.0);  // Settings
+    ASSERT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << road.State();
+    ClickAt(road, 400.0, -300.0);  // Back
+    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    // From here the mouse moves on the display.
     road.Game().ReadWindowEvents(true);
     MoveMouseOnDisplay(road, -600.0, 350.0);  // off every button
     road.Run(2);
-    MoveMouseOnDisplay(road, 0.0, 0.0);  // Settings
-    ClickHere(road);
-    ASSERT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << road.State();
-    MoveMouseOnDisplay(road, 400.0, -300.0);  // Back
-    ClickHere(road);
-    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
     MoveMouseOnDisplay(road, 0.0, -100.0);  // How to play
     ClickHere(road);
     ASSERT_TRUE(WaitForState(road, "HOWTOPLAY_STATE", 3)) << road.State();
