@@ -152,14 +152,21 @@ void GLFWInput::SetCursorMode(GLFWwindow* window, int mode)
 {
     // A capture parks the pointer in the window's middle; freeing it, GLFW puts the pointer back
     // where it was but keeps the middle on record as where it is (it reads the pointer before
-    // putting it back, and the park's own move may reach it only after). The mouse's next move
-    // onto the middle would then be taken for no move at all: after a menu screen that captured
-    // the pointer on leaving, one move onto the button in the middle of the next one was lost.
-    // Once that stray move has been read with the next frame's events, GLFW reads the pointer
-    // again.
-    if (mode != GLFW_CURSOR_DISABLED && glfwGetInputMode(window, GLFW_CURSOR) == GLFW_CURSOR_DISABLED)
-        m_rereadPointer = true;
+    // putting it back). The mouse's next move onto the middle would then be taken for no move at
+    // all: after a menu screen that captured the pointer on leaving, one move onto the button in
+    // the middle of the next screen was lost. So GLFW is made to read the pointer again once it is
+    // free, but only after the park's own move has come in with the window's events: read before,
+    // that stray move would be taken for the player's. m_rereadPointer: a capture began since the
+    // events were last read.
+    const bool captured = glfwGetInputMode(window, GLFW_CURSOR) == GLFW_CURSOR_DISABLED;
     glfwSetInputMode(window, GLFW_CURSOR, mode);
+    if (mode == GLFW_CURSOR_DISABLED) {
+        if (!captured)
+            m_rereadPointer = true;
+        return;
+    }
+    if (captured && !m_rereadPointer)
+        RereadPointer();
 }
 
 void GLFWInput::RereadPointer()
@@ -298,6 +305,7 @@ void GLFWInput::BeginFrame(double now)
         m_keyTapped[k] = false;
     }
     m_frameStart = now;
+    // A capture that began and ended in the last frame: its park's move has come in now.
     if (m_rereadPointer) {
         m_rereadPointer = false;
         RereadPointer();
