@@ -73,19 +73,6 @@ WindowPlacement WindowedPlacement(const WindowInfo& info)
             static_cast<int>(info.windowWidth), static_cast<int>(info.windowHeight)};
 }
 
-ztmath::Vector2 CursorInWindowSpace(double x, double y, const WindowInfo& info)
-{
-    const double w = info.windowWidth;
-    const double h = info.windowHeight;
-    // A fullscreen window spans the screen while the game lays out its menus in the configured
-    // size; windowed, the position already is in that space.
-    const double sw = info.fullscreen ? info.screenWidth : w;
-    const double sh = info.fullscreen ? info.screenHeight : h;
-    if (sw <= 0.0 || sh <= 0.0)
-        return {static_cast<float>(x), static_cast<float>(y)};
-    return {static_cast<float>(x / sw * w), static_cast<float>(y / sh * h)};
-}
-
 bool IsUsableWindowSize(uint32_t width, uint32_t height)
 {
     return width >= 1 && height >= 1 && width <= kMaxWindowSide && height <= kMaxWindowSide;
@@ -242,7 +229,10 @@ ztmath::Vector2 Win32App::GetCursorPosition()
     double y = 0.0;
     if (m_contextWindow != nullptr)
         glfwGetCursorPos(m_contextWindow, &x, &y);
-    return CursorInWindowSpace(x, y, m_windowInfo);
+    // In the menus' layout space: units of the 2D layer from its top-left corner, y down.
+    const LayerMapping& layer = m_graphics2D.GetMapping();
+    const ztmath::Vector2 point = layer.ToLayer(static_cast<float>(x), static_cast<float>(y));
+    return {point.x + layer.GetLayerSize().x / 2.0f, layer.GetLayerSize().y / 2.0f - point.y};
 }
 
 void Win32App::IconifyWindow()
@@ -358,6 +348,7 @@ bool Win32App::Init()
     ui.m_windowWidth = static_cast<int>(m_windowInfo.windowWidth);
     ui.m_windowHeight = static_cast<int>(m_windowInfo.windowHeight);
     ui.m_refInput = &m_input;
+    ui.m_layerMapping = &m_graphics2D.GetMapping();
 
     for (Serializer* serializer : m_serializers) {
         serializer->Load();
@@ -367,9 +358,10 @@ bool Win32App::Init()
     const int width = static_cast<int>(m_windowInfo.windowWidth);
     const int height = static_cast<int>(m_windowInfo.windowHeight);
     m_renderer.Init(width, height, width, height);
+    // Laid out for the configured window before fullscreen shows it on the screen.
+    m_graphics2D.Init(width, height);
     if (m_windowInfo.fullscreen)
         SetWindowMode(true);
-    m_graphics2D.Init(width, height);
 
     m_physicsEngine.m_debugDrawShape = [this](const ztmath::Vector3& position,
                                                   const ztmath::Vector3& dimensions,
@@ -883,6 +875,7 @@ void Win32App::SetViewportSize(int width, int height)
     viewport.width = static_cast<int32_t>(width);
     viewport.height = static_cast<int32_t>(height);
     m_graphics3D->ApplyViewport();
+    m_graphics2D.ShowOn(width, height);
 }
 
 void Win32App::PassWindowToMenus()
@@ -1004,28 +997,10 @@ void Win32App::UpdateCustomCursor()
         return;
     m_input.SetCursorHidden(true);
 
-    const float x = cursor[0];
-    const float y = cursor[1];
-    const float w = static_cast<float>(m_windowInfo.windowWidth);
-    const float h = static_cast<float>(m_windowInfo.windowHeight);
-    float px;
-    float py;
-    if (!m_windowInfo.fullscreen) {
-        px = x - w / 2.0f;
-        py = h / 2.0f - y;
-    } else {
-        const float sw = static_cast<float>(m_windowInfo.screenWidth);
-        const float sh = static_cast<float>(m_windowInfo.screenHeight);
-        px = (x - sw / 2.0f) / (sw / w);
-        py = (sh / 2.0f - y) / (sh / h);
-    }
-    // The pointer is a sprite of the 2D layer, which a window smaller than its layout shows
-    // shrunk: its tip goes where the cursor is in layer units.
-    const float layer = m_graphics2D.GetLayerScale();
-    px /= layer;
-    py /= layer;
+    // The pointer is a sprite of the 2D layer: its top-left corner goes where the cursor is on it.
+    const ztmath::Vector2 tip = m_graphics2D.GetMapping().ToLayer(cursor[0], cursor[1]);
     const ztmath::Vector2 scale = m_pointerSprite.GetScale();
-    m_pointerSprite.SetPosition(px + scale.x / 2.0f, py - scale.y / 2.0f);
+    m_pointerSprite.SetPosition(tip.x + scale.x / 2.0f, tip.y - scale.y / 2.0f);
 }
 
 }  // namespace ztengine

@@ -76,9 +76,6 @@ WindowPlacement CentredPlacement(const WindowInfo& info);
 // of the configured size from the corner.
 WindowPlacement FullscreenPlacement(const WindowInfo& info);
 WindowPlacement WindowedPlacement(const WindowInfo& info);
-// A cursor position of the window (x, y from its top-left corner) in the configured window's
-// pixels: a fullscreen window's positions are scaled down from the screen size.
-ztmath::Vector2 CursorInWindowSpace(double x, double y, const WindowInfo& info);
 // Whether a window of this size can be made (1 to 16384 pixels on each side).
 bool IsUsableWindowSize(uint32_t width, uint32_t height);
 

@@ -319,6 +319,8 @@ void AppFixture::Deliver()
         m_events.front()(*m_app);
         m_events.pop_front();
     }
+    if (m_readWindowEvents && m_app->GetWindow() != nullptr)
+        glfwPollEvents();
 }
 
 void AppFixture::RunFrames(int n, const std::function<void(int frame)>& beforeFrame)

@@ -127,6 +127,10 @@ public:
     void ReleaseMouseButton(int button);
     void MoveCursor(double x, double y);
     void Focus(bool focused);
+    // While on, every frame also reads what the display itself sent the window (pointer moves
+    // made on the display, and those that GLFW makes when it captures and frees the pointer),
+    // after the events queued here.
+    void ReadWindowEvents(bool read) { m_readWindowEvents = read; }
     // The same events as the window itself would deliver them: through the callbacks GLFW holds
     // on the window when the next frame polls (the game's, or the debug GUI's while it has the
     // input), so they take the routing a player's keys and clicks take.
@@ -151,6 +155,7 @@ private:
     std::filesystem::path m_workDir;
     std::filesystem::path m_previousDir;
     std::deque<std::function<void(ztengine::Win32App&)>> m_events;
+    bool m_readWindowEvents = false;
     std::map<int, ztengine::PadPoll> m_pads;
     int64_t m_ticks = 1'000'000'000;
     int64_t m_ticksPerFrame = 0;

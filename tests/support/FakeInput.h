@@ -40,6 +40,13 @@ public:
     }
     // The pointer on the 2D layer: origin at the window centre, y up.
     void SetCursorFromCenter(const ztmath::Vector2& at) { m_fromCenter = at; }
+    // The player's mouse at a window pixel (from the top left), which is not one of the moves
+    // the game made.
+    void MoveMouse(float x, float y)
+    {
+        m_position[0] = x;
+        m_position[1] = y;
+    }
 
     // The application's end-of-frame input update: pressed becomes held, released becomes up,
     // the cursor delta is spent.

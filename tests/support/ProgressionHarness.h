@@ -47,8 +47,11 @@ public:
         m_graphics3DService = &renderer;
         m_graphics2DService = &graphics2D;
         m_inputService = &input;
-        // The pointer starts off every element of the menus.
-        input.SetCursorFromCenter(ztmath::Vector2(-5000.0f, -5000.0f));
+        // The 2D layer of the window the screens are laid out for; the pointer starts off every
+        // element of the menus.
+        graphics2D.LayOut(1280, 800);
+        ztengine::UIElementManager::GetInstance().m_layerMapping = &graphics2D.GetMapping();
+        input.MoveMouse(-5000.0f, -5000.0f);
         for (const char* name : {"COIN_COLLECT", "DROP_COIN", "EVENT_RESTART", "NEW_DUNGEON_GENERATED",
                                  "PLAYER_GOT_POWERUP", "PLAY_DREV_SFX_NOT_ENUFF_GOLD",
                                  "PLAY_DREV_SFX_CANT_DO_THAT", "SHOW_CUSTOM_CURSOR", "HIDE_CUSTOM_CURSOR"}) {
@@ -97,6 +100,12 @@ public:
         return n;
     }
 
+    // The player's mouse over a point of the 2D layer.
+    void PointAt(const ztmath::Vector2& at)
+    {
+        const ztmath::Vector2 pixel = graphics2D.GetMapping().ToSurface(at);
+        input.MoveMouse(pixel.x, pixel.y);
+    }
     // The 2D layer's text by index.
     ztengine::TextEntry& Text(uint32_t index) { return *graphics2D.GetTextManager().GetTextEntry(index); }
     static ztengine::UIElement& Element(int32_t index)

@@ -78,39 +78,12 @@ void UIElementManager::SetVisible(int index, bool visible)
         element->m_sprite.SetVisible(visible);
 }
 
-ztmath::Vector2 UIElementManager::LayerToScreenScale() const
-{
-    const float width = static_cast<float>(m_windowWidth);
-    const float height = static_cast<float>(m_windowHeight);
-    const float layer = LayerScale(width, height);
-    if (!m_fullscreen)
-        return {layer, layer};
-    return {static_cast<float>(m_screenWidth) / width * layer, static_cast<float>(m_screenHeight) / height * layer};
-}
-
 bool UIElementManager::IsMouseOver(UIElement& element)
 {
     assert(m_refInput);
-    ztmath::Vector2 p;
-    if (!m_fullscreen) {
-        p = m_refInput->GetCursorPositionFromCenter();
-    } else {
-        const float* cursor = m_refInput->GetCursorPosition();
-        p = ztmath::Vector2(cursor[0] - static_cast<float>(m_screenWidth) / 2.0f,
-                            static_cast<float>(m_screenHeight) / 2.0f - cursor[1]);
-    }
-    // The rectangle is taken to screen pixels rather than the cursor to layer units, so that a
-    // point on its edge stays on it whatever the scale.
-    const ztmath::Vector2 c = element.m_sprite.GetPosition();
-    const ztmath::Vector2 s = element.m_sprite.GetScale();
-    const ztmath::Vector2 scale = LayerToScreenScale();
-    const float sx = scale.x;
-    const float sy = scale.y;
-    const float left = c.x * sx - s.x * sx / 2.0f;
-    const float right = c.x * sx + s.x * sx / 2.0f;
-    const float bottom = c.y * sy - s.y * sy / 2.0f;
-    const float top = c.y * sy + s.y * sy / 2.0f;
-    return left <= p.x && p.x <= right && bottom <= p.y && p.y <= top;
+    const float* cursor = m_refInput->GetCursorPosition();
+    const LayerMapping mapping = m_layerMapping != nullptr ? *m_layerMapping : LayerMapping();
+    return mapping.Covers(element.m_sprite.GetPosition(), element.m_sprite.GetScale(), cursor[0], cursor[1]);
 }
 
 void UIElementManager::Update()
@@ -142,6 +115,7 @@ void UIElementManager::Reset()
 {
     m_elements.clear();
     m_refInput = nullptr;
+    m_layerMapping = nullptr;
     m_fullscreen = false;
     m_screenWidth = m_screenHeight = m_windowWidth = m_windowHeight = 0;
 }

@@ -49,12 +49,10 @@ public:
     // Shows or hides the element's sprite; the element stays active or inactive as it was.
     void SetVisible(int index, bool visible);
 
-    // Whether the cursor is over the element's sprite rectangle, edges included. In fullscreen
-    // the layer, laid out for the window size, is stretched over the screen.
+    // Whether the cursor is over the element's sprite rectangle, edges included, as the 2D
+    // layer lies on the window (shrunk into a window smaller than its layout, stretched over the
+    // screen in fullscreen).
     bool IsMouseOver(UIElement& element);
-    // Screen pixels per unit of the 2D layer: the layer's own shrink for a window smaller than
-    // its layout, and in fullscreen the stretch of the window over the monitor.
-    ztmath::Vector2 LayerToScreenScale() const;
     // Once per frame: for every active element in order, its update, then hover or not-hovered;
     // over a clickable element, hold while button 0 is held, and a release runs its release
     // callback and ends the pass for this frame.
@@ -70,6 +68,10 @@ public:
     int m_windowWidth = 0;
     int m_windowHeight = 0;
     Input* m_refInput = nullptr;
+    // Where the 2D layer lies on the window: the layer's own, which follows every window change.
+    // Until the application hands it over, the hit test takes a layer without a size (a run
+    // without a window).
+    const LayerMapping* m_layerMapping = nullptr;
     // Screens address their elements by index and set the flags directly. A deque, so that the
     // element a callback was given stays where it is when a callback adds elements.
     std::deque<UIElement> m_elements;

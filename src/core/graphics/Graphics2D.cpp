@@ -56,14 +56,57 @@ void SpriteHandle::SetAlpha(float alpha)
     Get().alpha = alpha;
 }
 
+ztmath::Vector2 LayerMapping::GetScale() const
+{
+    return {m_surface.x > 0.0f && m_layer.x > 0.0f ? m_surface.x / m_layer.x : 1.0f,
+            m_surface.y > 0.0f && m_layer.y > 0.0f ? m_surface.y / m_layer.y : 1.0f};
+}
+
+ztmath::Vector2 LayerMapping::ToLayer(float x, float y) const
+{
+    const ztmath::Vector2 scale = GetScale();
+    return {(x - m_surface.x / 2.0f) / scale.x, (m_surface.y / 2.0f - y) / scale.y};
+}
+
+ztmath::Vector2 LayerMapping::ToSurface(const ztmath::Vector2& point) const
+{
+    const ztmath::Vector2 scale = GetScale();
+    return {m_surface.x / 2.0f + point.x * scale.x, m_surface.y / 2.0f - point.y * scale.y};
+}
+
+bool LayerMapping::Covers(const ztmath::Vector2& centre, const ztmath::Vector2& size, float x, float y) const
+{
+    const ztmath::Vector2 scale = GetScale();
+    const float px = x - m_surface.x / 2.0f;
+    const float py = m_surface.y / 2.0f - y;
+    const float left = centre.x * scale.x - size.x * scale.x / 2.0f;
+    const float right = centre.x * scale.x + size.x * scale.x / 2.0f;
+    const float bottom = centre.y * scale.y - size.y * scale.y / 2.0f;
+    const float top = centre.y * scale.y + size.y * scale.y / 2.0f;
+    return left <= px && px <= right && bottom <= py && py <= top;
+}
+
+void Graphics2D::LayOut(int width, int height)
+{
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    // One factor for sprites and texts alike, so a text laid out on a picture stays on it.
+    m_layerScale = LayerScale(w, h);
+    const ztmath::Vector2 layer = LayerSize(w, h);
+    m_mapping = LayerMapping(layer, {w, h});
+    m_projection.SetOrthographic(layer.x, layer.y, 0.1f, 1.0f);
+    m_layoutProjection.SetOrthographic(kLayoutWidth, kLayoutHeight, 0.1f, 1.0f);
+    m_textOrigin = TextFrameOrigin(w, h);
+}
+
+void Graphics2D::ShowOn(int width, int height)
+{
+    m_mapping = LayerMapping(m_mapping.GetLayerSize(), {static_cast<float>(width), static_cast<float>(height)});
+}
+
 bool Graphics2D::Init(int width, int height)
 {
-    // One factor for sprites and texts alike, so a text laid out on a picture stays on it.
-    m_layerScale = LayerScale(static_cast<float>(width), static_cast<float>(height));
-    const ztmath::Vector2 layer = LayerSize(static_cast<float>(width), static_cast<float>(height));
-    m_windowWidth = layer.x;
-    m_windowHeight = layer.y;
-    m_projection.SetOrthographic(m_windowWidth, m_windowHeight, 0.1f, 1.0f);
+    LayOut(width, height);
     const bool built = m_spriteShader.Init();
     m_drawList.reserve(256);
 
@@ -72,8 +115,7 @@ bool Graphics2D::Init(int width, int height)
 
     FontLibrary& fonts = m_textManager.GetFontLibrary();
     fonts.Init();
-    m_textOrigin = TextFrameOrigin(static_cast<float>(width), static_cast<float>(height));
-    fonts.SetProjection(m_windowWidth, m_windowHeight, m_textOrigin.x, m_textOrigin.y);
+    fonts.SetProjection(GetLayerWidth(), GetLayerHeight(), m_textOrigin.x, m_textOrigin.y);
     return built;
 }
 
@@ -115,7 +157,9 @@ const Texture2D& Graphics2D::GetTexture(const Texture2DHandle& handle) const
 
 bool Graphics2D::CoversWindow(const SpriteHandle& handle) const
 {
-    if (!handle.IsValid() || handle.GetIndex() >= m_spriteCont.size() || m_windowWidth <= 0.0f)
+    const float layerWidth = GetLayerWidth();
+    const float layerHeight = GetLayerHeight();
+    if (!handle.IsValid() || handle.GetIndex() >= m_spriteCont.size() || layerWidth <= 0.0f)
         return false;
     const Sprite& sprite = m_spriteCont[handle.GetIndex()];
     if (!sprite.visible || !(sprite.alpha >= 1.0f) || sprite.rotation != 0.0f)
@@ -123,10 +167,8 @@ bool Graphics2D::CoversWindow(const SpriteHandle& handle) const
     // Positions are layer units from the window centre; a negative size only mirrors the picture.
     const float halfWidth = 0.5f * std::fabs(sprite.scale.x);
     const float halfHeight = 0.5f * std::fabs(sprite.scale.y);
-    return sprite.position.x - halfWidth <= -0.5f * m_windowWidth &&
-           sprite.position.x + halfWidth >= 0.5f * m_windowWidth &&
-           sprite.position.y - halfHeight <= -0.5f * m_windowHeight &&
-           sprite.position.y + halfHeight >= 0.5f * m_windowHeight;
+    return sprite.position.x - halfWidth <= -0.5f * layerWidth && sprite.position.x + halfWidth >= 0.5f * layerWidth &&
+           sprite.position.y - halfHeight <= -0.5f * layerHeight && sprite.position.y + halfHeight >= 0.5f * layerHeight;
 }
 
 const std::vector<std::pair<uint32_t, uint32_t>>& Graphics2D::BuildDrawList()

@@ -62,6 +62,38 @@ inline ztmath::Vector2 TextFrameOrigin(float windowWidth, float windowHeight)
     return {(layer.x - frame.x) / 2.0f, (layer.y - frame.y) / 2.0f};
 }
 
+// How the 2D layer lies on the pixels that show it: the window, or in fullscreen the screen that
+// the window's layer is stretched over. The layer's units span its size about its centre, y up,
+// and fill the surface; surface pixels run from its top-left corner, y down. Every move between
+// the two (the pointer, the hit tests of the menus, putting the cursor on a button) goes through
+// here, so the pointer finds everything where the layer drew it. Without a size (no window, or
+// none yet) a unit is a pixel and the centre is the surface's corner.
+class LayerMapping {
+public:
+    LayerMapping() = default;
+    LayerMapping(const ztmath::Vector2& layerSize, const ztmath::Vector2& surfaceSize)
+        : m_layer(layerSize), m_surface(surfaceSize)
+    {
+    }
+
+    const ztmath::Vector2& GetLayerSize() const { return m_layer; }
+    const ztmath::Vector2& GetSurfaceSize() const { return m_surface; }
+    // Surface pixels per layer unit, across and up.
+    ztmath::Vector2 GetScale() const;
+    // A surface pixel as a point of the layer.
+    ztmath::Vector2 ToLayer(float x, float y) const;
+    // A point of the layer as a surface pixel.
+    ztmath::Vector2 ToSurface(const ztmath::Vector2& point) const;
+    // Whether the surface pixel lies on the layer's rectangle of `size` about `centre`, edges
+    // included. The rectangle is taken to pixels rather than the pixel to layer units, so that a
+    // pixel on its edge stays on it whatever the scale.
+    bool Covers(const ztmath::Vector2& centre, const ztmath::Vector2& size, float x, float y) const;
+
+private:
+    ztmath::Vector2 m_layer{0.0f, 0.0f};
+    ztmath::Vector2 m_surface{0.0f, 0.0f};
+};
+
 // The same for the application's window block (anything with windowWidth and windowHeight).
 template <class Window>
 ztmath::Vector2 WindowLayerSize(const Window& window)
@@ -110,6 +142,12 @@ public:
     // the size, with sprites and texts shrunk by LayerScale to fit a window smaller than the
     // layout. Returns false when the sprite program could not be built.
     bool Init(int width, int height);
+    // What Init works out without drawing anything: the layer for a window of the size (its
+    // scale, size, projection and text frame), shown on that window.
+    void LayOut(int width, int height);
+    // The layer, as laid out, is shown over a surface of this many pixels: the window, or in
+    // fullscreen the screen. Given every time the window changes.
+    void ShowOn(int width, int height);
     // Releases the sprite program, every texture the layer loaded and the fonts. Entries appended
     // to m_textures by other parts stay with their owners.
     void Shutdown();
@@ -137,10 +175,16 @@ public:
 
     // Sprites: layer units from the window centre, y up, over the whole window.
     const ztmath::Matrix4x4& GetProjection() const { return m_projection; }
+    // The layout's own 1280 x 800 units about the centre. A picture made off the screen to be
+    // shown as a sprite of the layer is drawn in it: it holds what the layout holds whatever the
+    // window, and the layer shrinks it with everything else.
+    const ztmath::Matrix4x4& GetLayoutProjection() const { return m_layoutProjection; }
     // Window pixels per layer unit, and the window's size in layer units.
     float GetLayerScale() const { return m_layerScale; }
-    float GetLayerWidth() const { return m_windowWidth; }
-    float GetLayerHeight() const { return m_windowHeight; }
+    float GetLayerWidth() const { return m_mapping.GetLayerSize().x; }
+    float GetLayerHeight() const { return m_mapping.GetLayerSize().y; }
+    // Where the layer lies on the window (or the screen).
+    const LayerMapping& GetMapping() const { return m_mapping; }
     // Texts: layer units from the text frame's bottom-left corner, which lies this far right of
     // and above the window's.
     const ztmath::Vector2& GetTextOrigin() const { return m_textOrigin; }
@@ -150,11 +194,10 @@ public:
 
 private:
     ztmath::Matrix4x4 m_projection;
+    ztmath::Matrix4x4 m_layoutProjection;
     float m_layerScale = 1.0f;
     ztmath::Vector2 m_textOrigin;
-    // In layer units.
-    float m_windowWidth = 0.0f;
-    float m_windowHeight = 0.0f;
+    LayerMapping m_mapping;
     TextureLoader m_textureLoader;
 
 public:

@@ -137,7 +137,7 @@ void GLFWInput::SetCursorEnabled(bool enabled)
     // Without a window the mode is kept here, so that a captured cursor still turns the view.
     m_cursorCaptured = !enabled;
     if (GLFWwindow* window = CurrentWindow())
-        glfwSetInputMode(window, GLFW_CURSOR, enabled ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
+        SetCursorMode(window, enabled ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_DISABLED);
 }
 
 void GLFWInput::SetCursorHidden(bool hidden)
@@ -145,7 +145,41 @@ void GLFWInput::SetCursorHidden(bool hidden)
     // Hidden or shown, the cursor is no longer captured, as with a window.
     m_cursorCaptured = false;
     if (GLFWwindow* window = CurrentWindow())
-        glfwSetInputMode(window, GLFW_CURSOR, hidden ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
+        SetCursorMode(window, hidden ? GLFW_CURSOR_HIDDEN : GLFW_CURSOR_NORMAL);
+}
+
+void GLFWInput::SetCursorMode(GLFWwindow* window, int mode)
+{
+    // A capture parks the pointer in the window's middle; freeing it, GLFW puts the pointer back
+    // where it was but keeps the middle on record as where it is (it reads the pointer before
+    // putting it back). The mouse's next move onto the middle would then be taken for no move at
+    // all: after a menu screen that captured the pointer on leaving, one move onto the button in
+    // the middle of the next screen was lost. So GLFW is made to read the pointer again once it is
+    // free, but only after the park's own move has come in with the window's events: read before,
+    // that stray move would be taken for the player's. m_rereadPointer: a capture began since the
+    // events were last read.
+    const bool captured = glfwGetInputMode(window, GLFW_CURSOR) == GLFW_CURSOR_DISABLED;
+    glfwSetInputMode(window, GLFW_CURSOR, mode);
+    if (mode == GLFW_CURSOR_DISABLED) {
+        if (!captured)
+            m_rereadPointer = true;
+        return;
+    }
+    if (captured && !m_rereadPointer)
+        RereadPointer();
+}
+
+void GLFWInput::RereadPointer()
+{
+    GLFWwindow* window = CurrentWindow();
+    if (window == nullptr)
+        return;
+    const int mode = glfwGetInputMode(window, GLFW_CURSOR);
+    if (mode == GLFW_CURSOR_DISABLED)
+        return;
+    // GLFW reads the pointer on every change of mode: through the other free mode and back.
+    glfwSetInputMode(window, GLFW_CURSOR, mode == GLFW_CURSOR_HIDDEN ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+    glfwSetInputMode(window, GLFW_CURSOR, mode);
 }
 
 ztmath::Vector2 GLFWInput::GetCursorPositionFromCenter()
@@ -271,6 +305,11 @@ void GLFWInput::BeginFrame(double now)
         m_keyTapped[k] = false;
     }
     m_frameStart = now;
+    // A capture that began and ended in the last frame: its park's move has come in now.
+    if (m_rereadPointer) {
+        m_rereadPointer = false;
+        RereadPointer();
+    }
 }
 
 float GLFWInput::GetKeyHeldShare(unsigned key)

@@ -8,6 +8,8 @@
 #include "core/input/Input.h"
 #include "platform/Gamepad.h"
 
+struct GLFWwindow;
+
 namespace ztengine {
 
 // One poll of one gamepad in the game's layout (see platform/Gamepad.h).
@@ -67,7 +69,8 @@ public:
     void SetKeyState(int key, int action, double time);
     // Closes the frame's stretch of time at `now`, right after the window's events came in:
     // GetKeyHeldShare then tells, for this frame, how much of the time since the last
-    // BeginFrame each key was down.
+    // BeginFrame each key was down. A pointer freed from a capture in the last frame is read
+    // again here (see SetCursorMode).
     void BeginFrame(double now);
     float GetKeyHeldShare(unsigned key) override;
     void SetMouseButtonState(int button, int action);
@@ -103,6 +106,8 @@ private:
     bool& ChangedOf(bool mouse, int code) { return mouse ? m_mouseChanged[code] : m_keyChanged[code]; }
 
     void ForgetKeyTimes();
+    void SetCursorMode(GLFWwindow* window, int mode);
+    void RereadPointer();
 
     PadReader m_padReader;
     // Key timing: when a key that is down went down (negative while up), the time it was down
@@ -116,6 +121,7 @@ private:
     bool m_keyChanged[kKeys];
     bool m_mouseChanged[kMouseButtons];
     std::deque<PendingChange> m_pending;
+    bool m_rereadPointer = false;
 };
 
 }  // namespace ztengine

@@ -1,10 +1,11 @@
 // The game in windows smaller than the 1280 x 800 its screens are laid out for, walked as a
 // player walks it with the mouse: the main menu, the credits and the settings (each left by its
 // Back button), Play into the intro, the hub's HUD, the personal-upgrade panel, the shop, the
-// pause menu, a death, the statistics and the lose screen, whose Restart leads to the intro
-// again. On every screen each control and text lies whole inside the window, and every click
-// goes where the control is drawn. One road per size; the pictures are saved under
-// "test-artefacts/small-window-<width>x<height>/".
+// pause menu with its settings and how-to-play, a death, the statistics and the lose screen, whose
+// Restart leads to the intro again. On every screen each control and text lies whole inside the
+// window, and every click goes where the control is drawn. In the pause menu the mouse moves on
+// the display itself, once before each click, as a pad or a tablet moves it. One road per size;
+// the pictures are saved under "test-artefacts/small-window-<width>x<height>/".
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -22,6 +23,13 @@
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "support/GameRoad.h"
 #include "support/TestSupport.h"
+
+// Last: Xlib defines short macros (None, Bool, Status) that would clash with the game's names.
+#include <X11/Xlib.h>
+
+// GLFW's X11 accessors (declared here: the native header also wants the XRandR headers).
+extern "C" Display* glfwGetX11Display(void);
+extern "C" Window glfwGetX11Window(GLFWwindow* window);
 
 namespace {
 
@@ -106,6 +114,25 @@ void ExpectWholeInWindow(GameRoad& road, const WindowSize& size, const std::stri
 void ClickAt(GameRoad& road, double x, double y)
 {
     road.PointAt(x, y);
+    road.Run(1);
+    road.Click(GLFW_MOUSE_BUTTON_LEFT);
+}
+
+// The mouse moved on the display in one step onto a point of the 2D layer, where the layer lies
+// on the window: the window hears it as it hears a player's mouse.
+void MoveMouseOnDisplay(GameRoad& road, double x, double y)
+{
+    const ztmath::Vector2 pixel =
+        road.App().GetGraphics2D()->GetMapping().ToSurface({static_cast<float>(x), static_cast<float>(y)});
+    Display* display = glfwGetX11Display();
+    XWarpPointer(display, 0, glfwGetX11Window(road.App().GetWindow()), 0, 0, 0, 0, static_cast<int>(pixel.x),
+                 static_cast<int>(pixel.y));
+    XSync(display, False);
+}
+
+// A click where the mouse is.
+void ClickHere(GameRoad& road)
+{
     road.Run(1);
     road.Click(GLFW_MOUSE_BUTTON_LEFT);
 }
@@ -215,7 +242,9 @@ TEST_P(SmallWindow, EveryScreenFitsAndEveryControlIsClickable)
     ClickAt(road, -350.0, -330.0);  // Back
     ASSERT_TRUE(WaitForState(road, "GAMEPLAY_STATE", 3)) << road.State();
 
-    // ---- The pause menu, its settings and back, then Resume.
+    // ---- The pause menu: its settings and back, how to play and back, then Resume. Each screen
+    // that is left captures the pointer and the next one frees it again; a single move of the
+    // mouse after coming back still reaches the menu.
     road.Run(2);
     road.Tap(GLFW_KEY_ESCAPE);
     ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
@@ -225,6 +254,32 @@ TEST_P(SmallWindow, EveryScreenFitsAndEveryControlIsClickable)
     ClickAt(road, 0.0, 0.0);  // Settings
     ASSERT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << road.State();
     ClickAt(road, 400.0, -300.0);  // Back
+    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    // From here the mouse moves on the display.
+    road.Game().ReadWindowEvents(true);
+    MoveMouseOnDisplay(road, -600.0, 350.0);  // off every button
+    road.Run(2);
+    MoveMouseOnDisplay(road, 0.0, -100.0);  // How to play
+    ClickHere(road);
+    ASSERT_TRUE(WaitForState(road, "HOWTOPLAY_STATE", 3)) << road.State();
+    road.Run(2);
+    SaveAndLook(road, "how-to-play");
+    MoveMouseOnDisplay(road, -230.0, -300.0);  // Back
+    ClickHere(road);
+    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    MoveMouseOnDisplay(road, 0.0, 0.0);  // Settings, in one move
+    ClickHere(road);
+    EXPECT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << "one move onto SETTINGS after How to Play's Back was lost";
+    if (road.State() == "SETTINGS_STATE") {
+        MoveMouseOnDisplay(road, 400.0, -300.0);  // Back
+        ClickHere(road);
+        ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+        MoveMouseOnDisplay(road, 0.0, 0.0);  // Settings again, in one move
+        ClickHere(road);
+        EXPECT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << "one move onto SETTINGS after its own Back was lost";
+        road.Tap(GLFW_KEY_ESCAPE);
+    }
+    road.Game().ReadWindowEvents(false);
     ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
     ClickAt(road, 0.0, 200.0);  // Resume
     ASSERT_TRUE(WaitForState(road, "GAMEPLAY_STATE", 3)) << road.State();

@@ -21,12 +21,26 @@ protected:
         UIElementManager& ui = UIElementManager::GetInstance();
         ui.Reset();
         ui.m_refInput = &m_input;
-        ui.m_screenWidth = 1920;
-        ui.m_screenHeight = 1080;
-        ui.m_windowWidth = 1280;
-        ui.m_windowHeight = 800;
+        m_layer.LayOut(1280, 800);
+        ui.m_layerMapping = &m_layer.GetMapping();
+        PointAt(0.0f, 0.0f);
     }
     void TearDown() override { UIElementManager::GetInstance().Reset(); }
+
+    // The 2D layer of a window of the size, shown on that window or stretched over a 1920 x 1080
+    // screen.
+    void Window(int width, int height, bool fullscreen)
+    {
+        m_layer.LayOut(width, height);
+        if (fullscreen)
+            m_layer.ShowOn(1920, 1080);
+    }
+    // The cursor at a point of the window from its centre, y up.
+    void PointAt(float x, float y)
+    {
+        const ztmath::Vector2 window = m_layer.GetMapping().GetSurfaceSize();
+        m_input.MoveMouse(window.x / 2.0f + x, window.y / 2.0f - y);
+    }
 
     SpriteHandle MakeSprite(float x, float y, float w, float h)
     {
@@ -57,6 +71,7 @@ protected:
     }
 
     zttest::FakeInput m_input;
+    Graphics2D m_layer;
     std::vector<Sprite> m_sprites;
     std::vector<std::string> m_log;
 };
@@ -95,9 +110,11 @@ TEST_F(UIElementManagerTest, HitTestCountsEdgesAndScalesInFullscreen)
     UIElementManager& ui = UIElementManager::GetInstance();
     UIElement element(MakeSprite(100.0f, 0.0f, 50.0f, 50.0f));
     for (const Case& c : cases) {
-        ui.m_fullscreen = c.fullscreen;
-        m_input.SetCursorFromCenter({c.x, c.y});
-        m_input.SetCursorPosition(c.x, c.y);
+        Window(1280, 800, c.fullscreen);
+        if (c.fullscreen)
+            m_input.MoveMouse(c.x, c.y);
+        else
+            PointAt(c.x, c.y);
         EXPECT_EQ(ui.IsMouseOver(element), c.over) << c.what;
     }
 }
@@ -144,11 +161,11 @@ TEST_F(UIElementManagerTest, HitTestFollowsTheLayerShrunkIntoASmallWindow)
     UIElementManager& ui = UIElementManager::GetInstance();
     UIElement element(MakeSprite(100.0f, 0.0f, 50.0f, 50.0f));
     for (const Case& c : cases) {
-        ui.m_windowWidth = c.width;
-        ui.m_windowHeight = c.height;
-        ui.m_fullscreen = c.fullscreen;
-        m_input.SetCursorFromCenter({c.x, c.y});
-        m_input.SetCursorPosition(c.x, c.y);
+        Window(c.width, c.height, c.fullscreen);
+        if (c.fullscreen)
+            m_input.MoveMouse(c.x, c.y);
+        else
+            PointAt(c.x, c.y);
         EXPECT_EQ(ui.IsMouseOver(element), c.over) << c.what;
     }
 }
@@ -184,7 +201,7 @@ TEST_F(UIElementManagerTest, HoverAndNotHoveredRunEveryFrameForActiveElementsOnl
     ui.m_elements[inactive].m_active = false;
     AddLogged("b", MakeSprite(300.0f, 0.0f, 100.0f, 100.0f), false);
 
-    m_input.SetCursorFromCenter({0.0f, 0.0f});
+    PointAt(0.0f, 0.0f);
     m_input.ReleaseMouseButton(0);  // not clickable: no hold or release for a or b
     ui.Update();
     ui.Update();
@@ -235,7 +252,7 @@ TEST_F(UIElementManagerTest, GamepadButtonZeroHoldsAndReleasesWhereTheMousePoint
                           "button:hover", "button:release"}));
 
     m_log.clear();
-    m_input.SetCursorFromCenter({200.0f, 0.0f});  // the pad does not move the pointer off the mouse
+    PointAt(200.0f, 0.0f);  // the pad does not move the pointer off the mouse
     ui.Update();
     EXPECT_EQ(m_log, (Log{"button:update", "button:away"}));
 }

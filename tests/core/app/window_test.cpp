@@ -1,5 +1,5 @@
 // The game window: where it opens and at what size, the fullscreen and windowed styles, focus
-// loss and minimising, cursor scaling, re-creation through the exported functions, and those
+// loss and minimising, where the cursor lies on the 2D layer, re-creation through the exported functions, and those
 // exports in the executable's dynamic symbol table.
 //
 // The tests with a window run on a private 1920 x 1080 virtual display that they start
@@ -101,30 +101,6 @@ TEST(WindowGeometry, TheTwoStylesPlaceTheWindow)
     EXPECT_EQ(Describe(ztengine::WindowedPlacement(Info(false, 800, 600))), "(200,150) 800x600");
     EXPECT_EQ(Describe(ztengine::WindowedPlacement(Info(true, 1023, 767))), "(255,191) 1023x767");
     EXPECT_EQ(Describe(ztengine::FullscreenPlacement(Info(true, 800, 600))), "(0,0) 1920x1080");
-}
-
-TEST(WindowGeometry, CursorPositionsAreGivenInTheConfiguredWindowsPixels)
-{
-    struct Case {
-        bool fullscreen;
-        double x, y;
-        float ex, ey;
-    };
-    const Case cases[] = {
-        {true, 960, 540, 400, 300},
-        {true, 0, 0, 0, 0},
-        {true, 1920, 1080, 800, 600},
-        {true, 480, 810, 200, 450},
-        {false, 960, 540, 960, 540},  // windowed: the position itself
-        {false, 12.5, 7.25, 12.5f, 7.25f},
-        {false, -3, 700, -3, 700},  // outside the window stays outside
-    };
-    for (const Case& test : cases) {
-        const ztmath::Vector2 p =
-            ztengine::CursorInWindowSpace(test.x, test.y, Info(test.fullscreen, 800, 600));
-        EXPECT_FLOAT_EQ(p.x, test.ex) << test.fullscreen << " " << test.x << "," << test.y;
-        EXPECT_FLOAT_EQ(p.y, test.ey) << test.fullscreen << " " << test.x << "," << test.y;
-    }
 }
 
 TEST(WindowGeometry, OnlySizesAWindowCanHaveAreUsable)
@@ -341,6 +317,10 @@ TEST_F(WindowOnScreen, StartsInFullscreenWhenConfiguredSo)
     EXPECT_EQ(App().GetGraphics3D()->m_viewport.width, 1920);
     EXPECT_EQ(App().GetGraphics3D()->m_viewport.height, 1080);
     EXPECT_TRUE(ztengine::UIElementManager::GetInstance().m_fullscreen);
+    // The 2D layer, laid out for the 800 x 600 window, lies over the whole screen.
+    const ztengine::LayerMapping& layer = App().GetGraphics2D()->GetMapping();
+    EXPECT_EQ(layer.GetLayerSize(), ztmath::Vector2(1280.0f, 960.0f));
+    EXPECT_EQ(layer.GetSurfaceSize(), ztmath::Vector2(1920.0f, 1080.0f));
 }
 
 TEST_F(WindowOnScreen, FullscreenCoversTheScreenAndTogglingTwiceReturnsToWindowed)
@@ -359,11 +339,12 @@ TEST_F(WindowOnScreen, FullscreenCoversTheScreenAndTogglingTwiceReturnsToWindowe
     EXPECT_EQ(ui.m_screenWidth, 1920);
     EXPECT_EQ(ui.m_windowWidth, 800);
 
-    // A cursor in the screen's middle is the middle of the game's 800 x 600 space.
+    // A cursor in the screen's middle is the middle of the menus' space, which for an 800 x 600
+    // window is the 1280 x 960 of its 2D layer.
     glfwSetCursorPos(Window(), 960, 540);
     ztmath::Vector2 cursor = App().GetCursorPosition();
-    EXPECT_FLOAT_EQ(cursor.x, 400.0f);
-    EXPECT_FLOAT_EQ(cursor.y, 300.0f);
+    EXPECT_FLOAT_EQ(cursor.x, 640.0f);
+    EXPECT_FLOAT_EQ(cursor.y, 480.0f);
     game->RunFrames(1);
 
     ::ToggleFullscreen();
@@ -371,10 +352,10 @@ TEST_F(WindowOnScreen, FullscreenCoversTheScreenAndTogglingTwiceReturnsToWindowe
     EXPECT_EQ(PlaceOf(Window()).Text(), windowed);
     EXPECT_EQ(App().GetGraphics3D()->m_viewport.width, 800);
     EXPECT_FALSE(ui.m_fullscreen);
-    glfwSetCursorPos(Window(), 123, 45);
+    glfwSetCursorPos(Window(), 125, 45);
     cursor = App().GetCursorPosition();
-    EXPECT_FLOAT_EQ(cursor.x, 123.0f);
-    EXPECT_FLOAT_EQ(cursor.y, 45.0f);
+    EXPECT_FLOAT_EQ(cursor.x, 200.0f);
+    EXPECT_FLOAT_EQ(cursor.y, 72.0f);
 
     ::ToggleFullscreen();
     EXPECT_TRUE(App().m_windowInfo.fullscreen);
@@ -503,6 +484,15 @@ TEST_F(WindowOnScreen, ResizeWindowMakesANewCentredWindowAndKeepsTheFlag)
     EXPECT_EQ(App().GetWinConfig().m_width, 800u) << "config.ini keeps its size";
     EXPECT_EQ(ztengine::UIElementManager::GetInstance().m_windowWidth, 1024);
     EXPECT_EQ(TitleOf(window), "GrelvokVoskDungeon");
+    // The 2D layer keeps the layout it started with, now drawn over the new window, and the
+    // cursor goes by where it lies there: the window's middle is the layer's.
+    const ztengine::LayerMapping& layer = App().GetGraphics2D()->GetMapping();
+    EXPECT_EQ(layer.GetLayerSize(), ztmath::Vector2(1280.0f, 960.0f));
+    EXPECT_EQ(layer.GetSurfaceSize(), ztmath::Vector2(1024.0f, 768.0f));
+    glfwSetCursorPos(window, 512, 384);
+    const ztmath::Vector2 cursor = App().GetCursorPosition();
+    EXPECT_FLOAT_EQ(cursor.x, 640.0f);
+    EXPECT_FLOAT_EQ(cursor.y, 480.0f);
 
     // The application's callbacks are on the new window.
     EXPECT_EQ(glfwSetKeyCallback(window, nullptr), &ztengine::Win32App::OnKey);

@@ -24,47 +24,27 @@ bool BackRequested(Input& input)
 
 }  // namespace menu
 
+namespace {
+
+// Where the application's 2D layer lies on its window; a layer without a size when there is none.
+LayerMapping MappingOf(App& app)
+{
+    const Graphics2D* layer = app.GetGraphics2D();
+    return layer != nullptr ? layer->GetMapping() : LayerMapping();
+}
+
+}  // namespace
+
 bool IsCursorOverSprite(App& app, Input& input, SpriteHandle sprite)
 {
-    const WindowInfo& window = app.m_windowInfo;
-    ztmath::Vector2 cursor;
-    // A window smaller than the menus' layout shows them shrunk.
-    const float layer = LayerScale(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
-    float sx = layer;
-    float sy = layer;
-    if (window.fullscreen) {
-        const float* c = input.GetCursorPosition();
-        cursor = ztmath::Vector2(c[0] - static_cast<float>(window.screenWidth) / 2.0f,
-                                 static_cast<float>(window.screenHeight) / 2.0f - c[1]);
-        sx *= static_cast<float>(window.screenWidth) / static_cast<float>(window.windowWidth);
-        sy *= static_cast<float>(window.screenHeight) / static_cast<float>(window.windowHeight);
-    } else {
-        cursor = input.GetCursorPositionFromCenter();
-    }
-    const ztmath::Vector2 position = sprite.GetPosition();
-    const ztmath::Vector2 size = sprite.GetScale();
-    return position.x * sx - size.x * sx / 2.0f <= cursor.x && cursor.x <= position.x * sx + size.x * sx / 2.0f &&
-           position.y * sy - size.y * sy / 2.0f <= cursor.y && cursor.y <= position.y * sy + size.y * sy / 2.0f;
+    const float* cursor = input.GetCursorPosition();
+    return MappingOf(app).Covers(sprite.GetPosition(), sprite.GetScale(), cursor[0], cursor[1]);
 }
 
 void SnapCursorTo(App& app, Input& input, float x, float y)
 {
-    const WindowInfo& window = app.m_windowInfo;
-    const float windowWidth = static_cast<float>(window.windowWidth);
-    const float windowHeight = static_cast<float>(window.windowHeight);
-    // Menu points are layer units; a window smaller than the layout shows the layer shrunk.
-    const float layer = LayerScale(windowWidth, windowHeight);
-    x *= layer;
-    y *= layer;
-    if (window.fullscreen) {
-        const float screenWidth = static_cast<float>(window.screenWidth);
-        const float screenHeight = static_cast<float>(window.screenHeight);
-        input.SetCursorPosition(static_cast<double>(screenWidth / 2.0f + x * screenWidth / windowWidth),
-                                static_cast<double>(screenHeight / 2.0f - y * screenHeight / windowHeight));
-    } else {
-        input.SetCursorPosition(static_cast<double>(windowWidth / 2.0f + x),
-                                static_cast<double>(windowHeight / 2.0f - y));
-    }
+    const ztmath::Vector2 pixel = MappingOf(app).ToSurface({x, y});
+    input.SetCursorPosition(static_cast<double>(pixel.x), static_cast<double>(pixel.y));
 }
 
 void NavigateButtonList(App& app, Input& input, const std::vector<ztmath::Vector2>& positions, int32_t& index)

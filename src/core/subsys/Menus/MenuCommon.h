@@ -40,10 +40,10 @@ bool BackRequested(Input& input);
 
 }  // namespace menu
 
-// Whether the cursor is over the sprite's rectangle, edges included. In fullscreen the menu,
-// laid out for the window size, is stretched over the monitor.
+// Whether the cursor is over the sprite's rectangle, edges included, as the application's 2D
+// layer lies on its window.
 bool IsCursorOverSprite(App& app, Input& input, SpriteHandle sprite);
-// Puts the system cursor on the menu point (x, y).
+// Puts the system cursor on the menu point (x, y), a point of the 2D layer.
 void SnapCursorTo(App& app, Input& input, float x, float y);
 inline void SnapCursorTo(App& app, Input& input, const ztmath::Vector2& point)
 {

@@ -144,22 +144,6 @@ int32_t ShrineUISystem::MoveSelection(int32_t s, int releasedButton)
     }
 }
 
-ztmath::Vector2 ShrineUISystem::CursorFor(const ztmath::Vector2& position, const WindowInfo& window)
-{
-    const float windowWidth = static_cast<float>(window.windowWidth);
-    const float windowHeight = static_cast<float>(window.windowHeight);
-    // A window smaller than the layout shows the layer shrunk.
-    const float layer = LayerScale(windowWidth, windowHeight);
-    const ztmath::Vector2 point(position.x * layer, position.y * layer);
-    if (!window.fullscreen)
-        return {windowWidth * 0.5f + point.x, windowHeight * 0.5f - point.y};
-    // The layer is laid out for the window and stretched over the monitor.
-    const float screenWidth = static_cast<float>(window.screenWidth);
-    const float screenHeight = static_cast<float>(window.screenHeight);
-    return {screenWidth * 0.5f + point.x * screenWidth / windowWidth,
-            screenHeight * 0.5f - point.y * screenHeight / windowHeight};
-}
-
 void ShrineUISystem::NavigateWithPad()
 {
     if (!m_input->IsJoystickPresent(0))
@@ -174,7 +158,8 @@ void ShrineUISystem::NavigateWithPad()
     if (released < 0)
         return;
     m_padSelection = MoveSelection(m_padSelection, released);
-    const ztmath::Vector2 cursor = CursorFor(m_positions[static_cast<size_t>(m_padSelection)], m_app->m_windowInfo);
+    // The positions are points of the 2D layer; the cursor goes where the layer shows them.
+    const ztmath::Vector2 cursor = m_graphics2D->GetMapping().ToSurface(m_positions[static_cast<size_t>(m_padSelection)]);
     m_input->SetCursorPosition(cursor.x, cursor.y);
 }
 

@@ -18,7 +18,6 @@ namespace ztengine {
 class TextManager;
 class UIElement;
 struct Gold;
-struct WindowInfo;
 
 class ShrineUISystem : public Subsystem {
 public:
@@ -53,8 +52,6 @@ public:
     // The first pad button of 11 (right), 13 (left), 12 (down), 10 (up) released this frame
     // moves the selection over the 3-wide grid with the back button last; -1 when none was.
     static int32_t MoveSelection(int32_t selection, int releasedButton);
-    // Where the system cursor goes for a layer position (origin at the centre, y up).
-    static ztmath::Vector2 CursorFor(const ztmath::Vector2& position, const WindowInfo& window);
 
     std::array<ztmath::Vector2, kPositionCount> m_positions;
     Gold* m_gold = nullptr;

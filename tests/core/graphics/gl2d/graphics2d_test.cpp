@@ -216,6 +216,46 @@ TEST(Graphics2DSprites, ModelMatrixCoversTheSpritePixels)
     }
 }
 
+// Where the layer lies on the pixels that show it: laid out for the window (1280 x 800 and up as
+// it is, a smaller window's layer shrunk into it), shown on that window or stretched over the
+// screen in fullscreen. A pixel and its layer point map onto each other both ways.
+TEST(Graphics2DLayer, PixelsAndLayerPointsMapBothWaysThroughTheWindow)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        int screenWidth, screenHeight;  // 0: windowed
+        Vector2 pixel;                  // from the top left, y down
+        Vector2 point;                  // from the layer's centre, y up
+    };
+    const Case cases[] = {
+        {"1280 x 800, the middle", 1280, 800, 0, 0, {640, 400}, {0, 0}},
+        {"1280 x 800, near the corner", 1280, 800, 0, 0, {12.5f, 7.25f}, {-627.5f, 392.75f}},
+        {"1920 x 1080 as it is", 1920, 1080, 0, 0, {0, 0}, {-960, 540}},
+        {"800 x 600, the middle", 800, 600, 0, 0, {400, 300}, {0, 0}},
+        {"800 x 600, the corner of its 1280 x 960", 800, 600, 0, 0, {0, 0}, {-640, 480}},
+        {"800 x 600, outside stays outside", 800, 600, 0, 0, {-3, 700}, {-644.8f, -640}},
+        {"800 x 600 over a 1920 x 1080 screen, the middle", 800, 600, 1920, 1080, {960, 540}, {0, 0}},
+        {"800 x 600 over a 1920 x 1080 screen", 800, 600, 1920, 1080, {480, 810}, {-320, -240}},
+        {"800 x 600 over a 1920 x 1080 screen, its corner", 800, 600, 1920, 1080, {1920, 1080}, {640, -480}},
+        {"no window: a unit a pixel about the corner", 0, 0, 0, 0, {30, 40}, {30, -40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Graphics2D g;
+        if (c.width > 0)
+            g.LayOut(c.width, c.height);
+        if (c.screenWidth > 0)
+            g.ShowOn(c.screenWidth, c.screenHeight);
+        const Vector2 point = g.GetMapping().ToLayer(c.pixel.x, c.pixel.y);
+        EXPECT_NEAR(point.x, c.point.x, 1e-3);
+        EXPECT_NEAR(point.y, c.point.y, 1e-3);
+        const Vector2 pixel = g.GetMapping().ToSurface(c.point);
+        EXPECT_NEAR(pixel.x, c.pixel.x, 1e-3);
+        EXPECT_NEAR(pixel.y, c.pixel.y, 1e-3);
+    }
+}
+
 TEST(TextManager, FontsAreLoadedOncePerFileName)
 {
     TextManager texts;

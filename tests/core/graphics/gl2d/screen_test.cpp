@@ -438,8 +438,8 @@ TEST_F(ScreenTest, CanvasDrawsWithItsOwnCameraAndShowsAsASprite)
         const float* t = &texels[(static_cast<size_t>(y) * Camera2DBuffer::kWidth + x) * 4];
         return std::array<float, 4>{t[0], t[1], t[2], t[3]};
     };
-    // The canvas keeps the screen's projection on its own 800 x 600 target: 1 screen pixel is
-    // 800 / 1280 canvas pixels across and 600 / 800 up.
+    // The canvas draws the layout's 1280 x 800 units on its own 800 x 600 target: 1 layout unit
+    // is 800 / 1280 canvas pixels across and 600 / 800 up.
     EXPECT_EQ(texel(400, 300), (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_EQ(texel(400 + 60, 300 + 70), (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_EQ(texel(400 + 66, 300), (std::array<float, 4>{0, 0, 0, 0}));

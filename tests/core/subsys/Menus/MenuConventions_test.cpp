@@ -26,11 +26,18 @@ public:
     {
         m_inputService = &input;
         m_graphics3DService = &renderer;
-        m_windowInfo.windowWidth = 1280;
-        m_windowInfo.windowHeight = 800;
-        m_windowInfo.screenWidth = 1920;
-        m_windowInfo.screenHeight = 1200;
+        m_graphics2DService = &layer;
+        Window(1280, 800, false);
         input.SetJoystickPresent(true);
+    }
+
+    // The 2D layer of a window of the size, shown on that window or, in fullscreen, stretched
+    // over a 1920 x 1200 monitor.
+    void Window(int width, int height, bool fullscreen)
+    {
+        layer.LayOut(width, height);
+        if (fullscreen)
+            layer.ShowOn(1920, 1200);
     }
 
     // Exactly these pad buttons released this frame.
@@ -52,6 +59,7 @@ public:
 
     zttest::FakeInput input;
     zttest::NullRenderer3D renderer;
+    ztengine::Graphics2D layer;
 
 private:
     size_t m_forgotten = 0;
@@ -68,21 +76,21 @@ TEST(MenuConventions, CursorOverSpriteInAWindowAndInFullscreen)
 
     struct Case {
         bool fullscreen;
-        Vector2 cursor;  // from the centre in a window, raw monitor pixels in fullscreen
+        Vector2 cursor;  // window or monitor pixels from the top left
         bool over;
     };
+    // In the window: the sprite spans x 90 to 190 and y 400 to 450.
     const Case cases[] = {
-        {false, {-500.0f, -25.0f}, true},  {false, {-550.0f, 0.0f}, true},   {false, {-450.0f, -50.0f}, true},
-        {false, {-549.0f, 1.0f}, false},   {false, {-449.0f, -25.0f}, false}, {false, {500.0f, 25.0f}, false},
+        {false, {140.0f, 425.0f}, true},   {false, {90.0f, 400.0f}, true},    {false, {190.0f, 450.0f}, true},
+        {false, {91.0f, 399.0f}, false},   {false, {191.0f, 425.0f}, false},  {false, {1140.0f, 375.0f}, false},
         // Centre of the stretched sprite: (960 - 750, 600 + 37.5); its left edge at 960 - 825.
         {true, {210.0f, 637.5f}, true},    {true, {135.0f, 637.5f}, true},    {true, {134.0f, 637.5f}, false},
         {true, {210.0f, 675.0f}, true},    {true, {210.0f, 676.0f}, false},
     };
     for (const Case& c : cases) {
         MenuApp app;
-        app.m_windowInfo.fullscreen = c.fullscreen;
-        app.input.SetCursorFromCenter(c.cursor);
-        app.input.SetCursorPosition(c.cursor.x, c.cursor.y);
+        app.Window(1280, 800, c.fullscreen);
+        app.input.MoveMouse(c.cursor.x, c.cursor.y);
         EXPECT_EQ(ztengine::IsCursorOverSprite(app, app.input, sprite), c.over)
             << (c.fullscreen ? "fullscreen " : "window ") << c.cursor.x << ", " << c.cursor.y;
     }
@@ -93,7 +101,7 @@ TEST(MenuConventions, SnapPutsTheCursorOnTheMenuPoint)
     MenuApp app;
     ztengine::SnapCursorTo(app, app.input, -500.0f, -25.0f);
     EXPECT_EQ(app.Snapped(), Vector2(140.0f, 425.0f));
-    app.m_windowInfo.fullscreen = true;
+    app.Window(1280, 800, true);
     ztengine::SnapCursorTo(app, app.input, -500.0f, -25.0f);
     EXPECT_EQ(app.Snapped(), Vector2(210.0f, 637.5f));
 }
@@ -119,18 +127,14 @@ TEST(MenuConventions, SnapAndHitTestFollowTheMenusShrunkIntoASmallWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fullscreen ? "fullscreen" : "window");
         MenuApp app;
-        app.m_windowInfo.windowWidth = 800;
-        app.m_windowInfo.windowHeight = 600;
-        app.m_windowInfo.fullscreen = c.fullscreen;
+        app.Window(800, 600, c.fullscreen);
         ztengine::SnapCursorTo(app, app.input, -500.0f, -25.0f);
         ASSERT_TRUE(app.Snapped().has_value());
         EXPECT_NEAR(app.Snapped()->x, c.snapped.x, 1e-3);
         EXPECT_NEAR(app.Snapped()->y, c.snapped.y, 1e-3);
         for (float dx : {-0.01f, 1.0f}) {
             const Vector2 at(c.edge.x + dx, c.edge.y);
-            // The window's cursor from its centre, y up, as GetCursorPositionFromCenter gives it.
-            app.input.SetCursorFromCenter({at.x - 400.0f, 300.0f - at.y});
-            app.input.SetCursorPosition(at.x, at.y);
+            app.input.MoveMouse(at.x, at.y);
             EXPECT_EQ(ztengine::IsCursorOverSprite(app, app.input, sprite), dx <= 0.0f) << "at " << at.x;
         }
     }

@@ -458,17 +458,15 @@ TEST_F(MenuFlow, CreditsLeaveOnEscapeOrBack)
     EXPECT_TRUE(sprites.at(credits->m_backIdle.GetIndex()).visible);
     EXPECT_FALSE(sprites.at(credits->m_backSelected.GetIndex()).visible);
 
-    // The mouse leaves only by a release of button 0 over Back (menu point (400, -300), which the
-    // game's 640 x 480 window block, smaller than the menus' layout, shows shrunk by 0.5, at
-    // (200, -150) from its centre; without a window the cursor reads as (x, -y) from the centre).
-    ASSERT_EQ(App().m_windowInfo.windowWidth, 640u);
-    ASSERT_EQ(App().m_windowInfo.windowHeight, 480u);
+    // The mouse leaves only by a release of button 0 over Back (menu point (400, -300)). Without
+    // a window the 2D layer is never laid out on one: a cursor pixel (x, y) is the layer point
+    // (x, -y).
     game->PressMouseButton(GLFW_MOUSE_BUTTON_LEFT);
     game->RunFrames(1);
     game->ReleaseMouseButton(GLFW_MOUSE_BUTTON_LEFT);
     game->RunFrames(1);
     EXPECT_EQ(State(), "CREDITS_STATE");
-    game->MoveCursor(200.0, 150.0);
+    game->MoveCursor(400.0, 300.0);
     game->RunFrames(1);
     EXPECT_TRUE(sprites.at(credits->m_backSelected.GetIndex()).visible);
     game->PressMouseButton(GLFW_MOUSE_BUTTON_LEFT);

@@ -8,6 +8,9 @@
 // exit's rings; TAB opens the big map, fitted into its frame, and closes it again; at health 0
 // the bars send the player to the death state, once. The pictures are saved under
 // "test-artefacts/hud/".
+//
+// Apart from the road, the map alone is drawn for real into a window of each size the game may
+// have: the small map and the big map lie whole inside their gold frame at every size.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -41,7 +44,11 @@
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "core/subsys/sharedData/ShrineRecords.h"
 #include "core/subsys/sharedData/UpgradeQueues.h"
+#include "support/FakeInput.h"
+#include "support/GLTestContext.h"
 #include "support/GameRoad.h"
+#include "support/HeadlessApp.h"
+#include "support/NullRenderer3D.h"
 
 namespace {
 
@@ -719,6 +726,135 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
         EXPECT_NE(std::find(hud.Checked().begin(), hud.Checked().end(), screen.name), hud.Checked().end())
             << screen.name << " never checked";
     EXPECT_EQ(road.Quit(), 0);
+}
+
+// ---- The map alone, in windows of every shape.
+
+// The minimap with what it reads: the 2D layer of a window of the size, a small grid walled
+// round with the player in its middle, in a dungeon.
+class MapWorld : public zttest::HeadlessApp {
+public:
+    MapWorld(int width, int height)
+    {
+        m_graphics3DService = &renderer;
+        m_graphics2DService = &graphics2D;
+        m_inputService = &input;
+        m_windowInfo.windowWidth = static_cast<uint32_t>(width);
+        m_windowInfo.windowHeight = static_cast<uint32_t>(height);
+        for (const char* name : {"EXIT_OVERWORLD", "ENTER_OVERWORLD", "EVENT_RESTART"})
+            m_messagingSystem.RegisterEvent(name);
+        AddSharedData<ztengine::AISpawner>("AISpawner", this);
+        layout = AddSharedData<ztengine::LevelLayout>("LevelLayout");
+        level = AddSharedData<ztengine::LevelState>("LevelState");
+        for (int row = 0; row < 12; ++row) {
+            layout->m_rows.emplace_back();
+            for (int column = 0; column < 24; ++column) {
+                const bool wall = row == 0 || row == 11 || column == 0 || column == 23;
+                layout->m_rows.back().push_back(wall ? '#' : '.');
+            }
+        }
+        level->m_level = 1;
+        level->m_floor = 1;
+        renderer.SetCameraPosition(Vector3(115.0f, 10.0f, 55.0f));
+        zttest::CaptureStdout([&] { graphics2D.Init(width, height); });
+    }
+    ~MapWorld() override
+    {
+        graphics2D.Shutdown();
+        ReleaseSharedData();
+    }
+
+    zttest::NullRenderer3D renderer;
+    ztengine::Graphics2D graphics2D;
+    zttest::FakeInput input;
+    ztengine::LevelLayout* layout = nullptr;
+    ztengine::LevelState* level = nullptr;
+};
+
+// The layer drawn over the 3D pass's lilac into an off-screen window of the size, read back
+// (rows from the top) and saved under test-artefacts.
+zttest::RoadPicture DrawWindow(ztengine::Graphics2D& graphics2D, int width, int height, const std::string& name)
+{
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glViewport(0, 0, width, height);
+    glClearColor(0.4f, 0.4f, 0.6f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    graphics2D.Render();
+    const std::vector<uint8_t> rgba = zttest::GLTestContext::ReadPixels(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &framebuffer);
+    const std::filesystem::path artefacts = std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+    zttest::GLTestContext::SavePng(artefacts / (name + ".png"), rgba, width, height);
+
+    zttest::RoadPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+            picture.pixels[static_cast<size_t>(y) * width + x] =
+                (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+        }
+    return picture;
+}
+
+// The window pixels a sprite covers whole, from the top left.
+MapOnScreen WholePixels(const ztengine::Graphics2D& graphics2D, const ztengine::Sprite& sprite)
+{
+    const ztengine::LayerMapping& layer = graphics2D.GetMapping();
+    const ztmath::Vector2 topLeft =
+        layer.ToSurface({sprite.position.x - sprite.scale.x / 2.0f, sprite.position.y + sprite.scale.y / 2.0f});
+    const ztmath::Vector2 bottomRight =
+        layer.ToSurface({sprite.position.x + sprite.scale.x / 2.0f, sprite.position.y - sprite.scale.y / 2.0f});
+    const int x = static_cast<int>(std::ceil(topLeft.x));
+    const int y = static_cast<int>(std::ceil(topLeft.y));
+    return {x, y, static_cast<int>(std::floor(bottomRight.x)) - x, static_cast<int>(std::floor(bottomRight.y)) - y};
+}
+
+class MapInAWindow : public zttest::GLTest {};
+
+// The map's canvas holds the layout's picture, frame and all, whatever the window; the layer then
+// shrinks it into a small window with everything else. It once took the window's own shape, and
+// every window not shaped 16:10 showed the canvas's blue beyond the frame (at 800 x 600 above and
+// below it, at 1920 x 1080 all round).
+TEST_F(MapInAWindow, TheSmallAndTheBigMapLieInsideTheirFrameAtEveryWindowSize)
+{
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{800, 600}, Size{1024, 640}, Size{1280, 800}, Size{1920, 1080}}) {
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(name);
+        MapWorld world(size.width, size.height);
+        ztengine::MinimapSubsystem minimap(&world);
+        zttest::CaptureStdout([&] { minimap.Init(); });
+        ASSERT_TRUE(minimap.m_canvasReady);
+        world.m_messagingSystem.SendEventByName("EXIT_OVERWORLD", ztengine::IEvent());
+        for (const bool big : {false, true}) {
+            if (big)
+                world.input.Release(GLFW_KEY_TAB);
+            minimap.Update(1.0f / 60.0f);
+            world.input.EndFrame();
+            ASSERT_EQ(minimap.m_bigMap, big);
+            const std::string what = big ? "big map" : "small map";
+            const zttest::RoadPicture shot =
+                DrawWindow(world.graphics2D, size.width, size.height, "minimap-" + name + (big ? "-big" : "-small"));
+            const MapOnScreen map = WholePixels(world.graphics2D, world.graphics2D.GetSprites()[minimap.m_mapSprite.GetIndex()]);
+            ASSERT_GT(map.w, 100) << what;
+            ExpectMapFilledAndFramed(shot, map, what.c_str());
+        }
+        minimap.Exit();
+        EXPECT_EQ(zttest::GLTestContext::TakeErrors(), "");
+    }
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ protected:
     // Clicks the button at a layer position.
     void Click(const ztmath::Vector2& at)
     {
-        world.input.SetCursorFromCenter(at);
+        world.PointAt(at);
         ShopFrame();
         world.input.ReleaseMouseButton(0);
         ShopFrame();
-        world.input.SetCursorFromCenter(ztmath::Vector2(-5000.0f, -5000.0f));
+        world.input.MoveMouse(-5000.0f, -5000.0f);
     }
     ztmath::Vector2 ButtonAt(int button) { return world.Element(shop.m_buttons[button]).m_sprite.GetPosition(); }
     std::string Description(int button) { return world.Text(shop.m_descriptions[button]).text; }
@@ -167,7 +167,7 @@ TEST_F(ShopTest, PricesRiseAndGoldIsSpent)
     EXPECT_FLOAT_EQ(world.Element(shop.m_buttons[3]).m_sprite.GetAlpha(), 1.0f);
 
     // Hovering shows that button's description only.
-    world.input.SetCursorFromCenter(ButtonAt(3));
+    world.PointAt(ButtonAt(3));
     ShopFrame();
     EXPECT_TRUE(world.Text(shop.m_descriptions[3]).visible);
     EXPECT_FALSE(world.Text(shop.m_descriptions[0]).visible);
@@ -206,26 +206,6 @@ TEST_F(ShopTest, PadMovesTheSelectionAndTheCursor)
     for (const auto& m : moves)
         EXPECT_EQ(ShrineUISystem::MoveSelection(m[0], m[1]), m[2]) << m[0] << " with " << m[1];
 
-    ztengine::WindowInfo windowed;
-    windowed.windowWidth = 1280;
-    windowed.windowHeight = 800;
-    const ztmath::Vector2 w = ShrineUISystem::CursorFor(ztmath::Vector2(-350.0f, -330.0f), windowed);
-    EXPECT_FLOAT_EQ(w.x, 290.0f);
-    EXPECT_FLOAT_EQ(w.y, 730.0f);
-    ztengine::WindowInfo full = windowed;
-    full.fullscreen = true;
-    full.screenWidth = 1920;
-    full.screenHeight = 1200;
-    const ztmath::Vector2 f = ShrineUISystem::CursorFor(ztmath::Vector2(300.0f, 200.0f), full);
-    EXPECT_FLOAT_EQ(f.x, 960.0f + 450.0f);
-    EXPECT_FLOAT_EQ(f.y, 600.0f - 300.0f);
-    // An 800 x 600 window shows the shop shrunk by 0.625.
-    ztengine::WindowInfo small;
-    small.windowWidth = 800;
-    small.windowHeight = 600;
-    const ztmath::Vector2 s = ShrineUISystem::CursorFor(ztmath::Vector2(-350.0f, -330.0f), small);
-    EXPECT_FLOAT_EQ(s.x, 400.0f - 218.75f);
-    EXPECT_FLOAT_EQ(s.y, 300.0f + 206.25f);
 
     // In the shop: without a pad nothing moves; with one, 12 from 0 goes to 3 and the cursor
     // follows; two buttons in one frame take only the first of 11, 13, 12, 10.
@@ -243,6 +223,32 @@ TEST_F(ShopTest, PadMovesTheSelectionAndTheCursor)
     world.input.ReleasePadButton(11);
     ShopFrame();
     EXPECT_EQ(shop.m_padSelection, 4);
+
+    // The cursor goes where the layer shows the button: an 800 x 600 window shows the shop shrunk
+    // by 0.625, fullscreen stretches a 1280 x 800 window's over a 1920 x 1200 monitor.
+    struct Window {
+        int width, height;
+        bool fullscreen;
+        int from, button;
+        double x, y;
+    };
+    const Window windows[] = {
+        {800, 600, false, 4, 12, 400.0 - 218.75, 300.0 + 206.25},  // to the back button
+        {1280, 800, true, 1, 11, 960.0 + 450.0, 600.0 - 300.0},    // to (300, 200)
+    };
+    for (const Window& w : windows) {
+        world.graphics2D.LayOut(w.width, w.height);
+        if (w.fullscreen)
+            world.graphics2D.ShowOn(1920, 1200);
+        shop.m_padSelection = w.from;
+        world.input.ReleasePadButton(w.button);
+        ShopFrame();
+        ASSERT_FALSE(world.input.CursorMoves().empty());
+        EXPECT_DOUBLE_EQ(world.input.CursorMoves().back().first, w.x) << w.width << " x " << w.height;
+        EXPECT_DOUBLE_EQ(world.input.CursorMoves().back().second, w.y) << w.width << " x " << w.height;
+    }
+    world.graphics2D.LayOut(1280, 800);
+
     world.input.ReleasePadButton(1);
     ShopFrame();
     EXPECT_EQ(world.states, (std::vector<std::string>{"GAMEPLAY_STATE"}));
