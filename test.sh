@@ -27,10 +27,12 @@ if grep -q 'warning:' "$BUILD_LOG"; then
 fi
 
 # Every test runs once and a failure fails the run: a failed check or a crash in the test's own
-# code shows a fault a player can meet. The one exception is not ours: on a loaded machine the
-# leak checker's thread-stopping step at exit has been seen to crash (its tracer catches a signal
-# and it reports a fatal error) after GoogleTest had printed a clean pass. Only a test that failed
-# exactly that way is run again, at most twice, and the end of the run names it and says why.
+# code shows a fault a player can meet. The one exception is not ours: the leak checker's
+# thread-stopping step at exit can crash (its tracer catches a signal and it reports a fatal error)
+# after GoogleTest had printed a clean pass. The cause known so far, its guess at the GL driver's
+# thread-local blocks, is switched off in the test programs (tests/support/sanitizer); should the
+# checker still crash so, the test is run again, at most twice, and the end of the run names it
+# and says why: a rerun there is a fault to look into, not a pass.
 CTEST=(ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
   --test-output-size-failed 20000000 --test-output-truncation head)
 if [ -z "${DISPLAY:-}" ]; then

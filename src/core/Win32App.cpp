@@ -5,10 +5,15 @@
 #include <GL/glew.h>
 #include <cxxabi.h>
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <thread>
 
 #include "core/UI/UIElementManager.h"
 #include "core/gui/Gui.h"
@@ -27,6 +32,48 @@ constexpr uint32_t kDefaultWindowWidth = 800;
 constexpr uint32_t kDefaultWindowHeight = 600;
 // The largest frame buffer side OpenGL drivers commonly accept (X11 itself stops at 32767).
 constexpr uint32_t kMaxWindowSide = 16384;
+
+// The threads of this process, by kernel id. A thread is listed until it has run its last
+// instruction: its entry goes once the kernel has reaped it.
+std::set<long> ProcessThreads()
+{
+    std::set<long> threads;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* task = readdir(tasks)) {
+            if (task->d_name[0] != '.')
+                threads.insert(std::strtol(task->d_name, nullptr, 10));
+        }
+        closedir(tasks);
+    }
+    return threads;
+}
+
+// The threads that ran before the window system started: every other one was started by the GL
+// driver for the window (the software rasteriser's workers, its shader cache writer).
+std::set<long>& ThreadsBeforeWindow()
+{
+    static std::set<long> threads;
+    return threads;
+}
+
+// The GL driver tells its threads to stop when the context and the display go, but it does not
+// wait for all of them to end: some are still ending when the shutdown would return, and the
+// process's exit (a leak check at exit stops and reads every thread) would meet them half gone.
+// Waits until every thread the window brought has ended; a thread that outlives the bound (one
+// not ours, that lives on) is left to the process's exit.
+void WaitForWindowThreads()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < giveUp) {
+        const std::set<long> now = ProcessThreads();
+        const bool ended = std::includes(ThreadsBeforeWindow().begin(), ThreadsBeforeWindow().end(),
+                                         now.begin(), now.end());
+        if (ended)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 void PrintLine(const char* text)
 {
@@ -279,6 +326,7 @@ void Win32App::FailInit(const std::string& reason)
 
 bool Win32App::Init()
 {
+    ThreadsBeforeWindow() = ProcessThreads();
     if (!glfwInit()) {
         FailInit("the window system could not be started; is a display available?");
         return false;
@@ -611,8 +659,12 @@ int Win32App::Shutdown()
         m_graphics2D.Shutdown();
         m_renderer.Shutdown();
     }
-    if (m_glfwStarted)
+    if (m_glfwStarted) {
+        // Destroys the windows with their contexts and closes the display, which ends the
+        // driver's threads; the shutdown returns once they have all ended.
         glfwTerminate();
+        WaitForWindowThreads();
+    }
     m_window = nullptr;
     m_contextWindow = nullptr;
     m_shutDown = true;
