@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/Win32App.h"
 #include "core/graphics/framework/Graphics3D.h"
@@ -216,35 +217,47 @@ TEST(OverworldOnScreen, OrbsLaidOutByOAreCollectedSetOnTheAltarAndSpringTheTrap)
     // Pressed against the altar's side with no orb in hand, the gun stays in view: the body
     // stops the player, and nothing of the drawn altar reaches out past it over the gun.
     const Vector3 stone = altar->AltarPosition();
+    auto* weapon = road.Game().FindSystem<ztengine::RangePlayerSystem>();
+    ASSERT_NE(weapon, nullptr);
+    // How many pixels of the lower right quarter, where the gun is held, change when the gun is
+    // hidden: the gun's footprint on whatever lies behind it.
+    auto gunFootprint = [&](const char* name) {
+        const zttest::RoadPicture withGun = road.Shot(name);
+        weapon->m_gunInstance.SetHidden(true);
+        const zttest::RoadPicture withoutGun = road.Shot(std::string(name) + "-hidden");
+        weapon->m_gunInstance.SetHidden(false);
+        const int w = withGun.width, h = withGun.height;
+        int pixels = 0;
+        for (int y = h / 2; y < h; ++y)
+            for (int x = w / 2; x < w; ++x) {
+                const uint32_t a = withGun.At(x, y), b = withoutGun.At(x, y);
+                int d = 0;
+                for (int shift : {16, 8, 0})
+                    d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+                pixels += d > 30 ? 1 : 0;
+            }
+        return std::make_pair(withGun, pixels);
+    };
     road.StandAt(stone + Vector3(0.0f, 10.0f, -20.0f));
     road.Run(4);
     road.Face({stone.x, road.Eye().y, stone.z});
+    road.Run(2);
+    // Seen over open ground, the whole gun.
+    const int openGun = gunFootprint("gun-in-the-open").second;
+    std::printf("in the open: %d pixels of the lower right quarter show the gun\n", openGun);
+    EXPECT_GT(openGun, 0);
     road.WalkUntil([] { return false; }, 30);
     const float fromStone = std::hypot(road.Eye().x - stone.x, road.Eye().z - stone.z);
     std::printf("against the altar: eye %.2f from its centre, %.2f above its foot\n", fromStone,
                 road.Eye().y - stone.y);
     EXPECT_LT(fromStone, 8.0f) << "the walk did not reach the altar";
     EXPECT_GT(fromStone, 4.0f) << "the player went into the altar";
-    auto* weapon = road.Game().FindSystem<ztengine::RangePlayerSystem>();
-    ASSERT_NE(weapon, nullptr);
-    const zttest::RoadPicture withGun = road.Shot("gun-against-the-altar");
+    const auto [withGun, gunPixels] = gunFootprint("gun-against-the-altar");
     GameRoad::ExpectReadable(withGun, "the altar close up");
-    weapon->m_gunInstance.SetHidden(true);
-    const zttest::RoadPicture withoutGun = road.Shot("gun-against-the-altar-hidden");
-    weapon->m_gunInstance.SetHidden(false);
-    // The gun covers a good part of the lower right of the view, where it is held.
-    const int w = withGun.width, h = withGun.height;
-    int gunPixels = 0;
-    for (int y = h / 2; y < h; ++y)
-        for (int x = w / 2; x < w; ++x) {
-            const uint32_t a = withGun.At(x, y), b = withoutGun.At(x, y);
-            int d = 0;
-            for (int shift : {16, 8, 0})
-                d += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
-            gunPixels += d > 30 ? 1 : 0;
-        }
     std::printf("against the altar: %d pixels of the lower right quarter show the gun\n", gunPixels);
-    EXPECT_GT(gunPixels, w * h / 100) << "the gun is hidden in the altar";
+    // Against the stone the gun lies over grey rather than grass, so a few of its pixels match
+    // what is behind them; an altar drawn over it would take away far more.
+    EXPECT_GT(gunPixels, openGun * 3 / 4) << "the gun is hidden in the altar";
     EXPECT_EQ(collectEvents, 0);
     EXPECT_EQ(altarEvents, 0);
 
