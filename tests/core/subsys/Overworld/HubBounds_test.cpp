@@ -1,7 +1,8 @@
 // The hub holds the player in: a jump while walking into each wall and each corner, with the
 // keys held for the whole flight, lands inside the square and never rises past the walls' top,
-// at 144, 60 and 4 frames a second. The lid that does it stops nothing else: enemies, the
-// player's shots and the boss's rain go through it as through open sky.
+// at 144, 60 and 4 frames a second, at the stock mass and at the heaviest that playerSettings.ini
+// may give. The lid that does it stops nothing else: enemies, the player's shots and the boss's
+// rain go through it as through open sky.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "HubWorld.h"
@@ -32,11 +34,22 @@ constexpr float kPlayerWallLow = 101.5f;
 constexpr float kPlayerWallHigh = 898.5f;
 constexpr float kCapsuleRadius = 2.5f;
 
-class HubBounds : public ::testing::TestWithParam<float> {};
+struct FrameAndMass {
+    float dt;
+    float mass;
+};
+void PrintTo(const FrameAndMass& p, std::ostream* os) { *os << p.dt << " s frames, mass " << p.mass; }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, HubBounds, ::testing::Values(1.0f / 144.0f, 1.0f / 60.0f, 0.25f),
-                         [](const ::testing::TestParamInfo<float>& info) {
-                             return std::to_string(std::lround(1.0f / info.param)) + "fps";
+class HubBounds : public ::testing::TestWithParam<FrameAndMass> {};
+
+// 1e6 is the bound playerSettings.ini's mass is held to.
+INSTANTIATE_TEST_SUITE_P(FrameRates, HubBounds,
+                         ::testing::Values(FrameAndMass{1.0f / 144.0f, 50.0f}, FrameAndMass{1.0f / 60.0f, 50.0f},
+                                           FrameAndMass{0.25f, 50.0f}, FrameAndMass{1.0f / 144.0f, 1e6f},
+                                           FrameAndMass{1.0f / 60.0f, 1e6f}, FrameAndMass{0.25f, 1e6f}),
+                         [](const ::testing::TestParamInfo<FrameAndMass>& info) {
+                             return std::to_string(std::lround(1.0f / info.param.dt)) + "fps" +
+                                    (info.param.mass > 50.0f ? "AtTheMassBound" : "");
                          });
 
 TEST_P(HubBounds, AJumpWhileWalkingLandsInsideTheWallsAndNeverRisesPastThem)
@@ -60,7 +73,7 @@ TEST_P(HubBounds, AJumpWhileWalkingLandsInsideTheWallsAndNeverRisesPastThem)
         // Against the south wall, sidestepping along it.
         {"along the south wall", {500, 506, 104.5f}, {0, 0, 1}, GLFW_KEY_A},
     };
-    HubWorld world(GetParam());
+    HubWorld world(GetParam().dt, GetParam().mass);
     zttest::FakeInput& input = world.app.input;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -92,9 +92,11 @@ private:
 
 class HubWorld {
 public:
-    explicit HubWorld(float frame) : dt(frame)
+    // `mass`: the player's, as playerSettings.ini would give it (the stock 50 by default).
+    explicit HubWorld(float frame, float mass = 50.0f) : dt(frame)
     {
         ztplatform::Srand(1);
+        app.status->m_playerMass = mass;
         // The physics system's gravity, set before any body takes the world's.
         app.m_physicsEngine.SetGravity({0.0f, -98.0f, 0.0f});
         controller.Init();
