@@ -5,8 +5,6 @@
 #include <GL/glew.h>
 #include <cxxabi.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "core/gui/Gui.h"
 #include "core/util/assert/EngineAssert.h"
 #include "platform/Clock.h"
+#include "platform/ProcessThreads.h"
 
 namespace ztengine {
 
@@ -32,21 +31,6 @@ constexpr uint32_t kDefaultWindowWidth = 800;
 constexpr uint32_t kDefaultWindowHeight = 600;
 // The largest frame buffer side OpenGL drivers commonly accept (X11 itself stops at 32767).
 constexpr uint32_t kMaxWindowSide = 16384;
-
-// The threads of this process, by kernel id. A thread is listed until it has run its last
-// instruction: its entry goes once the kernel has reaped it.
-std::set<long> ProcessThreads()
-{
-    std::set<long> threads;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (const dirent* task = readdir(tasks)) {
-            if (task->d_name[0] != '.')
-                threads.insert(std::strtol(task->d_name, nullptr, 10));
-        }
-        closedir(tasks);
-    }
-    return threads;
-}
 
 // The threads that ran before the window system started: every other one was started by the GL
 // driver for the window (the software rasteriser's workers, its shader cache writer).
@@ -66,7 +50,7 @@ void WaitForWindowThreads()
     using Clock = std::chrono::steady_clock;
     const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < giveUp) {
-        const std::set<long> now = ProcessThreads();
+        const std::set<long> now = ztplatform::ProcessThreads();
         const bool ended = std::includes(ThreadsBeforeWindow().begin(), ThreadsBeforeWindow().end(),
                                          now.begin(), now.end());
         if (ended)
@@ -326,7 +310,7 @@ void Win32App::FailInit(const std::string& reason)
 
 bool Win32App::Init()
 {
-    ThreadsBeforeWindow() = ProcessThreads();
+    ThreadsBeforeWindow() = ztplatform::ProcessThreads();
     if (!glfwInit()) {
         FailInit("the window system could not be started; is a display available?");
         return false;

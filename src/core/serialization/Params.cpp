@@ -37,19 +37,6 @@ void FreeBlock(uint8_t* block, uint32_t bytes)
     CountingAllocator<uint8_t>().deallocate(block, bytes);
 }
 
-int FileTypeOf(ParamType type)
-{
-    switch (type) {
-    case ParamType::Float: return kFileFloat;
-    case ParamType::Int: return kFileInt;
-    case ParamType::Vec3: return kFileVec3;
-    case ParamType::Vec4: return kFileVec4;
-    case ParamType::String: return kFileString;
-    case ParamType::Empty: break;
-    }
-    return -1;
-}
-
 uint32_t FloatsPerElement(ParamType type)
 {
     switch (type) {
@@ -118,6 +105,19 @@ CountedVector<Vec> ReadVectorRuns(const rapidjson::Value& array, uint32_t width)
 }
 
 }  // namespace
+
+int FileTypeOf(ParamType type)
+{
+    switch (type) {
+    case ParamType::Float: return kFileFloat;
+    case ParamType::Int: return kFileInt;
+    case ParamType::Vec3: return kFileVec3;
+    case ParamType::Vec4: return kFileVec4;
+    case ParamType::String: return kFileString;
+    case ParamType::Empty: break;
+    }
+    return -1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // ParamValue

@@ -28,6 +28,10 @@ enum class ParamType : int32_t {
     Empty = 5,  // holds nothing
 };
 
+// The number a parameter-set file gives a type as its "__type" (Float 0, Int 1, Vec3 2, Vec4 3,
+// String 4); -1 for Empty, which no file holds.
+int FileTypeOf(ParamType type);
+
 // One typed value: a single element (count 1) or an array (count above 1) in one owned block.
 // Block layouts: Vec3 and Vec4 are runs of three or four floats, Float and Int runs of 32-bit
 // values, a single String its characters plus a zero byte, and a String array `count` 32-bit

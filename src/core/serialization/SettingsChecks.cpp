@@ -91,13 +91,7 @@ void SayBeyondControl(const std::string& fileName, const char* key, const std::s
             " of its control; it is played as written");
 }
 
-// The kinds of a parameter-set file's keys: the type number of the file and the name a line
-// gives it.
-int FileTypeOf(ParamType type)
-{
-    return type == ParamType::Float ? 0 : type == ParamType::Int ? 1 : 2;
-}
-
+// The name a line gives the kind of a parameter-set file's key.
 std::string TypeName(ParamType type)
 {
     return type == ParamType::Float ? "a Float" : type == ParamType::Int ? "an Int" : "a Vec3";
