@@ -104,6 +104,19 @@ WindowPlacement WindowedPlacement(const WindowInfo& info)
             static_cast<int>(info.windowWidth), static_cast<int>(info.windowHeight)};
 }
 
+ztmath::Vector2 CursorInWindowSpace(double x, double y, const WindowInfo& info)
+{
+    const double w = info.windowWidth;
+    const double h = info.windowHeight;
+    // A fullscreen window spans the screen while the game keeps its configured size; windowed,
+    // the position already is in that space. Without a known screen there is nothing to scale by.
+    const double sw = info.fullscreen ? info.screenWidth : w;
+    const double sh = info.fullscreen ? info.screenHeight : h;
+    if (sw <= 0.0 || sh <= 0.0)
+        return {static_cast<float>(x), static_cast<float>(y)};
+    return {static_cast<float>(x / sw * w), static_cast<float>(y / sh * h)};
+}
+
 bool IsUsableWindowSize(uint32_t width, uint32_t height)
 {
     return width >= 1 && height >= 1 && width <= kMaxWindowSide && height <= kMaxWindowSide;
@@ -260,10 +273,7 @@ ztmath::Vector2 Win32App::GetCursorPosition()
     double y = 0.0;
     if (m_contextWindow != nullptr)
         glfwGetCursorPos(m_contextWindow, &x, &y);
-    // In the menus' layout space: units of the 2D layer from its top-left corner, y down.
-    const LayerMapping& layer = m_graphics2D.GetMapping();
-    const ztmath::Vector2 point = layer.ToLayer(static_cast<float>(x), static_cast<float>(y));
-    return {point.x + layer.GetLayerSize().x / 2.0f, layer.GetLayerSize().y / 2.0f - point.y};
+    return CursorInWindowSpace(x, y, m_windowInfo);
 }
 
 void Win32App::IconifyWindow()

@@ -76,6 +76,10 @@ WindowPlacement CentredPlacement(const WindowInfo& info);
 // of the configured size from the corner.
 WindowPlacement FullscreenPlacement(const WindowInfo& info);
 WindowPlacement WindowedPlacement(const WindowInfo& info);
+// A cursor position of the window (x, y from its top-left corner) in the configured window's
+// pixels: in fullscreen it is scaled from the screen's size to the configured one, windowed it
+// is the position itself.
+ztmath::Vector2 CursorInWindowSpace(double x, double y, const WindowInfo& info);
 // Whether a window of this size can be made (1 to 16384 pixels on each side).
 bool IsUsableWindowSize(uint32_t width, uint32_t height);
 
