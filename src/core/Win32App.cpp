@@ -6,18 +6,14 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <set>
-#include <thread>
 
 #include "core/UI/UIElementManager.h"
 #include "core/gui/Gui.h"
 #include "core/util/assert/EngineAssert.h"
 #include "platform/Clock.h"
-#include "platform/ProcessThreads.h"
 
 namespace ztengine {
 
@@ -31,33 +27,6 @@ constexpr uint32_t kDefaultWindowWidth = 800;
 constexpr uint32_t kDefaultWindowHeight = 600;
 // The largest frame buffer side OpenGL drivers commonly accept (X11 itself stops at 32767).
 constexpr uint32_t kMaxWindowSide = 16384;
-
-// The threads that ran before the window system started: every other one was started by the GL
-// driver for the window (the software rasteriser's workers, its shader cache writer).
-std::set<long>& ThreadsBeforeWindow()
-{
-    static std::set<long> threads;
-    return threads;
-}
-
-// The GL driver tells its threads to stop when the context and the display go, but it does not
-// wait for all of them to end: some are still ending when the shutdown would return, and the
-// process's exit (a leak check at exit stops and reads every thread) would meet them half gone.
-// Waits until every thread the window brought has ended; a thread that outlives the bound (one
-// not ours, that lives on) is left to the process's exit.
-void WaitForWindowThreads()
-{
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < giveUp) {
-        const std::set<long> now = ztplatform::ProcessThreads();
-        const bool ended = std::includes(ThreadsBeforeWindow().begin(), ThreadsBeforeWindow().end(),
-                                         now.begin(), now.end());
-        if (ended)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 void PrintLine(const char* text)
 {
@@ -320,7 +289,6 @@ void Win32App::FailInit(const std::string& reason)
 
 bool Win32App::Init()
 {
-    ThreadsBeforeWindow() = ztplatform::ProcessThreads();
     if (!glfwInit()) {
         FailInit("the window system could not be started; is a display available?");
         return false;
@@ -653,12 +621,8 @@ int Win32App::Shutdown()
         m_graphics2D.Shutdown();
         m_renderer.Shutdown();
     }
-    if (m_glfwStarted) {
-        // Destroys the windows with their contexts and closes the display, which ends the
-        // driver's threads; the shutdown returns once they have all ended.
+    if (m_glfwStarted)
         glfwTerminate();
-        WaitForWindowThreads();
-    }
     m_window = nullptr;
     m_contextWindow = nullptr;
     m_shutDown = true;
