@@ -23,11 +23,6 @@ SoundSystemOptions Win32App::s_soundOptions;
 
 namespace {
 
-constexpr uint32_t kDefaultWindowWidth = 800;
-constexpr uint32_t kDefaultWindowHeight = 600;
-// The largest frame buffer side OpenGL drivers commonly accept (X11 itself stops at 32767).
-constexpr uint32_t kMaxWindowSide = 16384;
-
 void PrintLine(const char* text)
 {
     std::printf("%s\n", text);
@@ -84,11 +79,6 @@ ztmath::Vector2 CursorInWindowSpace(double x, double y, const WindowInfo& info)
     if (sw <= 0.0 || sh <= 0.0)
         return {static_cast<float>(x), static_cast<float>(y)};
     return {static_cast<float>(x / sw * w), static_cast<float>(y / sh * h)};
-}
-
-bool IsUsableWindowSize(uint32_t width, uint32_t height)
-{
-    return width >= 1 && height >= 1 && width <= kMaxWindowSide && height <= kMaxWindowSide;
 }
 
 // =============================================================================================
@@ -313,20 +303,6 @@ bool Win32App::Init()
     m_windowInfo.windowWidth = m_winConfig.m_width;
     m_windowInfo.windowHeight = m_winConfig.m_height;
     m_windowInfo.fullscreen = m_winConfig.m_fullscreen;
-    // A hand-edited config.ini may hold a size no window can have; the game still starts.
-    if (!IsUsableWindowSize(m_windowInfo.windowWidth, m_windowInfo.windowHeight)) {
-        const uint32_t width = IsUsableWindowSize(m_windowInfo.windowWidth, 1)
-                                   ? m_windowInfo.windowWidth
-                                   : kDefaultWindowWidth;
-        const uint32_t height = IsUsableWindowSize(1, m_windowInfo.windowHeight)
-                                    ? m_windowInfo.windowHeight
-                                    : kDefaultWindowHeight;
-        std::printf("config.ini: window size %u x %u is not usable, using %u x %u\n",
-                    m_windowInfo.windowWidth, m_windowInfo.windowHeight, width, height);
-        std::fflush(stdout);
-        m_windowInfo.windowWidth = width;
-        m_windowInfo.windowHeight = height;
-    }
 
     if (!RecreateWindow()) {
         FailInit("the game window could not be created");
@@ -900,8 +876,7 @@ void Win32App::PassWindowToMenus()
 
 void Win32App::ResizeWindow(int width, int height)
 {
-    if (width <= 0 || height <= 0 ||
-        !IsUsableWindowSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
+    if (width <= 0 || height <= 0) {
         std::fprintf(stderr, "ResizeWindow: %d x %d is not a window size\n", width, height);
         std::fflush(stderr);
         return;

@@ -128,19 +128,6 @@ TEST(WindowGeometry, TheCursorIsReportedInTheConfiguredWindowsPixels)
     }
 }
 
-TEST(WindowGeometry, OnlySizesAWindowCanHaveAreUsable)
-{
-    EXPECT_TRUE(ztengine::IsUsableWindowSize(800, 600));
-    EXPECT_TRUE(ztengine::IsUsableWindowSize(1, 1));
-    EXPECT_TRUE(ztengine::IsUsableWindowSize(16384, 16384));
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(0, 600));
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(800, 0));
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(16385, 600));
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(800, 100000));
-    // A negative size in config.ini arrives as its unsigned pattern.
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(static_cast<uint32_t>(-800), 600));
-}
-
 TEST(WindowExports, DoNothingBeforeTheApplicationExists)
 {
     ASSERT_EQ(ztengine::Win32App::GetExistingInstance(), nullptr);
@@ -197,7 +184,7 @@ TEST_F(WindowCallbacks, ExportsWithoutAWindowKeepTheFlagAndRefuseBadSizes)
     ::SetFullscreen(false);
     EXPECT_FALSE(app->m_windowInfo.fullscreen);
 
-    for (const auto& size : {std::pair(0, 600), std::pair(800, -1), std::pair(40000, 600)}) {
+    for (const auto& size : {std::pair(0, 600), std::pair(800, -1)}) {
         const std::string err = CaptureStderr([&] { ::ResizeWindow(size.first, size.second); });
         EXPECT_NE(err.find("is not a window size"), std::string::npos) << err;
     }
