@@ -1,9 +1,6 @@
 // The entry point of GrelvokVoskDungeon: builds the game, starts it, runs it until the player
 // quits (or the system asks it to stop) and shuts it down.
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
 #include "core/Win32App.h"
 #include "core/subsys/Registration/GameRegistration.h"
@@ -20,14 +17,8 @@ int main()
         std::fprintf(stderr, "GrelvokVoskDungeon could not start: %s\n",
                      app->GetInitError().c_str());
         std::fflush(stderr);
-        const std::string logFile = app->GetLogger()->FileName();
         ztengine::Win32App::DeleteInstance();
         ztengine::MemoryAllocator::ReleasePages();
-        // A run that never started leaves no log file behind (it could hold nothing anyway).
-        std::error_code error;
-        if (!logFile.empty() && std::filesystem::is_regular_file(logFile, error) &&
-            std::filesystem::file_size(logFile, error) == 0)
-            std::filesystem::remove(logFile, error);
         return 1;
     }
     app->Run();

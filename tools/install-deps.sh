@@ -40,10 +40,11 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 # Another package install may hold the package manager's lock: a fresh machine runs its daily
-# package update in its first minutes, and two first runs meet each other. Each apt step waits
-# for its locks up to this many seconds (ZT_PACKAGE_LOCK_WAIT, default ten minutes) and only then
-# fails.
+# package update in its first minutes, and two first runs meet each other. The install (the list
+# update and the install step together) waits for the locks at most this many seconds from its
+# start (ZT_PACKAGE_LOCK_WAIT, default ten minutes) and only then fails.
 LOCK_WAIT=${ZT_PACKAGE_LOCK_WAIT:-600}
+DEADLINE=$((SECONDS + LOCK_WAIT))
 
 # Prints "LOCK PID" for the first of the given locks another process holds. apt and dpkg lock with
 # fcntl, which flock(1) neither sees nor takes, so the lock is asked for the same way (F_GETLK,
@@ -65,32 +66,43 @@ lock_holder() {
   return 1
 }
 
+# The lock that apt's error output (the file named) says another process holds. apt says "Could
+# not get lock" when it opened the lock file and found it taken: held by a process it names, or
+# refused with EAGAIN or EACCES, the two answers of a taken lock. A lock file it could not even
+# open (permission denied, a read-only /var) is no contention: nothing is printed, and waiting
+# would not help.
+contended_lock() {
+  grep -oE 'Could not get lock /var/[a-z/]+/lock(-frontend)?(\. It is held by process| - open \((11|13):)' "$1" |
+    head -n 1 | grep -oE '/var/[a-z/]+/lock(-frontend)?' || true
+}
+
 # apt-get with the given arguments once no other process holds the locks of the step (in
 # STEP_LOCKS). apt's own wait (DPkg::Lock::Timeout) covers dpkg's locks but not the package
 # lists' lock of "apt-get update", and a lock can be taken between the look and apt's start: a
-# step that fails on a lock waits and runs again while the time lasts.
+# step that fails on a taken lock waits and runs again until the install's deadline. Any other
+# failure, a lock apt could not open among them, ends the install at once with apt's message.
 apt_get() {
-  local deadline=$((SECONDS + LOCK_WAIT)) said="" holder lock pid name errors
+  local said="" holder lock pid name errors
   errors=$(mktemp)
   while :; do
     if holder=$(lock_holder "${STEP_LOCKS[@]}"); then
       read -r lock pid <<<"$holder"
       if [ -z "$said" ]; then
         name=$(cat "/proc/$pid/comm" 2>/dev/null || echo "?")
-        echo "Another package install holds $lock (process $pid, $name): waiting for it, at most $LOCK_WAIT s."
+        echo "Another package install holds $lock (process $pid, $name): waiting for it, at most $((DEADLINE > SECONDS ? DEADLINE - SECONDS : 0)) s more."
         said=1
       fi
-      if [ "$SECONDS" -lt "$deadline" ]; then
+      if [ "$SECONDS" -lt "$DEADLINE" ]; then
         sleep 1
         continue
       fi
-    elif $SUDO apt-get -o DPkg::Lock::Timeout=$((deadline > SECONDS ? deadline - SECONDS : 0)) "$@" 2>"$errors"; then
+    elif $SUDO apt-get -o DPkg::Lock::Timeout=$((DEADLINE > SECONDS ? DEADLINE - SECONDS : 0)) "$@" 2>"$errors"; then
       cat "$errors" >&2
       rm -f "$errors"
       return 0
     else
-      lock=$(grep -oE '/var/[a-z/]+/lock(-frontend)?' "$errors" | head -n 1 || true)
-      if [ -n "$lock" ] && [ "$SECONDS" -lt "$deadline" ]; then
+      lock=$(contended_lock "$errors")
+      if [ -n "$lock" ] && [ "$SECONDS" -lt "$DEADLINE" ]; then
         sleep 1
         continue
       fi
@@ -98,7 +110,7 @@ apt_get() {
     fi
     rm -f "$errors"
     if [ -n "$lock" ]; then
-      echo "Gave up after waiting $LOCK_WAIT s: another package install still holds the package manager's lock $lock." >&2
+      echo "Gave up $LOCK_WAIT s after the install began: another package install still holds the package manager's lock $lock." >&2
       echo "Run this again when it has finished (ZT_PACKAGE_LOCK_WAIT=SECONDS waits longer)." >&2
     fi
     exit 1

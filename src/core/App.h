@@ -76,8 +76,9 @@ public:
     virtual void ResetSubsystemsOfState(uint32_t state) = 0;
     virtual Input* GetInput() = 0;
     virtual void SetFullscreen(bool fullscreen) = 0;
-    // The cursor in the menus' layout space: units of the 2D layer from its top-left corner,
-    // y down (a window of at least 1280 x 800 has one unit a pixel).
+    // The cursor in the configured window's pixels, from its top-left corner, y down: a
+    // fullscreen window's positions are scaled from the screen to the configured size. Where
+    // the pointer lies on the menus and the HUD is the 2D layer's own mapping (LayerMapping).
     virtual ztmath::Vector2 GetCursorPosition() = 0;
     virtual void Quit() = 0;
     virtual void IconifyWindow() = 0;

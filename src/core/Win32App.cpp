@@ -6,18 +6,14 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <set>
-#include <thread>
 
 #include "core/UI/UIElementManager.h"
 #include "core/gui/Gui.h"
 #include "core/util/assert/EngineAssert.h"
 #include "platform/Clock.h"
-#include "platform/ProcessThreads.h"
 
 namespace ztengine {
 
@@ -26,38 +22,6 @@ float Win32App::s_secondsPerTick = 0.0f;
 SoundSystemOptions Win32App::s_soundOptions;
 
 namespace {
-
-constexpr uint32_t kDefaultWindowWidth = 800;
-constexpr uint32_t kDefaultWindowHeight = 600;
-// The largest frame buffer side OpenGL drivers commonly accept (X11 itself stops at 32767).
-constexpr uint32_t kMaxWindowSide = 16384;
-
-// The threads that ran before the window system started: every other one was started by the GL
-// driver for the window (the software rasteriser's workers, its shader cache writer).
-std::set<long>& ThreadsBeforeWindow()
-{
-    static std::set<long> threads;
-    return threads;
-}
-
-// The GL driver tells its threads to stop when the context and the display go, but it does not
-// wait for all of them to end: some are still ending when the shutdown would return, and the
-// process's exit (a leak check at exit stops and reads every thread) would meet them half gone.
-// Waits until every thread the window brought has ended; a thread that outlives the bound (one
-// not ours, that lives on) is left to the process's exit.
-void WaitForWindowThreads()
-{
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < giveUp) {
-        const std::set<long> now = ztplatform::ProcessThreads();
-        const bool ended = std::includes(ThreadsBeforeWindow().begin(), ThreadsBeforeWindow().end(),
-                                         now.begin(), now.end());
-        if (ended)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 void PrintLine(const char* text)
 {
@@ -104,9 +68,17 @@ WindowPlacement WindowedPlacement(const WindowInfo& info)
             static_cast<int>(info.windowWidth), static_cast<int>(info.windowHeight)};
 }
 
-bool IsUsableWindowSize(uint32_t width, uint32_t height)
+ztmath::Vector2 CursorInWindowSpace(double x, double y, const WindowInfo& info)
 {
-    return width >= 1 && height >= 1 && width <= kMaxWindowSide && height <= kMaxWindowSide;
+    const double w = info.windowWidth;
+    const double h = info.windowHeight;
+    // A fullscreen window spans the screen while the game keeps its configured size; windowed,
+    // the position already is in that space. Without a known screen there is nothing to scale by.
+    const double sw = info.fullscreen ? info.screenWidth : w;
+    const double sh = info.fullscreen ? info.screenHeight : h;
+    if (sw <= 0.0 || sh <= 0.0)
+        return {static_cast<float>(x), static_cast<float>(y)};
+    return {static_cast<float>(x / sw * w), static_cast<float>(y / sh * h)};
 }
 
 // =============================================================================================
@@ -260,10 +232,7 @@ ztmath::Vector2 Win32App::GetCursorPosition()
     double y = 0.0;
     if (m_contextWindow != nullptr)
         glfwGetCursorPos(m_contextWindow, &x, &y);
-    // In the menus' layout space: units of the 2D layer from its top-left corner, y down.
-    const LayerMapping& layer = m_graphics2D.GetMapping();
-    const ztmath::Vector2 point = layer.ToLayer(static_cast<float>(x), static_cast<float>(y));
-    return {point.x + layer.GetLayerSize().x / 2.0f, layer.GetLayerSize().y / 2.0f - point.y};
+    return CursorInWindowSpace(x, y, m_windowInfo);
 }
 
 void Win32App::IconifyWindow()
@@ -310,7 +279,6 @@ void Win32App::FailInit(const std::string& reason)
 
 bool Win32App::Init()
 {
-    ThreadsBeforeWindow() = ztplatform::ProcessThreads();
     if (!glfwInit()) {
         FailInit("the window system could not be started; is a display available?");
         return false;
@@ -335,20 +303,6 @@ bool Win32App::Init()
     m_windowInfo.windowWidth = m_winConfig.m_width;
     m_windowInfo.windowHeight = m_winConfig.m_height;
     m_windowInfo.fullscreen = m_winConfig.m_fullscreen;
-    // A hand-edited config.ini may hold a size no window can have; the game still starts.
-    if (!IsUsableWindowSize(m_windowInfo.windowWidth, m_windowInfo.windowHeight)) {
-        const uint32_t width = IsUsableWindowSize(m_windowInfo.windowWidth, 1)
-                                   ? m_windowInfo.windowWidth
-                                   : kDefaultWindowWidth;
-        const uint32_t height = IsUsableWindowSize(1, m_windowInfo.windowHeight)
-                                    ? m_windowInfo.windowHeight
-                                    : kDefaultWindowHeight;
-        std::printf("config.ini: window size %u x %u is not usable, using %u x %u\n",
-                    m_windowInfo.windowWidth, m_windowInfo.windowHeight, width, height);
-        std::fflush(stdout);
-        m_windowInfo.windowWidth = width;
-        m_windowInfo.windowHeight = height;
-    }
 
     if (!RecreateWindow()) {
         FailInit("the game window could not be created");
@@ -643,12 +597,8 @@ int Win32App::Shutdown()
         m_graphics2D.Shutdown();
         m_renderer.Shutdown();
     }
-    if (m_glfwStarted) {
-        // Destroys the windows with their contexts and closes the display, which ends the
-        // driver's threads; the shutdown returns once they have all ended.
+    if (m_glfwStarted)
         glfwTerminate();
-        WaitForWindowThreads();
-    }
     m_window = nullptr;
     m_contextWindow = nullptr;
     m_shutDown = true;
@@ -926,8 +876,7 @@ void Win32App::PassWindowToMenus()
 
 void Win32App::ResizeWindow(int width, int height)
 {
-    if (width <= 0 || height <= 0 ||
-        !IsUsableWindowSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
+    if (width <= 0 || height <= 0) {
         std::fprintf(stderr, "ResizeWindow: %d x %d is not a window size\n", width, height);
         std::fflush(stderr);
         return;

@@ -76,8 +76,10 @@ WindowPlacement CentredPlacement(const WindowInfo& info);
 // of the configured size from the corner.
 WindowPlacement FullscreenPlacement(const WindowInfo& info);
 WindowPlacement WindowedPlacement(const WindowInfo& info);
-// Whether a window of this size can be made (1 to 16384 pixels on each side).
-bool IsUsableWindowSize(uint32_t width, uint32_t height);
+// A cursor position of the window (x, y from its top-left corner) in the configured window's
+// pixels: in fullscreen it is scaled from the screen's size to the configured one, windowed it
+// is the position itself.
+ztmath::Vector2 CursorInWindowSpace(double x, double y, const WindowInfo& info);
 
 class Win32App : public App {
 public:
@@ -185,8 +187,8 @@ public:
     // Applies the fullscreen or windowed style without changing the fullscreen flag.
     void SetWindowMode(bool fullscreen);
     // The export ResizeWindow: re-creates the window at the new size (the configuration file
-    // keeps its own). A size no window can have is refused with a message; a window that cannot
-    // be made is reported and ends the run through the normal shutdown.
+    // keeps its own). A size without pixels is refused with a message; a window that cannot be
+    // made is reported and ends the run through the normal shutdown.
     void ResizeWindow(int width, int height);
 
     static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);

@@ -1,10 +1,6 @@
 #include "core/util/Logger.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace ztengine {
 
@@ -48,27 +44,12 @@ Logger::Logger(const std::string& directory) : Logger(directory, std::time(nullp
 Logger::Logger(const std::string& directory, std::time_t startTime)
     : m_fileName(MakeFileName(directory, startTime))
 {
+    // A stream that cannot open its file stays failed and writes nothing: no folder, no log.
+    m_file.open(m_fileName, std::ios::out | std::ios::trunc);
 }
 
 Logger::~Logger()
 {
-    // Made only now, when there is something to say: an empty file per run would pile up in the
-    // folder.
-    if (!m_records.empty()) {
-        // A fresh runtime folder has no "logs" folder yet: it is made, and what cannot be made
-        // or opened is named rather than the records lost without a word.
-        const std::filesystem::path folder = std::filesystem::path(m_fileName).parent_path();
-        std::error_code error;
-        if (!folder.empty())
-            std::filesystem::create_directories(folder, error);
-        m_file.open(m_fileName, std::ios::out | std::ios::trunc);
-        if (!m_file.is_open()) {
-            const std::string why = error ? error.message() : std::strerror(errno);
-            std::printf("the log %s cannot be written (%s): %zu records are lost\n",
-                        m_fileName.c_str(), why.c_str(), m_records.size());
-            std::fflush(stdout);
-        }
-    }
     while (!m_records.empty()) {
         const LogRecord& record = m_records.front();
         m_file << '{' << record.tag.str() << '}';

@@ -1,7 +1,8 @@
 #pragma once
-// The run's log file: one file per run, named after the local start time, whose queued records
-// are written when the logger is destroyed (at the very end of the application's life). A run
-// that logs nothing leaves no file behind.
+// The run's log file: one file per run in the given folder, named after the local start time and
+// opened as the logger is made, so that it exists from the first moment of the run. Queued
+// records are written to it when the logger is destroyed, at the very end of the application's
+// life; the game queues none, so its file stays empty.
 #include <ctime>
 #include <fstream>
 #include <queue>
@@ -21,9 +22,8 @@ struct LogRecord {
 
 class Logger {
 public:
-    // Names the file "<directory><start time>.log"; it is made only when there is a record to
-    // write. A directory that does not exist means no log: nothing is reported and the records
-    // are dropped at the end.
+    // Opens "<directory><start time>.log" for writing. A folder that does not exist is not made:
+    // the run then has no log, nothing is said, and the records are dropped at the end.
     explicit Logger(const std::string& directory);
     // The same with the start time given, for tests.
     Logger(const std::string& directory, std::time_t startTime);
@@ -40,7 +40,7 @@ public:
     static std::string MakeFileName(const std::string& directory, std::time_t startTime);
 
     const std::string& FileName() const { return m_fileName; }
-    // Whether the file has been made (only once records are written).
+    // Whether the file could be opened (false when its folder is missing).
     bool IsOpen() const { return m_file.is_open(); }
 
 private:

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/Logger.h"
 #include "support/AppFixture.h"
 #include "support/TestSupport.h"
 
@@ -171,6 +173,21 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// Every run leaves one empty log file in "logs", named after the local time it started: some
+// second between `from` and `to`.
+void ExpectOneEmptyLog(const fs::path& logs, std::time_t from, std::time_t to)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(logs))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(ReadBytes(files[0]), "");
+    bool named = false;
+    for (std::time_t t = from; t <= to && !named; ++t)
+        named = files[0].filename() == ztengine::Logger::MakeFileName("", t);
+    EXPECT_TRUE(named) << files[0].filename();
+}
+
 class GameRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -194,7 +211,9 @@ TEST_F(GameRun, StopsCleanlyOnATerminationRequest)
     // the game's memory with the driver kept loaded).
     std::vector<std::string> env = EnvironmentWithout({"WAYLAND_DISPLAY", "ASAN_OPTIONS"});
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const std::time_t started = std::time(nullptr);
     const RunResult run = RunGame(workDir, env, "all jobs completed!\n", std::chrono::seconds(300));
+    const std::time_t ended = std::time(nullptr);
     ASSERT_FALSE(run.timedOut) << run.out << run.err;
     ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << run.err;
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
@@ -221,15 +240,16 @@ TEST_F(GameRun, StopsCleanlyOnATerminationRequest)
     EXPECT_EQ(ReadBytes(workDir / "config.ini"),
               "{\"w\":640,\"h\":480,\"fullscreen\":false,\"vsync\":false}");
 
-    // Nothing was logged, so no log file is left behind.
-    EXPECT_TRUE(fs::is_empty(workDir / "logs"));
+    ExpectOneEmptyLog(workDir / "logs", started, ended);
 }
 
-TEST_F(GameRun, WithoutADisplayItSaysSoAndWritesNothing)
+TEST_F(GameRun, WithoutADisplayItSaysSoAndLeavesOnlyItsEmptyLog)
 {
     const std::map<std::string, std::string> before = Snapshot(workDir);
+    const std::time_t started = std::time(nullptr);
     const RunResult run = RunGame(workDir, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), "",
                                   std::chrono::seconds(60));
+    const std::time_t ended = std::time(nullptr);
     ASSERT_FALSE(run.timedOut);
     ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
     EXPECT_NE(WEXITSTATUS(run.status), 0);
@@ -238,7 +258,11 @@ TEST_F(GameRun, WithoutADisplayItSaysSoAndWritesNothing)
     for (const std::string& line : Lines(run.err))
         reasons += line.rfind("GrelvokVoskDungeon could not start: ", 0) == 0;
     EXPECT_EQ(reasons, 1u) << run.err;
-    EXPECT_EQ(Snapshot(workDir), before);
+    // Only the run's log file, made with the application before the window was tried.
+    ExpectOneEmptyLog(workDir / "logs", started, ended);
+    std::map<std::string, std::string> after = Snapshot(workDir);
+    std::erase_if(after, [](const auto& file) { return file.first.rfind("logs/", 0) == 0; });
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -16,13 +16,16 @@ namespace {
 using apptest::EarlyProbe;
 using apptest::HeadlessApp;
 
-// A frame held on purpose: it spins, never returning to the loop, for at most `limit`; a
-// process still alive after that leaves with status 3, which no expectation below accepts.
+// The wait a request allows, shortened from the game's where a test lets it run out.
+constexpr unsigned kShortWait = 2;
+
+// A frame held on purpose: it never returns to the loop, for at most `limit`; a process still
+// alive after that leaves with status 3, which no expectation below accepts.
 [[noreturn]] void HoldTheFrame(std::chrono::seconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-    }
+    while (std::chrono::steady_clock::now() < end)
+        usleep(10 * 1000);
     _exit(3);
 }
 
@@ -43,6 +46,7 @@ protected:
     void TearDown() override
     {
         ztplatform::ClearQuitRequest();
+        ztplatform::SetQuitAnswerSeconds(ztplatform::kQuitAnswerSeconds);
         sigaction(SIGTERM, &m_oldTerm, nullptr);
         sigaction(SIGINT, &m_oldInt, nullptr);
         sigaction(SIGALRM, &m_oldAlarm, nullptr);
@@ -96,14 +100,17 @@ TEST_F(QuitRequest, AFrameHeldPastOneRequestEndsOnTheSecondAtOnce)
 TEST_F(QuitRequest, AFrameThatNeverAnswersEndsAfterTheDeadline)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ztplatform::SetQuitAnswerSeconds(kShortWait);
     system->onUpdate = [] {
         raise(SIGTERM);
-        HoldTheFrame(std::chrono::seconds(ztplatform::kQuitAnswerSeconds + 20));
+        HoldTheFrame(std::chrono::seconds(30));
     };
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(app->Run(), testing::KilledBySignal(SIGTERM), "did not answer the quit request");
-    EXPECT_LT(std::chrono::steady_clock::now() - start,
-              std::chrono::seconds(ztplatform::kQuitAnswerSeconds + 10));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(kShortWait));
+    // The alarm counts whole seconds (up to one more), and the child starts afresh first.
+    EXPECT_LT(took, std::chrono::seconds(kShortWait + 1 + 8));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The game window: where it opens and at what size, the fullscreen and windowed styles, focus
-// loss and minimising, where the cursor lies on the 2D layer, re-creation through the exported functions, and those
-// exports in the executable's dynamic symbol table.
+// loss and minimising, the cursor in the configured window's pixels, re-creation through the
+// exported functions, and those exports in the executable's dynamic symbol table.
 //
 // The tests with a window run on a private 1920 x 1080 virtual display that they start
 // themselves, so the screen size does not depend on the display the test run was given. That
@@ -103,17 +103,29 @@ TEST(WindowGeometry, TheTwoStylesPlaceTheWindow)
     EXPECT_EQ(Describe(ztengine::FullscreenPlacement(Info(true, 800, 600))), "(0,0) 1920x1080");
 }
 
-TEST(WindowGeometry, OnlySizesAWindowCanHaveAreUsable)
+// Fullscreen positions are scaled from the screen to the configured window; windowed ones are the
+// window's pixels already.
+TEST(WindowGeometry, TheCursorIsReportedInTheConfiguredWindowsPixels)
 {
-    EXPECT_TRUE(ztengine::IsUsableWindowSize(800, 600));
-    EXPECT_TRUE(ztengine::IsUsableWindowSize(1, 1));
-    EXPECT_TRUE(ztengine::IsUsableWindowSize(16384, 16384));
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(0, 600));
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(800, 0));
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(16385, 600));
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(800, 100000));
-    // A negative size in config.ini arrives as its unsigned pattern.
-    EXPECT_FALSE(ztengine::IsUsableWindowSize(static_cast<uint32_t>(-800), 600));
+    struct Case {
+        WindowInfo info;
+        double x, y;
+        float expectedX, expectedY;
+    };
+    const Case cases[] = {
+        {Info(true, 800, 600), 960, 540, 400.0f, 300.0f},
+        {Info(true, 800, 600), 1919, 0, 1919.0f / 1920.0f * 800.0f, 0.0f},
+        {Info(true, 1280, 800, 2560, 1440), 640, 360, 320.0f, 200.0f},
+        {Info(false, 800, 600), 960, 540, 960.0f, 540.0f},
+        {Info(false, 800, 600), 125.5, 45.25, 125.5f, 45.25f},
+        // No screen known: nothing to scale by.
+        {Info(true, 800, 600, 0, 0), 125, 45, 125.0f, 45.0f},
+    };
+    for (const Case& c : cases) {
+        const ztmath::Vector2 cursor = ztengine::CursorInWindowSpace(c.x, c.y, c.info);
+        EXPECT_FLOAT_EQ(cursor.x, c.expectedX) << c.x << "," << c.y << " fullscreen " << c.info.fullscreen;
+        EXPECT_FLOAT_EQ(cursor.y, c.expectedY) << c.x << "," << c.y << " fullscreen " << c.info.fullscreen;
+    }
 }
 
 TEST(WindowExports, DoNothingBeforeTheApplicationExists)
@@ -172,7 +184,7 @@ TEST_F(WindowCallbacks, ExportsWithoutAWindowKeepTheFlagAndRefuseBadSizes)
     ::SetFullscreen(false);
     EXPECT_FALSE(app->m_windowInfo.fullscreen);
 
-    for (const auto& size : {std::pair(0, 600), std::pair(800, -1), std::pair(40000, 600)}) {
+    for (const auto& size : {std::pair(0, 600), std::pair(800, -1)}) {
         const std::string err = CaptureStderr([&] { ::ResizeWindow(size.first, size.second); });
         EXPECT_NE(err.find("is not a window size"), std::string::npos) << err;
     }
@@ -339,12 +351,11 @@ TEST_F(WindowOnScreen, FullscreenCoversTheScreenAndTogglingTwiceReturnsToWindowe
     EXPECT_EQ(ui.m_screenWidth, 1920);
     EXPECT_EQ(ui.m_windowWidth, 800);
 
-    // A cursor in the screen's middle is the middle of the menus' space, which for an 800 x 600
-    // window is the 1280 x 960 of its 2D layer.
+    // A cursor in the screen's middle is the middle of the configured 800 x 600 window.
     glfwSetCursorPos(Window(), 960, 540);
     ztmath::Vector2 cursor = App().GetCursorPosition();
-    EXPECT_FLOAT_EQ(cursor.x, 640.0f);
-    EXPECT_FLOAT_EQ(cursor.y, 480.0f);
+    EXPECT_FLOAT_EQ(cursor.x, 400.0f);
+    EXPECT_FLOAT_EQ(cursor.y, 300.0f);
     game->RunFrames(1);
 
     ::ToggleFullscreen();
@@ -354,8 +365,8 @@ TEST_F(WindowOnScreen, FullscreenCoversTheScreenAndTogglingTwiceReturnsToWindowe
     EXPECT_FALSE(ui.m_fullscreen);
     glfwSetCursorPos(Window(), 125, 45);
     cursor = App().GetCursorPosition();
-    EXPECT_FLOAT_EQ(cursor.x, 200.0f);
-    EXPECT_FLOAT_EQ(cursor.y, 72.0f);
+    EXPECT_FLOAT_EQ(cursor.x, 125.0f);
+    EXPECT_FLOAT_EQ(cursor.y, 45.0f);
 
     ::ToggleFullscreen();
     EXPECT_TRUE(App().m_windowInfo.fullscreen);
@@ -484,15 +495,12 @@ TEST_F(WindowOnScreen, ResizeWindowMakesANewCentredWindowAndKeepsTheFlag)
     EXPECT_EQ(App().GetWinConfig().m_width, 800u) << "config.ini keeps its size";
     EXPECT_EQ(ztengine::UIElementManager::GetInstance().m_windowWidth, 1024);
     EXPECT_EQ(TitleOf(window), "GrelvokVoskDungeon");
-    // The 2D layer keeps the layout it started with, now drawn over the new window, and the
-    // cursor goes by where it lies there: the window's middle is the layer's.
+    // The 2D layer keeps the layout it started with, now drawn over the new window: the
+    // window's middle is the layer's.
     const ztengine::LayerMapping& layer = App().GetGraphics2D()->GetMapping();
     EXPECT_EQ(layer.GetLayerSize(), ztmath::Vector2(1280.0f, 960.0f));
     EXPECT_EQ(layer.GetSurfaceSize(), ztmath::Vector2(1024.0f, 768.0f));
-    glfwSetCursorPos(window, 512, 384);
-    const ztmath::Vector2 cursor = App().GetCursorPosition();
-    EXPECT_FLOAT_EQ(cursor.x, 640.0f);
-    EXPECT_FLOAT_EQ(cursor.y, 480.0f);
+    EXPECT_EQ(layer.ToLayer(512.0f, 384.0f), ztmath::Vector2(0.0f, 0.0f));
 
     // The application's callbacks are on the new window.
     EXPECT_EQ(glfwSetKeyCallback(window, nullptr), &ztengine::Win32App::OnKey);

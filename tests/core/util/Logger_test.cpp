@@ -1,5 +1,5 @@
-// Logger: the file name built from the start time, the empty file from the start of the run, the
-// records written at destruction, and a missing folder made for them.
+// Logger: the file name built from the start time, the file opened as the logger is made, the
+// records written at destruction, and a missing folder that leaves no log and says nothing.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -55,50 +55,54 @@ INSTANTIATE_TEST_SUITE_P(
                     FileNameCase{2026, 1, 12, 7, 5, 9, "Mon-Jan-12-07.05.09-2026.log"},
                     FileNameCase{2030, 2, 28, 0, 0, 0, "Thu-Feb-28-00.00.00-2030.log"}));
 
-TEST(Logger, MakesItsFileOnlyWhenRecordsAreWrittenAtTheEnd)
+// The file is there, empty, from the moment the logger is made, under the local start time;
+// records reach it only at the end.
+TEST(Logger, OpensItsFileAtOnceAndWritesTheRecordsAtTheEnd)
 {
     const fs::path dir = zttest::MakeTempDir("logger");
-    const std::time_t when = LocalTime(2026, 12, 8, 23, 11, 56);
-    const fs::path file = dir / "Tue-Dec--8-23.11.56-2026.log";
+    const std::time_t before = std::time(nullptr);
+    std::string name;
     {
-        ztengine::Logger logger(dir.string() + "/", when);
-        EXPECT_EQ(logger.FileName(), dir.string() + "/Tue-Dec--8-23.11.56-2026.log");
+        ztengine::Logger logger(dir.string() + "/");
+        const std::time_t after = std::time(nullptr);
+        name = logger.FileName();
+        EXPECT_TRUE(name == ztengine::Logger::MakeFileName(dir.string() + "/", before) ||
+                    name == ztengine::Logger::MakeFileName(dir.string() + "/", after))
+            << name;
+        EXPECT_TRUE(logger.IsOpen());
+        ASSERT_TRUE(fs::is_regular_file(name));
+        EXPECT_EQ(fs::file_size(name), 0u);
         logger.Log("GL", "", "context made");
         logger.Log("GL", "init", "shaders built");
-        EXPECT_FALSE(fs::exists(file)) << "records wait for the end of the run";
+        EXPECT_EQ(fs::file_size(name), 0u) << "records wait for the end of the run";
     }
-    EXPECT_EQ(ReadBytes(file), "{GL}: context made\n{GL}[init]: shaders built\n");
+    EXPECT_EQ(ReadBytes(name), "{GL}: context made\n{GL}[init]: shaders built\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    // A run that logs nothing leaves its empty file.
+    const fs::path quiet = zttest::MakeTempDir("logger_quiet");
+    { ztengine::Logger logger(quiet.string() + "/", LocalTime(2026, 12, 8, 23, 11, 56)); }
+    EXPECT_EQ(ReadBytes(quiet / "Tue-Dec--8-23.11.56-2026.log"), "");
 }
 
-TEST(Logger, WithoutRecordsNoFileIsLeft)
+// Without its folder there is no log: no folder is made, no file appears, nothing is said, and
+// the records are dropped.
+TEST(Logger, AMissingFolderLeavesNoFileAndNoMessage)
 {
-    const fs::path dir = zttest::MakeTempDir("logger_empty");
-    { ztengine::Logger logger(dir.string() + "/"); }
-    EXPECT_TRUE(fs::is_empty(dir));
-}
-
-// A fresh runtime folder has no "logs": the folder is made when there is a record to write. A
-// folder that cannot be made is named, with the reason, in one line.
-TEST(Logger, MissingFolderIsMadeAndAnImpossibleOneIsNamed)
-{
-    const fs::path dir = zttest::MakeTempDir("logger_missing") / "absent";
+    const fs::path root = zttest::MakeTempDir("logger_missing");
+    const fs::path dir = root / "logs";
+    std::string errors;
     const std::string printed = zttest::CaptureStdout([&] {
-        ztengine::Logger logger(dir.string() + "/", LocalTime(2026, 12, 8, 23, 11, 56));
-        logger.Log("GL", "init", "kept");
+        errors = zttest::CaptureStderr([&] {
+            ztengine::Logger logger(dir.string() + "/", LocalTime(2026, 12, 8, 23, 11, 56));
+            EXPECT_FALSE(logger.IsOpen());
+            logger.Log("GL", "init", "dropped");
+        });
     });
     EXPECT_EQ(printed, "");
-    EXPECT_EQ(zttest::ReadBytes(dir / "Tue-Dec--8-23.11.56-2026.log"), "{GL}[init]: kept\n");
-
-    const fs::path blocked = zttest::MakeTempDir("logger_blocked");
-    std::ofstream(blocked / "logs") << "a file where the folder would be";
-    std::string name;
-    const std::string refused = zttest::CaptureStdout([&] {
-        ztengine::Logger logger((blocked / "logs").string() + "/", LocalTime(2026, 12, 8, 23, 11, 56));
-        logger.Log("GL", "", "lost");
-        name = logger.FileName();
-    });
-    EXPECT_EQ(refused.rfind("the log " + name + " cannot be written (", 0), 0u) << refused;
-    EXPECT_NE(refused.find("): 1 records are lost\n"), std::string::npos) << refused;
+    EXPECT_EQ(errors, "");
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_TRUE(fs::is_empty(root));
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 // A termination request and what follows its answer: the rest of the frame, the rest of the
-// start-up and the shutdown with its saves. However slowly they go, steps that keep finishing are
-// never cut short; a step that never finishes ends the process the whole wait after the last one
-// that did, with a line that says so. The wait is shortened to 2 s here.
+// start-up and the shutdown with its saves, config.ini's among them. However slowly they go, steps
+// that keep finishing are never cut short; a step that never finishes ends the process the whole
+// wait after the last one that did, with a line that says so. The wait is shortened to 2 s here.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,9 +35,17 @@ constexpr unsigned kWait = 2;
 // A slow machine's share of one step: well within the wait, three of them well past it.
 constexpr auto kSlowStep = 800ms;
 constexpr int kSlowSteps = 3;
+// config.ini's save on a slow disk: within the wait, but with the hang after it, past the wait
+// from the step before it.
+constexpr auto kSlowConfigSave = 1500ms;
 
 // Where the game is held for good once the request was answered.
-enum class Stuck { InALaterSystemOfTheFrame, InAShutdownSave, AfterASlowStartUpAndSlowSaves };
+enum class Stuck {
+    InALaterSystemOfTheFrame,
+    InAShutdownSave,
+    AfterASlowStartUpAndSlowSaves,
+    AfterASlowConfigSave
+};
 
 // Holds the game where it is, never coming back. It first prints when it began, on the
 // monotonic clock the parent reads as well; a process still alive half a minute on leaves with
@@ -150,6 +162,11 @@ void AddToTheLoadingScreen(ztengine::Win32App& app, uint32_t handle)
                 app.AddSerializer(&save);
             app.AddSystem<HangsOnExit>();
             break;
+        case Stuck::AfterASlowConfigSave:
+            // config.ini's save is held up by the test (see ConfigSaveHeldUp).
+            AddToTheLoadingScreen(app, app.AddSystem<RequestsInItsUpdate>().second);
+            app.AddSystem<HangsOnExit>();
+            break;
         }
     };
     // Installed before the start-up, where a request may already arrive.
@@ -165,6 +182,54 @@ void AddToTheLoadingScreen(ztengine::Win32App& app, uint32_t handle)
     std::fflush(stdout);
     _exit(5);  // a game that was held for good never gets here
 }
+
+// Holds config.ini's save up on its way to the disk: the file it is written to first,
+// "config.ini.tmp", carries a read lease of the test's, so the game's opening it for writing waits
+// until the test lets the lease go, which it does kSlowConfigSave after the game began to wait.
+class ConfigSaveHeldUp {
+public:
+    explicit ConfigSaveHeldUp(const fs::path& dir)
+    {
+        m_oldSigio = signal(SIGIO, SIG_IGN);  // the lease's break is watched, not signalled
+        m_fd = open((dir / "config.ini.tmp").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        m_leased = m_fd >= 0 && fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0;
+    }
+    ~ConfigSaveHeldUp()
+    {
+        Release();
+        signal(SIGIO, m_oldSigio);
+    }
+    bool Leased() const { return m_leased; }
+    // In the game's process: the copy of the descriptor is not the game's to keep.
+    void CloseInChild() const { close(m_fd); }
+    // Called while waiting for the game: lets the save go on once it was held long enough.
+    void Poll()
+    {
+        if (m_fd < 0)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_heldSince && fcntl(m_fd, F_GETLEASE) == F_UNLCK)
+            m_heldSince = now;
+        if (m_heldSince && now - *m_heldSince >= kSlowConfigSave)
+            Release();
+    }
+    std::optional<std::chrono::steady_clock::time_point> HeldSince() const { return m_heldSince; }
+
+private:
+    void Release()
+    {
+        if (m_fd < 0)
+            return;
+        fcntl(m_fd, F_SETLEASE, F_UNLCK);
+        close(m_fd);
+        m_fd = -1;
+    }
+
+    int m_fd = -1;
+    bool m_leased = false;
+    sighandler_t m_oldSigio = SIG_DFL;
+    std::optional<std::chrono::steady_clock::time_point> m_heldSince;
+};
 
 struct Road {
     const char* name;
@@ -194,13 +259,24 @@ TEST_P(SlowQuit, StepsThatKeepFinishingRunAndAStuckOneEndsTheProcessTheWaitAfter
     for (const char* name : saved)
         fs::last_write_time(dir / name, old);
 
+    std::optional<ConfigSaveHeldUp> slowConfig;
+    if (road.stuck == Stuck::AfterASlowConfigSave) {
+        slowConfig.emplace(dir);
+        ASSERT_TRUE(slowConfig->Leased()) << "no lease on config.ini.tmp: " << std::strerror(errno);
+    }
+
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0)
+    if (pid == 0) {
+        if (slowConfig)
+            slowConfig->CloseInChild();
         PlayFromTheLoadingScreen(dir, road.stuck);
+    }
     int status = -1;
     while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (slowConfig)
+            slowConfig->Poll();
         if (std::chrono::steady_clock::now() - start > 300s) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -230,10 +306,16 @@ TEST_P(SlowQuit, StepsThatKeepFinishingRunAndAStuckOneEndsTheProcessTheWaitAfter
         EXPECT_EQ(fs::last_write_time(dir / name) > old, road.gameListsSaved) << name;
     EXPECT_EQ(fs::exists(dir / "playerSettings.ini"), road.gameListsSaved);
     EXPECT_EQ(zttest::ReadBytes(dir / "config.ini") != handWritten, road.configSaved);
-    if (road.stuck == Stuck::AfterASlowStartUpAndSlowSaves) {
+    if (road.configSaved) {
         EXPECT_EQ(zttest::ReadBytes(dir / "config.ini"),
                   "{\"w\":640,\"h\":480,\"fullscreen\":false,\"vsync\":false}");
+    }
+    if (road.stuck == Stuck::AfterASlowStartUpAndSlowSaves) {
         EXPECT_GE(held - start, 2 * kSlowSteps * kSlowStep) << "the start-up and saves were not slowed";
+    }
+    if (slowConfig) {
+        ASSERT_TRUE(slowConfig->HeldSince().has_value()) << "config.ini's save was never held up";
+        EXPECT_GE(held - *slowConfig->HeldSince(), kSlowConfigSave - 50ms);
     }
 }
 
@@ -243,7 +325,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Road{"InAShutdownSave", Stuck::InAShutdownSave, true, true, false},
                     // A request during a slow start-up, then a slow shutdown: both take longer
                     // than the wait in all, and every file is still written.
-                    Road{"AfterASlowStartUpAndSlowSaves", Stuck::AfterASlowStartUpAndSlowSaves, true, true, true}),
+                    Road{"AfterASlowStartUpAndSlowSaves", Stuck::AfterASlowStartUpAndSlowSaves, true, true, true},
+                    // config.ini's own save is a finished step: the hang after it gets the whole
+                    // wait from its end, not from the save before it.
+                    Road{"AfterASlowConfigSave", Stuck::AfterASlowConfigSave, true, true, true}),
     [](const testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 }  // namespace
