@@ -327,6 +327,11 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          Vec3Entry("m_distanceFogColor", "[1.0,0.0,0.0]")},
         {File::Graphics, "m_ssaoStrength", FloatEntry("m_ssaoStrength", "3"), "3", "",
          FloatEntry("m_ssaoStrength", "3.0")},
+        // Read in part: the colour plays, the stray element is said, and the file keeps the entry
+        // as written.
+        {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[0.5,0.25,2.0,\"red\"]"),
+         "(0.5, 0.25, 2)",
+         "entry 1 (\"m_distanceFogColor\"): 1 element(s) of \"__data\" are not of its \"__type\" 2 and are left out"},
         // What the game cannot play with: bounded, said, kept.
         {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "99999999999"), "2147483647",
          "\"m_blurSampleCount\" of 99999999999 is beyond a 32-bit integer, using 2147483647" + kKept},
