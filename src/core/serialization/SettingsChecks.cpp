@@ -1,8 +1,11 @@
 #include "core/serialization/SettingsChecks.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "core/serialization/JsonFile.h"
@@ -126,6 +129,21 @@ ParamValue SingleInt(int32_t value)
 void ReportRefused(const std::string& fileName, const char* key, const std::string& why)
 {
     Say(fileName, key, why + "; the file keeps what you wrote");
+}
+
+bool KeepFileThatDidNotLoad(const std::string& path, int openError, bool blank, std::string& why)
+{
+    if (openError == 0)
+        return !blank;
+    // A link is there even when what it names is not: opening it fails as for a missing file.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (openError == ENOENT && status.type() == std::filesystem::file_type::not_found)
+        return false;
+    why = status.type() == std::filesystem::file_type::symlink && openError == ENOENT
+              ? "it is a link to a file that is not there"
+              : std::strerror(openError);
+    return true;
 }
 
 std::string CompactJson(const rapidjson::Value& value)

@@ -441,6 +441,7 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         {File::Light, "", ""},
         // Its own reader names a file that is not JSON; with nothing in it, it is written all the same.
         {File::Config, "", "config.ini is not a proper json file format\n"},
+        {File::Config, " \n", "config.ini is not a proper json file format\n"},
     };
     for (const EmptyFile& c : emptyFiles) {
         SCOPED_TRACE(std::string(NameOf(c.file)) + " holding '" + c.bytes + "'");
@@ -520,6 +521,37 @@ TEST_F(SettingsFiles, AnUnreadableConfigFileIsNamedAndNeverOverwritten)
         check("Permission denied");
         ::chmod(path.c_str(), 0644);
         EXPECT_EQ(ReadBytes(path), text);
+    }
+}
+
+// A link that leads to no file is there all the same, and may lead to the player's file once
+// what it names is back: every file names it, and the saves leave it a link, but for the light
+// settings, which "Save Settings" replaces as the player asked.
+TEST_F(SettingsFiles, ALinkThatLeadsNowhereIsNamedAndKept)
+{
+    const std::string why = "it is a link to a file that is not there";
+    const struct {
+        File file;
+        std::string line;
+    } cases[] = {
+        {File::Config, " could not be read (" + why + "): the window uses 800 x 600, and the file is left as it is\n"},
+        {File::Graphics,
+         " holds no setting the game can read (" + why + "); the graphics options keep their current values\n"},
+        {File::Player,
+         " could not be read (" + why + "): using the default player settings, the file is left unchanged\n"},
+        {File::Light, " could not be read as a settings file; the default shadow settings are used (" + why + ")\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NameOf(c.file));
+        const std::filesystem::path path = PathOf(c.file);
+        const std::filesystem::path target = std::filesystem::path("elsewhere") / NameOf(c.file);
+        std::filesystem::create_symlink(target, path);
+        EXPECT_EQ(LoadAndSaveFile(c.file), path.string() + c.line);
+        EXPECT_EQ(std::filesystem::is_symlink(path), c.file != File::Light);
+        if (c.file != File::Light) {
+            EXPECT_EQ(std::filesystem::read_symlink(path), target);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
     }
 }
 
