@@ -368,6 +368,10 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.5"), "0.5", ""},
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.0"), "1.19209e-07",
          "\"m_playerMass\" of 0.0 is outside 1.19209e-07 to 1000000, using 1.19209e-07" + kKept},
+        // 2^-23 itself (as the game writes it), which in six digits reads like the bound just above it.
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "1.1920928955078126e-7"), "1.19209e-07",
+         "\"m_playerMass\" of 1.1920928955078126e-7 is outside 1.192093e-07 to 1000000, using 1.192093e-07" +
+             kKept},
         // Heavier than the physics world stops at a wall, or far heavier, a weight beyond the floats.
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "3e38"), "1e+06",
          "\"m_playerMass\" of 3e38 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
