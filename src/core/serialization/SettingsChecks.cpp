@@ -81,7 +81,8 @@ double Nearest(double value, const NumberRange& range)
     return value < range.min ? range.min : (value > range.max ? range.max : value);
 }
 
-// Why the number `read`, beyond `limits`, is not used as written.
+// Why the number `read`, beyond `limits`, is not used as written (NaN for a vector, whose
+// components are shown whole).
 std::string Beyond(const NumberRange& limits, double read)
 {
     if (limits.min == kAnyFloat.min && limits.max == kAnyFloat.max)

@@ -19,9 +19,9 @@ public:
     void Save() override;
     // A missing file changes nothing; one that is there but cannot be read (a link that leads
     // nowhere included), or is not JSON, is named in a line, changes nothing and is never
-    // overwritten, unless it holds nothing but blanks. A member that is missing keeps its field; one of the wrong kind, or a size beyond
-    // the 32-bit range, keeps its field with a line, and a size outside its limits is used as
-    // its nearest limit with a line.
+    // overwritten, unless it holds nothing but blanks. A member that is missing keeps its field;
+    // one of the wrong kind, or a size beyond the 32-bit range, keeps its field with a line, and
+    // a size outside its limits is used as its nearest limit with a line.
     void Load() override;
 
     // The window sizes that open and draw: at least a pixel, and at most an 8K screen. The
