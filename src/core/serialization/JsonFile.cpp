@@ -183,6 +183,11 @@ std::string FolderOf(const std::string& path)
 
 }  // namespace
 
+bool IsBlankText(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out, int* error)
 {
     errno = 0;

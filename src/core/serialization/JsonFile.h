@@ -23,6 +23,10 @@ using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 // significand; error offsets stay those of the file.
 void ParseJsonText(rapidjson::Document& document, std::string text);
 
+// Whether `text` holds nothing but JSON's blanks (spaces, tabs, line feeds, carriage returns):
+// a settings file of such text holds nothing of the player's.
+bool IsBlankText(std::string_view text);
+
 // A number written without a fraction or an exponent, whatever its size.
 inline bool IsWholeNumber(const rapidjson::Value& value)
 {

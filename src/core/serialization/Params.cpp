@@ -572,7 +572,7 @@ bool Params::LoadFromFile(const char* fileName, ParamsReading& reading)
     if (!ReadWholeFile(fileName, text, &reading.openError))
         return false;
     reading.openError = 0;
-    reading.blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+    reading.blank = IsBlankText(text);
 
     rapidjson::Document& document = reading.document;
     ParseJsonText(document, text);

@@ -1,8 +1,11 @@
 #include "core/serialization/SettingsChecks.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "core/serialization/JsonFile.h"
@@ -20,6 +23,22 @@ std::string NumberText(double value)
     else
         std::snprintf(text, sizeof text, "%g", value);
     return text;
+}
+
+// A bound of a number that was read, in as many digits as it takes for the two not to read
+// alike: the lightest player mass the game takes lies just above 2^-23, and in six digits both
+// are 1.19209e-07.
+std::string BoundText(double bound, double read)
+{
+    auto inDigits = [](double value, int digits) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        return std::string(text);
+    };
+    int digits = 6;
+    while (digits < 17 && inDigits(bound, digits) == inDigits(read, digits))
+        ++digits;
+    return digits == 6 ? NumberText(bound) : inDigits(bound, digits);
 }
 
 std::string Shown(const double (&v)[3])
@@ -62,14 +81,15 @@ double Nearest(double value, const NumberRange& range)
     return value < range.min ? range.min : (value > range.max ? range.max : value);
 }
 
-// Why a number beyond `limits` is not used as written.
-std::string Beyond(const NumberRange& limits)
+// Why the number `read`, beyond `limits`, is not used as written (NaN for a vector, whose
+// components are shown whole).
+std::string Beyond(const NumberRange& limits, double read)
 {
     if (limits.min == kAnyFloat.min && limits.max == kAnyFloat.max)
         return " is beyond what a float holds";
     if (limits.min == kAnyInt.min && limits.max == kAnyInt.max)
         return " is beyond a 32-bit integer";
-    return " is outside " + NumberText(limits.min) + " to " + NumberText(limits.max);
+    return " is outside " + BoundText(limits.min, read) + " to " + BoundText(limits.max, read);
 }
 
 // One line: the file, then the key (when given) and what is said of it.
@@ -126,6 +146,21 @@ ParamValue SingleInt(int32_t value)
 void ReportRefused(const std::string& fileName, const char* key, const std::string& why)
 {
     Say(fileName, key, why + "; the file keeps what you wrote");
+}
+
+bool KeepFileThatDidNotLoad(const std::string& path, int openError, bool blank, std::string& why)
+{
+    if (openError == 0)
+        return !blank;
+    // A link is there even when what it names is not: opening it fails as for a missing file.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (openError == ENOENT && status.type() == std::filesystem::file_type::not_found)
+        return false;
+    why = status.type() == std::filesystem::file_type::symlink && openError == ENOENT
+              ? "it is a link to a file that is not there"
+              : std::strerror(openError);
+    return true;
 }
 
 std::string CompactJson(const rapidjson::Value& value)
@@ -324,7 +359,7 @@ void CheckedSettings::Float(const char* key, float& field, const NumberRule& rul
     const NumberRange limits = Within(rule.limits, kAnyFloat);
     if (!Inside(read, limits)) {
         field = static_cast<float>(Nearest(read, limits));
-        Refuse(key, "of " + text + Beyond(limits) + ", using " + NumberText(field), SingleFloat(field));
+        Refuse(key, "of " + text + Beyond(limits, read) + ", using " + BoundText(field, read), SingleFloat(field));
         return;
     }
     field = static_cast<float>(read);
@@ -341,7 +376,7 @@ void CheckedSettings::Fixed(const char* key, float& field, float value)
     const double read = ReadNumber(found, Kind::Float);
     const std::string text = ReadText(found, read);
     if (!std::isfinite(read) || !Inside(read, kAnyFloat)) {
-        const std::string why = std::isfinite(read) ? Beyond(kAnyFloat) : " is not a finite number";
+        const std::string why = std::isfinite(read) ? Beyond(kAnyFloat, read) : " is not a finite number";
         Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
         return;
     }
@@ -361,7 +396,7 @@ void CheckedSettings::Int(const char* key, int32_t& field, const NumberRule& rul
     const NumberRange limits = Within(rule.limits, kAnyInt);
     if (!Inside(read, limits)) {
         field = static_cast<int32_t>(Nearest(read, limits));
-        Refuse(key, "of " + text + Beyond(limits) + ", using " + std::to_string(field), SingleInt(field));
+        Refuse(key, "of " + text + Beyond(limits, read) + ", using " + std::to_string(field), SingleInt(field));
         return;
     }
     field = static_cast<int32_t>(read);
@@ -422,7 +457,7 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
     }
     field = used;
     if (!inside) {
-        Refuse(key, "of " + Shown(read) + Beyond(limits) + ", using " + Shown(field), Vec3Value(field));
+        Refuse(key, "of " + Shown(read) + Beyond(limits, NAN) + ", using " + Shown(field), Vec3Value(field));
         return;
     }
     Taken(key, Vec3Value(field));

@@ -39,6 +39,17 @@ ParamValue SingleInt(int32_t value);
 // uses instead).
 void ReportRefused(const std::string& fileName, const char* key, const std::string& why);
 
+// Whether a settings file that did not load is kept as it is rather than written afresh at its
+// next save. One that holds nothing of the player's, because it is not there at all or holds
+// nothing but blanks, is written afresh. Anything else that is there may hold the player's
+// values or lead to them: a file that cannot be opened or read, a folder, text that is no
+// settings file, and a link that leads nowhere (saving would put a plain file in the link's
+// place). Such a file is kept and its owner names it in one line. `openError`: the system's error
+// number from opening or reading the file, 0 when it was read; `blank`: what was read holds
+// nothing but blanks. For a kept file that could not be read, `why` receives the words for its
+// line.
+bool KeepFileThatDidNotLoad(const std::string& path, int openError, bool blank, std::string& why);
+
 // A closed range of numbers.
 struct NumberRange {
     double min;

@@ -1,9 +1,7 @@
 #include "core/serialization/WinConfig.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -20,25 +18,22 @@ void WinConfig::Load()
     m_keepUnreadableFile = false;
     std::string text;
     int error = 0;
-    if (!ReadWholeFile(m_fileName, text, &error)) {
-        if (error == ENOENT)
-            return;
-        // There, but not readable (no permission, a folder): the player's values are in it, so it
-        // is named and never overwritten.
-        std::printf("%s could not be read (%s): the window uses %u x %u, and the file is left as it is\n",
-                    m_fileName.c_str(), std::strerror(error), m_width, m_height);
-        std::fflush(stdout);
-        m_keepUnreadableFile = true;
-        return;
-    }
-
+    const bool read = ReadWholeFile(m_fileName, text, &error);
     rapidjson::Document document;
-    ParseJsonText(document, text);
-    if (document.HasParseError() || !document.IsObject()) {
-        std::printf("%s is not a proper json file format\n", m_fileName.c_str());
+    if (read)
+        ParseJsonText(document, text);
+    if (!read || document.HasParseError() || !document.IsObject()) {
+        std::string why;
+        m_keepUnreadableFile = KeepFileThatDidNotLoad(m_fileName, read ? 0 : error, read && IsBlankText(text), why);
+        if (read) {
+            std::printf("%s is not a proper json file format\n", m_fileName.c_str());
+        } else if (m_keepUnreadableFile) {
+            // There, but not readable (no permission, a folder, a link that leads nowhere): the
+            // player's values are in it or behind it, so it is named and never overwritten.
+            std::printf("%s could not be read (%s): the window uses %u x %u, and the file is left as it is\n",
+                        m_fileName.c_str(), why.c_str(), m_width, m_height);
+        }
         std::fflush(stdout);
-        // A file of nothing but blanks holds nothing to lose: it is written afresh at exit.
-        m_keepUnreadableFile = text.find_first_not_of(" \t\r\n") != std::string::npos;
         return;
     }
     // The same checks as the other settings files; sizes are read only as 32-bit ints and must

@@ -17,11 +17,11 @@ public:
     // could not be read at start-up is left alone, so a hand-edit gone wrong is not lost, and a
     // member that was refused is written back as the player wrote it.
     void Save() override;
-    // A missing file changes nothing; one that is there but cannot be read, or is not JSON, is
-    // named in a line, changes nothing and is never overwritten, unless it holds nothing but
-    // blanks. A member that is missing keeps its field; one of the wrong kind, or a size beyond
-    // the 32-bit range, keeps its field with a line, and a size outside its limits is used as
-    // its nearest limit with a line.
+    // A missing file changes nothing; one that is there but cannot be read (a link that leads
+    // nowhere included), or is not JSON, is named in a line, changes nothing and is never
+    // overwritten, unless it holds nothing but blanks. A member that is missing keeps its field;
+    // one of the wrong kind, or a size beyond the 32-bit range, keeps its field with a line, and
+    // a size outside its limits is used as its nearest limit with a line.
     void Load() override;
 
     // The window sizes that open and draw: at least a pixel, and at most an 8K screen. The
@@ -40,8 +40,8 @@ public:
 
 private:
     std::string m_fileName;
-    // Set when the file exists but cannot be read or is not a JSON object: it is then never
-    // overwritten.
+    // Set when the file is there but cannot be read or is not a JSON object, and holds more than
+    // blanks: it is then never overwritten.
     bool m_keepUnreadableFile = false;
     // The members refused at start-up, as the player wrote them.
     RefusedEntries m_refused;

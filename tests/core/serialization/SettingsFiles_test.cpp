@@ -327,6 +327,11 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          Vec3Entry("m_distanceFogColor", "[1.0,0.0,0.0]")},
         {File::Graphics, "m_ssaoStrength", FloatEntry("m_ssaoStrength", "3"), "3", "",
          FloatEntry("m_ssaoStrength", "3.0")},
+        // Read in part: the colour plays, the stray element is said, and the file keeps the entry
+        // as written.
+        {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[0.5,0.25,2.0,\"red\"]"),
+         "(0.5, 0.25, 2)",
+         "entry 1 (\"m_distanceFogColor\"): 1 element(s) of \"__data\" are not of its \"__type\" 2 and are left out"},
         // What the game cannot play with: bounded, said, kept.
         {File::Graphics, "m_blurSampleCount", IntEntry("m_blurSampleCount", "99999999999"), "2147483647",
          "\"m_blurSampleCount\" of 99999999999 is beyond a 32-bit integer, using 2147483647" + kKept},
@@ -363,6 +368,10 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.5"), "0.5", ""},
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "0.0"), "1.19209e-07",
          "\"m_playerMass\" of 0.0 is outside 1.19209e-07 to 1000000, using 1.19209e-07" + kKept},
+        // 2^-23 itself (as the game writes it), which in six digits reads like the bound just above it.
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "1.1920928955078126e-7"), "1.19209e-07",
+         "\"m_playerMass\" of 1.1920928955078126e-7 is outside 1.192093e-07 to 1000000, using 1.192093e-07" +
+             kKept},
         // Heavier than the physics world stops at a wall, or far heavier, a weight beyond the floats.
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "3e38"), "1e+06",
          "\"m_playerMass\" of 3e38 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
@@ -436,6 +445,7 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         {File::Light, "", ""},
         // Its own reader names a file that is not JSON; with nothing in it, it is written all the same.
         {File::Config, "", "config.ini is not a proper json file format\n"},
+        {File::Config, " \n", "config.ini is not a proper json file format\n"},
     };
     for (const EmptyFile& c : emptyFiles) {
         SCOPED_TRACE(std::string(NameOf(c.file)) + " holding '" + c.bytes + "'");
@@ -515,6 +525,37 @@ TEST_F(SettingsFiles, AnUnreadableConfigFileIsNamedAndNeverOverwritten)
         check("Permission denied");
         ::chmod(path.c_str(), 0644);
         EXPECT_EQ(ReadBytes(path), text);
+    }
+}
+
+// A link that leads to no file is there all the same, and may lead to the player's file once
+// what it names is back: every file names it, and the saves leave it a link, but for the light
+// settings, which "Save Settings" replaces as the player asked.
+TEST_F(SettingsFiles, ALinkThatLeadsNowhereIsNamedAndKept)
+{
+    const std::string why = "it is a link to a file that is not there";
+    const struct {
+        File file;
+        std::string line;
+    } cases[] = {
+        {File::Config, " could not be read (" + why + "): the window uses 800 x 600, and the file is left as it is\n"},
+        {File::Graphics,
+         " holds no setting the game can read (" + why + "); the graphics options keep their current values\n"},
+        {File::Player,
+         " could not be read (" + why + "): using the default player settings, the file is left unchanged\n"},
+        {File::Light, " could not be read as a settings file; the default shadow settings are used (" + why + ")\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NameOf(c.file));
+        const std::filesystem::path path = PathOf(c.file);
+        const std::filesystem::path target = std::filesystem::path("elsewhere") / NameOf(c.file);
+        std::filesystem::create_symlink(target, path);
+        EXPECT_EQ(LoadAndSaveFile(c.file), path.string() + c.line);
+        EXPECT_EQ(std::filesystem::is_symlink(path), c.file != File::Light);
+        if (c.file != File::Light) {
+            EXPECT_EQ(std::filesystem::read_symlink(path), target);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
     }
 }
 

@@ -3,10 +3,7 @@
 #include "core/subsys/GameOptionsSystem/GameOptionsSystem.h"
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/graphics/framework/RendererOptions.h"
@@ -47,15 +44,13 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
     Params params;
     ParamsReading reading;
     if (!params.LoadFromFile(path, reading)) {
-        // Absent or empty, the file holds nothing to lose and is written at start-up. One that
-        // cannot be read (a folder, no permission) or is no parameter set may hold the player's
-        // values: it is named and kept.
-        std::error_code error;
-        const bool exists = std::filesystem::exists(path, error) || std::filesystem::is_symlink(path, error);
-        if (!exists || reading.blank)
+        // Absent or blank, the file holds nothing to lose and is written at start-up. One that
+        // cannot be read or is no parameter set may hold the player's values: it is named and kept.
+        std::string why;
+        if (!KeepFileThatDidNotLoad(path, reading.openError, reading.blank, why))
             return false;
-        const std::string why =
-            reading.openError != 0 ? std::strerror(reading.openError) : reading.fileProblems.at(0);
+        if (reading.openError == 0)
+            why = reading.fileProblems.at(0);
         std::printf("%s holds no setting the game can read (%s); the graphics options keep "
                     "their current values\n",
                     path, why.c_str());

@@ -4,10 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 
 #include "core/App.h"
@@ -86,12 +84,13 @@ void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSetti
     Params params;
     ParamsReading reading;
     if (!params.LoadFromFile(path, reading)) {
-        // Absent or empty: the defaults, without a word, and "Save Settings" writes the file.
-        std::error_code error;
-        if (std::filesystem::exists(path, error) && !reading.blank) {
+        // Absent or blank: the defaults, without a word. Anything else is named; "Save Settings"
+        // replaces it all the same, as the player asked.
+        std::string why;
+        if (KeepFileThatDidNotLoad(path, reading.openError, reading.blank, why)) {
             std::printf("%s could not be read as a settings file; the default shadow settings "
                         "are used (%s)\n",
-                        path, reading.fileProblems.empty() ? "it cannot be opened" : reading.fileProblems[0].c_str());
+                        path, reading.openError != 0 ? why.c_str() : reading.fileProblems.at(0).c_str());
             std::fflush(stdout);
         }
         return;

@@ -1,8 +1,9 @@
 #pragma once
 // The settings menu: SSAO (Low, Med, High, Off), then Yes / No for motion blur, parallax
 // mapping, depth of field, shadows, fullscreen, music and sound effects. A choice acts at once
-// on the renderer, the window or the sound groups; the screen always goes back where it came
-// from.
+// on the renderer, the window or the sound groups and lasts for the run: the menu writes no
+// file, so the next start sets the renderer up from "settings.ini" again. The screen always goes
+// back where it came from.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,10 +24,6 @@ public:
     static constexpr float kMotionBlurOn = 0.48f;
     // Any scale from here up, with the blur's switch on, counts as motion blur switched on.
     static constexpr float kMotionBlurShown = 0.1f;
-    // The renderer's choices (rows 0 to 3) are also written to the graphics options' file, which
-    // sets the renderer up at the next start; the others last for the run.
-    static constexpr int32_t kLastRendererRow = 3;
-    static constexpr const char* kSettingsFile = "settings.ini";
 
     // One choice of a row: what it does and when it is the value in force.
     struct Option {
@@ -66,7 +63,6 @@ public:
 
 private:
     void MakeOptions();
-    void SaveRendererChoices();
 
     std::vector<Option> m_options;
 };

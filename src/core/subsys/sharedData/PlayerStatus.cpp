@@ -1,10 +1,9 @@
 // PlayerStatus: "playerSettings.ini" in and out, and the "Player Control Values" window.
 #include "core/subsys/sharedData/PlayerStatus.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <utility>
 
 #include "core/gui/Gui.h"
@@ -105,14 +104,15 @@ void PlayerStatus::Load()
     Params params;
     ParamsReading reading;
     if (!params.LoadFromFile(m_fileName.c_str(), reading)) {
-        // Missing or empty: the defaults, and the file is written at exit. There but unreadable
-        // (a folder, no permission, not JSON): named, and never overwritten.
-        if (reading.openError != ENOENT && !reading.blank) {
-            m_keepUnreadableFile = true;
+        // Missing or blank: the defaults, and the file is written at exit. There but unreadable
+        // (a folder, no permission, not JSON, a link that leads nowhere): named, and never
+        // overwritten.
+        std::string why;
+        m_keepUnreadableFile = KeepFileThatDidNotLoad(m_fileName, reading.openError, reading.blank, why);
+        if (m_keepUnreadableFile) {
             std::printf("%s could not be read (%s): using the default player settings, the file "
                         "is left unchanged\n",
-                        m_fileName.c_str(),
-                        reading.openError != 0 ? std::strerror(reading.openError) : reading.fileProblems.at(0).c_str());
+                        m_fileName.c_str(), reading.openError != 0 ? why.c_str() : reading.fileProblems.at(0).c_str());
             std::fflush(stdout);
         }
     } else {

@@ -238,6 +238,23 @@ TEST_F(GameOptionsSystemTest, WhatAStartMakesOfTheFile)
     }
 }
 
+// The blur's sample count reaches the renderer as written, also where the slider (1 to 62)
+// cannot go: no rendering step draws from it, so there is no count it cannot take.
+TEST_F(GameOptionsSystemTest, TheBlurSampleCountReachesTheRendererAsWritten)
+{
+    for (const int32_t count : {0, -5, 1, 62, 100, std::numeric_limits<int32_t>::max(),
+                                std::numeric_limits<int32_t>::min()}) {
+        SCOPED_TRACE(count);
+        WriteBytes("settings.ini", SetOf({Entry("m_blurSampleCount", 1, std::to_string(count).c_str())}));
+        GameRun& game = Start();
+        EXPECT_EQ(game.Options().m_motionBlurSampleCount, count);
+        // As the panel's "Apply Settings" pushes whatever the member holds.
+        game.system.m_blurSampleCount = count - (count > 0 ? 1 : -1);
+        zttest::CaptureStdout([&] { game.system.ApplySettings(); });
+        EXPECT_EQ(game.Options().m_motionBlurSampleCount, game.system.m_blurSampleCount);
+    }
+}
+
 TEST_F(GameOptionsSystemTest, KeysOfTheWrongTypeAreSkippedNotFatal)
 {
     const std::string file =

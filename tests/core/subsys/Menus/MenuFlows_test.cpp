@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -34,10 +35,14 @@ using ztmath::Vector3;
 
 class MenuFlow : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { StartGame(); }
+
+    // A game after loading, in `workDir` (a fresh one when empty).
+    void StartGame(const std::filesystem::path& workDir = {})
     {
         zttest::AppFixtureOptions options;
         options.window = false;
+        options.workDir = workDir;
         zttest::CaptureStdout([&] {
             game = std::make_unique<zttest::AppFixture>(options);
             // Everything the loading screen would load, then the late initialisation and its wave.
@@ -367,84 +372,69 @@ TEST_F(MenuFlow, SettingsShowTheValueInForceAndChangeItAtOnce)
         EXPECT_EQ(Sound().m_effectsMuted, !on);
     }
 
-    // The last depth-of-field choice is in the file (the first start wrote it on).
-    {
-        ztengine::Params saved;
-        ASSERT_TRUE(saved.LoadFromFile((game->WorkDir() / "settings.ini").c_str()));
-        ASSERT_TRUE(saved.HasParam("m_enableDOF"));
-        EXPECT_EQ(saved.GetParam("m_enableDOF")->GetInt(), 0);
-    }
-
     // Back returns to the screen that opened the settings; the choices stay.
     Click(settings->m_backElement);
     EXPECT_EQ(State(), "MAIN_MENU_STATE");
     EXPECT_FALSE(Visible(settings->m_titleElement));
     EXPECT_TRUE(Sound().m_musicMuted);
 
-    // The renderer's choices are what the next start of the game sets the renderer up with.
-    // Each row's choice differs from what the file held before it (depth of field was last
-    // switched off above, and every earlier row's save wrote that too), so a row whose own
-    // choice is not saved shows at the restart.
+    // They last for the run: the next visit shows them as chosen.
     Click(mainMenu->m_settingsElement);
-    choose(0, "Low");
-    choose(1, "No");
-    ztengine::Params saved;
-    ASSERT_TRUE(saved.LoadFromFile((game->WorkDir() / "settings.ini").c_str()));
-    EXPECT_EQ(saved.GetParam("m_enableMotionBlur")->GetInt(), 0);
-    EXPECT_EQ(saved.GetParam("m_motionBlurScale")->GetFloat(), 0.0f);
-    choose(1, "Yes");
-    choose(2, "Yes");
-    choose(3, "Yes");
-    const std::filesystem::path workDir = game->WorkDir();
-    zttest::CaptureStdout([&] { game.reset(); });
-    zttest::AppFixtureOptions restart;
-    restart.window = false;
-    restart.workDir = workDir;
-    zttest::CaptureStdout([&] { game = std::make_unique<zttest::AppFixture>(restart); });
-    ASSERT_TRUE(game->Started());
-    EXPECT_TRUE(Graphics().m_ssaoEnabled);
-    EXPECT_EQ(Graphics().m_ssaoStrength, 3.0f);
-    EXPECT_FLOAT_EQ(Graphics().GetMotionBlurScale(), 0.48f);
-    EXPECT_TRUE(Graphics().IsMotionBlurEnabled());
-    EXPECT_TRUE(Graphics().IsParallaxMappingEnabled());
-    EXPECT_TRUE(Graphics().IsDOFEnabled());
+    EXPECT_EQ(selected(3), Names{"No"});
+    EXPECT_EQ(selected(6), Names{"No"});
 }
 
-TEST_F(MenuFlow, ARendererChoiceKeepsEveryEntryOfTheSettingsFile)
+// The menu writes no file: a player's "settings.ini", with values the game plays bounded and
+// keeps as written, stays byte for byte through renderer choices and the shutdown's saves, and
+// the next start sets the renderer up from it again.
+TEST_F(MenuFlow, RendererChoicesLeaveTheSettingsFileAsItIs)
 {
+    const std::filesystem::path workDir = game->WorkDir();
+    const std::filesystem::path file = workDir / "settings.ini";
+    zttest::CaptureStdout([&] { game.reset(); });
+    zttest::WriteBytes(file, R"({"data":[{"__name":"m_fogDensity","__type":0,"__size":1,"__data":1e39},)"
+                             R"({"__name":"m_blurSampleCount","__type":1,"__size":1,"__data":99999999999},)"
+                             R"({"__name":"m_enableParallaxMapping","__type":1,"__size":1,"__data":0}]})");
+    StartGame(workDir);
+    if (HasFatalFailure())
+        return;
+    // The start-up wrote every option, the two out of range as the player wrote them.
+    const std::string started = zttest::ReadBytes(file);
+    EXPECT_NE(started.find(R"("__data":1e39})"), std::string::npos) << started;
+    EXPECT_NE(started.find(R"("__data":99999999999})"), std::string::npos) << started;
+    EXPECT_FLOAT_EQ(Graphics().m_fogDensity, FLT_MAX);
+
     App().ChangeState("MAIN_MENU_STATE");
     Click(mainMenu->m_settingsElement);
     ASSERT_EQ(State(), "SETTINGS_STATE");
-    auto choose = [&](int32_t row, const char* name) -> std::string {
+    const auto choose = [&](int32_t row, const char* name) {
         const int index = settings->FindOption(row, name);
-        if (index < 0)
-            return std::string("no option ") + name;
-        return zttest::CaptureStdout(
-            [&] { Click(settings->GetOptions()[static_cast<size_t>(index)].idleElement); });
+        ASSERT_GE(index, 0) << name;
+        EXPECT_EQ(zttest::CaptureStdout(
+                      [&] { Click(settings->GetOptions()[static_cast<size_t>(index)].idleElement); }),
+                  "");
     };
-    const std::filesystem::path file = game->WorkDir() / "settings.ini";
-    const std::string fogDensity = R"({"__name":"m_fogDensity","__type":0,"__size":1,"__data":0.01})";
+    choose(1, "No");
+    choose(2, "Yes");
+    choose(0, "High");
+    choose(3, "No");
+    EXPECT_TRUE(Graphics().IsParallaxMappingEnabled());
+    EXPECT_EQ(zttest::ReadBytes(file), started);
 
-    // An entry the game cannot read beside one it can: writing back only the readable one would
-    // lose the player's other value, so the file stays as it is and the choice lasts the run.
-    const std::string partly = R"({"data":[)" + fogDensity +
-                               R"(,{"__name":"m_ssaoRadius","__type":0,"__size":1,"__data":"wide"}]})";
-    zttest::WriteBytes(file, partly);
-    const std::string printed = choose(0, "Off");
-    EXPECT_FALSE(Graphics().m_ssaoEnabled);
-    EXPECT_EQ(zttest::ReadBytes(file), partly);
-    EXPECT_NE(printed.find("settings.ini was left as it is (entry 1 (\"m_ssaoRadius\")"), std::string::npos)
-        << printed;
+    Click(settings->m_backElement);
+    ASSERT_EQ(State(), "MAIN_MENU_STATE");
+    EXPECT_TRUE(Graphics().IsParallaxMappingEnabled());
+    zttest::CaptureStdout([&] { EXPECT_EQ(game->Shutdown(), 0); });
+    EXPECT_EQ(zttest::ReadBytes(file), started);
 
-    // A file the game reads whole takes the choice and keeps the entries the menu does not set.
-    zttest::WriteBytes(file, R"({"data":[)" + fogDensity + "]}");
-    EXPECT_EQ(choose(0, "Med"), "");
-    ztengine::Params saved;
-    ASSERT_TRUE(saved.LoadFromFile(file.c_str()));
-    ASSERT_TRUE(saved.HasParam("m_fogDensity"));
-    EXPECT_FLOAT_EQ(saved.GetParam("m_fogDensity")->GetFloat(), 0.01f);
-    EXPECT_EQ(saved.GetParam("m_enableSSAO")->GetInt(), 1);
-    EXPECT_FLOAT_EQ(saved.GetParam("m_ssaoStrength")->GetFloat(), 6.0f);
+    zttest::CaptureStdout([&] { game.reset(); });
+    StartGame(workDir);
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(Graphics().IsParallaxMappingEnabled());
+    EXPECT_TRUE(Graphics().IsMotionBlurEnabled());
+    EXPECT_FLOAT_EQ(Graphics().GetMotionBlurScale(), 0.75f);
+    EXPECT_EQ(zttest::ReadBytes(file), started);
 }
 
 TEST_F(MenuFlow, CreditsLeaveOnEscapeOrBack)
