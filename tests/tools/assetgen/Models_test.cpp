@@ -9,6 +9,7 @@
 #include "core/animation/Skeleton/SkeletalAnimation.h"
 #include "core/graphics/framework/mesh/builders/CustomMeshBuilder.h"
 #include "core/graphics/framework/mesh/core/MeshLoader.h"
+#include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/util/FileUtils.h"
 #include "support/TestSupport.h"
 
@@ -510,6 +511,36 @@ TEST_F(GeneratedModels, SizesFitTheScalesAndCollidersOfTheGame)
     const LoadedModel& torch = Model("models/torch.obj");
     EXPECT_NEAR(torch.min.z, -1.0f, 0.05f);
     EXPECT_NEAR(torch.max.z, 1.0f, 0.2f);
+}
+
+// Each orb on the altar rests on a post: the post stands on the altar's top face, neither
+// floating above it nor sunk into it, and the ring at its top meets the orb's surface (the orb
+// is the unit-diameter sphere drawn at scale 2 at its slot).
+TEST_F(GeneratedModels, AltarPostsStandOnTheTopFaceAndTheirRingsTouchTheirOrbs)
+{
+    const LoadedModel& altar = Model("models/altar.obj");
+    constexpr float kTopFace = 5.0f;
+    constexpr float kOrbRadius = 1.0f;
+    for (int32_t type = 0; type < ztengine::AltarSystem::kOrbTypes; ++type) {
+        SCOPED_TRACE(testing::Message() << "orb " << type);
+        const Vector3 orb = ztengine::AltarSystem::SlotOffset(type);
+        // The post: everything of the altar within one unit of the orb's slot, seen from above.
+        float bottom = 1e9f;
+        float nearest = 1e9f;
+        int points = 0;
+        for (uint32_t v = 0; v < altar.mesh->GetVertexCount(); ++v) {
+            const Vector3& p = altar.mesh->GetVertex(v)->position;
+            if (std::hypot(p.x - orb.x, p.z - orb.z) > 1.0f)
+                continue;
+            ++points;
+            bottom = std::min(bottom, p.y);
+            nearest = std::min(nearest, (p - orb).Length());
+        }
+        ASSERT_GT(points, 0) << "no post";
+        EXPECT_NEAR(bottom, kTopFace, 0.01f) << "the post does not stand on the top face";
+        EXPECT_LE(nearest, kOrbRadius) << "the ring does not reach the orb";
+        EXPECT_GT(nearest, kOrbRadius - 0.1f) << "the ring is buried in the orb";
+    }
 }
 
 // Each enemy stands with its feet where the physics body's offset puts them and reaches about
