@@ -581,6 +581,11 @@ TEST_F(GeneratedModels, RiggedModelsCarryTwoClipsAndSkinWithinTheRendererLimits)
         const uint32_t bones = model.mesh->GetSkeleton().GetBoneCount();
         EXPECT_GT(bones, 10u);
         EXPECT_LE(bones, 64u);
+        // No vertex is pulled by more than the four bones the game keeps.
+        const ztengine::ImportedModel& imported =
+            model.builder->GetImporter().GetModel(model.builder->GetLastResult().modelIndex);
+        for (const auto& influences : imported.influences)
+            ASSERT_LE(influences.size(), 4u);
         for (uint32_t v = 0; v < model.mesh->GetVertexCount(); ++v) {
             const ztengine::SkinWeights w = model.mesh->GetSkinWeights(v);
             float sum = 0.0f;
