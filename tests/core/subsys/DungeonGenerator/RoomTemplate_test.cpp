@@ -39,21 +39,24 @@ std::string Cells(const RoomTemplate& t)
     return s;
 }
 
+// A row line of `count` cells, each `cell`.
+std::string Row(int count, char cell)
+{
+    std::string line = "0";
+    for (int c = 0; c < count; ++c)
+        line += std::string(",") + cell;
+    return line + "\n";
+}
+
 std::string Oversized()
 {
     // 17 x 16 needs 272 cells; 16 x 16 is exactly the buffer and must still load.
     std::string text = "d,17,16\n";
-    auto rows = [&](int count, int cells) {
-        for (int r = 0; r < count; ++r) {
-            text += "0";
-            for (int c = 0; c < cells; ++c)
-                text += ",#";
-            text += "\n";
-        }
-    };
-    rows(16, 16);
+    for (int r = 0; r < 16; ++r)
+        text += Row(16, '#');
     text += "e\nd,16,16\n";
-    rows(16, 16);
+    for (int r = 0; r < 16; ++r)
+        text += Row(16, '#');
     return text + "e\nT\n";
 }
 
@@ -84,12 +87,7 @@ TEST(RoomTemplateReader, TableOfFiles)
         // A size is the number its field starts with, as the standard conversion reads it.
         {"a number followed by text is that number", "d,3x,2\n0,a,b,c\ne\n", {{3, 2, "abc" + z + z + z}}, 0,
          nullptr},
-        {"12abc is 12, blanks before a number skipped", "d,12abc, 1 \n0" + [] {
-             string s;
-             for (int i = 0; i < 12; ++i)
-                 s += ",#";
-             return s;
-         }() + "\ne\n",
+        {"12abc is 12, blanks before a number skipped", "d,12abc, 1 \n" + Row(12, '#') + "e\n",
          {{12, 1, string(12, '#')}}, 0, nullptr},
         {"a fraction with its exponent and trailing text", "d,2.5e0cm,1e0\n0,a,b,c\ne\n", {{2.5f, 1, "abc"}}, 0,
          nullptr},
@@ -101,13 +99,8 @@ TEST(RoomTemplateReader, TableOfFiles)
         {"a missing height is reported", "d,3\ne\n", {}, 1, "rooms.dat:1:"},
         {"an oversized template is refused, a full one read", Oversized(),
          {{16, 16, string(256, '#')}}, 1, "rooms.dat:1:"},
-        {"rows past the buffer are cut, not written", "d,1,1\n0" + [] {
-             string s;
-             for (int i = 0; i < 300; ++i)
-                 s += ",q";
-             return s;
-         }() + "\ne\n",
-         {{1, 1, "q"}}, 1, "more than 256"},
+        {"rows past the buffer are cut, not written", "d,1,1\n" + Row(300, 'q') + "e\n", {{1, 1, "q"}}, 1,
+         "more than 256"},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.name);
