@@ -68,6 +68,27 @@ void AddMaterial(aiScene& scene)
     scene.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
 }
 
+// The game skins a vertex with four bones at most and keeps those of its four lowest bone
+// indices, however light, dropping the rest: a vertex given more than four keeps its four
+// heaviest here (the lower bone first on a tie), scaled back to sum 1, so the file holds no more
+// than the game keeps and the skin loses only its lightest pulls.
+void KeepFourHeaviest(std::vector<std::pair<int, float>>& influences)
+{
+    constexpr size_t kMost = 4;
+    if (influences.size() <= kMost)
+        return;
+    std::stable_sort(influences.begin(), influences.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    influences.resize(kMost);
+    float sum = 0.0f;
+    for (const auto& influence : influences)
+        sum += influence.second;
+    if (sum > 0.0f)
+        for (auto& influence : influences)
+            influence.second /= sum;
+}
+
 aiMesh* BuildMesh(const Mesh& source, const Rig* rig)
 {
     aiMesh* mesh = new aiMesh();
@@ -150,11 +171,14 @@ aiMesh* BuildMesh(const Mesh& source, const Rig* rig)
         // Two joints close together never take more than half the vertex between them.
         const float scale = rest < 0.5f ? 0.5f / (1.0f - rest) : 1.0f;
         float given = 0.0f;
-        for (const auto& [bone, share] : shares) {
-            weighted[size_t(bone)].push_back({unsigned(v), share * scale});
-            given += share * scale;
+        for (auto& [bone, share] : shares) {
+            share *= scale;
+            given += share;
         }
-        weighted[size_t(own)].push_back({unsigned(v), 1.0f - given});
+        shares.push_back({own, 1.0f - given});
+        KeepFourHeaviest(shares);
+        for (const auto& [bone, weight] : shares)
+            weighted[size_t(bone)].push_back({unsigned(v), weight});
     }
     std::vector<aiBone*> bones;
     for (size_t b = 0; b < rig->bones.size(); ++b) {

@@ -1,6 +1,7 @@
 // The generated models and animations, and the resource lists that name them, read back the
 // way the game reads them: the lists as JSON, every file through the game's own importer and
 // mesh loader, and the clips through its animation loading and pose evaluation.
+#include "assetgen/ModelExport.h"
 #include "assetgen/ModelGenerator.h"
 #include "assetgen/PictureTable.h"
 #include "assetgen/RigCharacters.h"
@@ -8,6 +9,7 @@
 #include "core/animation/Skeleton/SkeletalAnimation.h"
 #include "core/graphics/framework/mesh/builders/CustomMeshBuilder.h"
 #include "core/graphics/framework/mesh/core/MeshLoader.h"
+#include "core/subsys/AltarSystem/AltarSystem.h"
 #include "core/util/FileUtils.h"
 #include "support/TestSupport.h"
 
@@ -511,6 +513,36 @@ TEST_F(GeneratedModels, SizesFitTheScalesAndCollidersOfTheGame)
     EXPECT_NEAR(torch.max.z, 1.0f, 0.2f);
 }
 
+// Each orb on the altar rests on a post: the post stands on the altar's top face, neither
+// floating above it nor sunk into it, and the ring at its top meets the orb's surface (the orb
+// is the unit-diameter sphere drawn at scale 2 at its slot).
+TEST_F(GeneratedModels, AltarPostsStandOnTheTopFaceAndTheirRingsTouchTheirOrbs)
+{
+    const LoadedModel& altar = Model("models/altar.obj");
+    constexpr float kTopFace = 5.0f;
+    constexpr float kOrbRadius = 1.0f;
+    for (int32_t type = 0; type < ztengine::AltarSystem::kOrbTypes; ++type) {
+        SCOPED_TRACE(testing::Message() << "orb " << type);
+        const Vector3 orb = ztengine::AltarSystem::SlotOffset(type);
+        // The post: everything of the altar within one unit of the orb's slot, seen from above.
+        float bottom = 1e9f;
+        float nearest = 1e9f;
+        int points = 0;
+        for (uint32_t v = 0; v < altar.mesh->GetVertexCount(); ++v) {
+            const Vector3& p = altar.mesh->GetVertex(v)->position;
+            if (std::hypot(p.x - orb.x, p.z - orb.z) > 1.0f)
+                continue;
+            ++points;
+            bottom = std::min(bottom, p.y);
+            nearest = std::min(nearest, (p - orb).Length());
+        }
+        ASSERT_GT(points, 0) << "no post";
+        EXPECT_NEAR(bottom, kTopFace, 0.01f) << "the post does not stand on the top face";
+        EXPECT_LE(nearest, kOrbRadius) << "the ring does not reach the orb";
+        EXPECT_GT(nearest, kOrbRadius - 0.1f) << "the ring is buried in the orb";
+    }
+}
+
 // Each enemy stands with its feet where the physics body's offset puts them and reaches about
 // the top of its collision shape.
 TEST_F(GeneratedModels, EnemiesFillTheirCollisionShapes)
@@ -549,6 +581,11 @@ TEST_F(GeneratedModels, RiggedModelsCarryTwoClipsAndSkinWithinTheRendererLimits)
         const uint32_t bones = model.mesh->GetSkeleton().GetBoneCount();
         EXPECT_GT(bones, 10u);
         EXPECT_LE(bones, 64u);
+        // No vertex is pulled by more than the four bones the game keeps.
+        const ztengine::ImportedModel& imported =
+            model.builder->GetImporter().GetModel(model.builder->GetLastResult().modelIndex);
+        for (const auto& influences : imported.influences)
+            ASSERT_LE(influences.size(), 4u);
         for (uint32_t v = 0; v < model.mesh->GetVertexCount(); ++v) {
             const ztengine::SkinWeights w = model.mesh->GetSkinWeights(v);
             float sum = 0.0f;
@@ -594,6 +631,72 @@ TEST_F(GeneratedModels, RiggedModelsCarryTwoClipsAndSkinWithinTheRendererLimits)
         }
         ASSERT_GT(count, 0);
         EXPECT_GT(footZ / float(count), ankleZ);
+    }
+}
+
+// A hip joint with five legs, each reaching the vertex at the hip from one unit away at another
+// slant: the vertex is shared with all five thighs and its own bone, six pulls in all. The file
+// holds its four heaviest (the hip's own half and the three least slanted thighs) scaled back to
+// sum 1, so the game, which keeps the four lowest bones of a vertex, drops nothing of it.
+TEST(RiggedModelFile, AVertexPulledBySixBonesIsWrittenWithItsFourHeaviest)
+{
+    using assetgen::models::Rig;
+    const aiVector3D down(0.0f, -1.0f, 0.0f);
+    const struct {
+        const char* name;
+        aiVector3D joint;
+        aiVector3D across;  // a unit vector square to the joint's, for the slant
+        float along;        // how far the hip lies along the thigh: the larger, the smaller its share
+    } legs[] = {
+        {"A", {1, 0, 0}, down, 0.8f},  {"B", {-1, 0, 0}, down, 0.6f}, {"C", {0, 0, 1}, down, 0.4f},
+        {"D", {0, 0, -1}, down, 0.2f}, {"E", {0, -1, 0}, {1, 0, 0}, 0.0f},
+    };
+    Rig rig;
+    const int hips = rig.Add("Hips", "", {0, 0, 0});
+    for (const auto& leg : legs) {
+        rig.Add(std::string("Thigh_") + leg.name, "Hips", leg.joint);
+        const aiVector3D axis = leg.joint * -leg.along + leg.across * std::sqrt(1.0f - leg.along * leg.along);
+        rig.Add(std::string("Shin_") + leg.name, std::string("Thigh_") + leg.name, leg.joint + axis * 10.0f);
+    }
+    assetgen::models::Mesh mesh;
+    mesh.SetBone(hips);
+    const aiVector3D up(0.0f, 1.0f, 0.0f);
+    mesh.AddTriangle(mesh.AddVertex({0, 0, 0}, up, 0, 0), mesh.AddVertex({0, 0, 30}, up, 0, 1),
+                     mesh.AddVertex({30, 0, 0}, up, 1, 0));
+
+    const fs::path dir = zttest::MakeTempDir("six-pulls");
+    std::string error;
+    ASSERT_TRUE(assetgen::models::WriteRiggedModel(mesh, rig, {}, dir / "legs.fbx", error)) << error;
+    const std::unique_ptr<LoadedModel> model = Load(dir, "legs.fbx");
+    const ztengine::ImportedModel& imported =
+        model->builder->GetImporter().GetModel(model->builder->GetLastResult().modelIndex);
+    int hip = -1;
+    for (uint32_t v = 0; v < model->mesh->GetVertexCount(); ++v)
+        if (model->mesh->GetVertex(v)->position.Length() < 1e-4f)
+            hip = int(v);
+    ASSERT_GE(hip, 0);
+    ASSERT_EQ(imported.influences[size_t(hip)].size(), 4u);
+
+    // Each thigh's share is half of 1 - along / 4 (its reach is 0.4 of its length of 10), the
+    // five scaled to take half the vertex together; the hip keeps the other half.
+    std::map<std::string, float> expected = {{"Hips", 0.5f}};
+    const float total = 0.5f * (5.0f - (0.8f + 0.6f + 0.4f + 0.2f) / 4.0f);
+    for (const auto& leg : legs)
+        if (leg.along < 0.5f)
+            expected[std::string("Thigh_") + leg.name] = 0.5f * 0.5f * (1.0f - leg.along / 4.0f) / total;
+    float kept = 0.0f;
+    for (const auto& [name, weight] : expected)
+        kept += weight;
+    const ztengine::SkinWeights skin = model->mesh->GetSkinWeights(uint32_t(hip));
+    std::map<std::string, float> got;
+    for (int k = 0; k < 4; ++k) {
+        const auto& bone = model->mesh->GetSkeleton().m_bones[size_t(skin.boneIds[k])];
+        got[std::string(bone.name.c_str(), bone.name.size())] += skin.weights[k];
+    }
+    ASSERT_EQ(got.size(), 4u);
+    for (const auto& [name, weight] : expected) {
+        ASSERT_TRUE(got.count(name)) << name << " was dropped";
+        EXPECT_NEAR(got[name], weight / kept, 1e-4f) << name;
     }
 }
 

@@ -179,8 +179,10 @@ void BossSystem::Render(DebugDraw& drawer, float)
 {
     if (m_boss == nullptr || !m_boss->m_hasBody)
         return;
-    // The drawer takes edge lengths; the collider was made from half extents.
-    drawer.DrawBox(m_boss->m_body.GetPosition(), ztmath::Quaternion(), kColliderHalfExtents * 2.0f);
+    // The drawer takes edge lengths: the box is drawn with edges of 7 x 20 x 7 about the
+    // collider's centre, half the collider's size on every axis.
+    const ztmath::Vector3 edges{7.0f, 20.0f, 7.0f};
+    drawer.DrawBox(m_boss->m_body.GetPosition(), ztmath::Quaternion(), edges);
 }
 
 }  // namespace ztengine

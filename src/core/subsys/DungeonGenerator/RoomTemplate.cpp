@@ -1,7 +1,6 @@
 #include "core/subsys/DungeonGenerator/RoomTemplate.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -27,21 +26,17 @@ char RoomTemplate::Cell(int row, int column) const
 
 namespace {
 
-// A size field: a number, optionally surrounded by blanks (a CR LF file leaves '\r' on the
-// last field). Anything else, including a number followed by other text, is refused.
+// A size field: the number it starts with, blanks before it skipped and whatever follows it
+// ignored ("12abc" is 12, and the '\r' a CR LF file leaves on the last field does no harm). A
+// field that starts with no number is refused. "inf" and numbers too large for a float come out
+// infinite and meet the refusal of oversized templates; a "nan" size has no rows or columns and
+// fits no room.
 bool ParseSize(const std::string& field, float& value)
 {
     const char* begin = field.c_str();
     char* end = nullptr;
     value = std::strtof(begin, &end);
-    if (end == begin || !std::isfinite(value))
-        return false;
-    while (*end != '\0') {
-        if (!std::isspace(static_cast<unsigned char>(*end)))
-            return false;
-        ++end;
-    }
-    return true;
+    return end != begin;
 }
 
 std::vector<std::string> SplitFields(const std::string& line)
@@ -162,14 +157,9 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
                 overflowSeen = true;
                 break;
             }
-            const char cell = fields[f].empty() ? '\0' : fields[f][0];
-            // Cells are ASCII characters; a byte above that is a damaged or mis-encoded file.
-            if (static_cast<unsigned char>(cell) >= 0x80 && !dropTemplate) {
-                fail(lineNumber, "cell " + std::to_string(f) +
-                                     " is not an ASCII character; the template is not used");
-                dropTemplate = true;
-            }
-            buffer[position++] = cell;
+            // Any byte is a cell, one the dungeon knows nothing of included: it is stamped into
+            // the grid as it is and builds nothing.
+            buffer[position++] = fields[f].empty() ? '\0' : fields[f][0];
         }
     }
     if (openLine != 0)

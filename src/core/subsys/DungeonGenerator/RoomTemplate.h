@@ -3,9 +3,9 @@
 // and the reader of the ".dat" files that hold them (one file per dungeon colour).
 //
 // File format, one line at a time, classified by its first character:
-//   d,<width>,<height>   starts a template (sizes are read as floats)
+//   d,<width>,<height>   starts a template (each size is the float its field starts with)
 //   <label>,<c>,<c>,...  one row: the label is skipped, each further field gives its first
-//                        character as one cell (an empty field gives the character 0)
+//                        byte as one cell (an empty field gives the character 0)
 //   e                    ends the template
 //   T                    ends the file (a file without it is read to its end)
 // Row labels must not start with 'd', 'e' or 'T'; the shipped files number their rows.

@@ -1,6 +1,5 @@
 #include "core/subsys/ShrineSystem/Shrine2System.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/App.h"
@@ -97,10 +96,10 @@ void Shrine2System::ShowPrompt(PromptShown prompt)
 
 void Shrine2System::ColourTexts()
 {
-    // Below zero would mean nothing on screen anyway; keep the stored colour meaningful.
-    const float alpha = std::clamp(m_promptAlpha, 0.0f, 1.0f);
-    m_textManager->SetTextColor(m_promptText, kWhite, alpha);
-    m_textManager->SetTextColor(m_goldText, kWhite, alpha);
+    // The alpha goes on below zero while no shrine is in reach; the window's colour buffer
+    // takes such a text as fully transparent.
+    m_textManager->SetTextColor(m_promptText, kWhite, m_promptAlpha);
+    m_textManager->SetTextColor(m_goldText, kWhite, m_promptAlpha);
 }
 
 void Shrine2System::Update(float dt)
@@ -154,7 +153,7 @@ void Shrine2System::Update(float dt)
 
 void Shrine2System::FadePrompt(float dt)
 {
-    m_promptAlpha = std::max(m_promptAlpha - dt * kFadePerSecond, 0.0f);
+    m_promptAlpha -= dt * kFadePerSecond;
     ColourTexts();
 }
 

@@ -41,16 +41,16 @@ FixtureScene SkinnedQuad()
     mesh.name = "Quad";
     mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}};
     mesh.faces = {{0, 1, 2}, {1, 3, 2}, {1, 4, 3}};
-    // Vertex 0 is pulled by all six bones; the four heaviest are bones 1, 5, 3 and 2.
+    // Vertex 0 is pulled by all six bones, vertex 4 by the first five (a negative weight: none);
+    // the heaviest of each (bones 5 and 4) lie past the four lowest bones.
     const float vertex0[6] = {0.05f, 0.30f, 0.10f, 0.25f, 0.02f, 0.28f};
-    // Vertex 4 too, but three bones tie at the cut: the fourth place goes to the lowest of
-    // bones 0, 2 and 4.
-    const float vertex4[6] = {0.10f, 0.30f, 0.10f, 0.20f, 0.10f, 0.20f};
+    const float vertex4[6] = {0.10f, 0.05f, 0.15f, 0.10f, 0.60f, -1.0f};
     for (int b = 0; b < 6; ++b) {
         FixtureBone bone;
         bone.name = "Bone" + std::to_string(b);
         bone.weights.push_back({0u, vertex0[b]});
-        bone.weights.push_back({4u, vertex4[b]});
+        if (vertex4[b] >= 0.0f)
+            bone.weights.push_back({4u, vertex4[b]});
         if (b == 0)
             bone.weights.push_back({1u, 0.0f});  // vertex 1: only a zero weight
         if (b == 2)
@@ -228,7 +228,7 @@ TEST_F(ModelImportTest, UnreadableFilePrintsTheErrorAndLeavesTheMeshEmpty)
     EXPECT_EQ(built->loader.GetFaceCount(), 0u);
 }
 
-TEST_F(ModelImportTest, SkinKeepsTheFourHeaviestInfluencesScaledToOne)
+TEST_F(ModelImportTest, SkinKeepsTheInfluencesOfTheFourLowestBonesScaledToOne)
 {
     BuiltMesh built(WriteFbx("skinned.fbx", SkinnedQuad()));
     ASSERT_TRUE(built.ok);
@@ -239,24 +239,26 @@ TEST_F(ModelImportTest, SkinKeepsTheFourHeaviestInfluencesScaledToOne)
 
     struct Expected {
         Vector3 position;
+        size_t influences;  // as imported, before the cut
         int32_t bones[4];
         float weights[4];
     };
-    const float sum0 = 0.30f + 0.10f + 0.25f + 0.28f;
     const Expected cases[] = {
-        // Six influences: the four heaviest, in bone order, renormalised.
-        {{0, 0, 0}, {1, 2, 3, 5}, {0.30f / sum0, 0.10f / sum0, 0.25f / sum0, 0.28f / sum0}},
-        // Six influences tied at the cut: the heaviest three and, of the tied ones, the lowest
-        // bone; not the four lowest bones, whatever their weights.
-        {{2, 0, 0}, {0, 1, 3, 5}, {0.125f, 0.375f, 0.25f, 0.25f}},
+        // Six influences: bones 0 to 3, whatever their weights, renormalised from 0.70.
+        {{0, 0, 0}, 6, {0, 1, 2, 3}, {0.05f / 0.70f, 0.30f / 0.70f, 0.10f / 0.70f, 0.25f / 0.70f}},
+        // Five influences: the heaviest, bone 4 with 0.6, is the one left out; 0.40 becomes 1.
+        {{2, 0, 0}, 5, {0, 1, 2, 3}, {0.25f, 0.125f, 0.375f, 0.25f}},
         // Two influences summing to 0.8 are scaled up to 1.
-        {{0, 1, 0}, {2, 4, 0, 0}, {0.25f, 0.75f, 0, 0}},
+        {{0, 1, 0}, 2, {2, 4, 0, 0}, {0.25f, 0.75f, 0, 0}},
         // No influence at all: an empty record.
-        {{1, 1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{1, 1, 0}, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
+    const ImportedModel& model = built.builder.GetImporter().GetModel(built.builder.GetLastResult().modelIndex);
     for (const Expected& e : cases) {
+        SCOPED_TRACE(testing::Message() << "vertex at " << e.position.x << ", " << e.position.y);
         const int v = FindVertex(mesh, e.position);
         ASSERT_GE(v, 0);
+        EXPECT_EQ(model.influences[static_cast<size_t>(v)].size(), e.influences);
         const SkinWeights skin = mesh.GetSkinWeights(static_cast<uint32_t>(v));
         float sum = 0.0f;
         for (int k = 0; k < 4; ++k) {
@@ -274,7 +276,6 @@ TEST_F(ModelImportTest, SkinKeepsTheFourHeaviestInfluencesScaledToOne)
     // A vertex whose only weight is 0 keeps it instead of dividing by a zero sum.
     const int lone = FindVertex(mesh, {1, 0, 0});
     ASSERT_GE(lone, 0);
-    const ImportedModel& model = built.builder.GetImporter().GetModel(built.builder.GetLastResult().modelIndex);
     ASSERT_EQ(model.influences[static_cast<size_t>(lone)].size(), 1u);
     EXPECT_EQ(model.influences[static_cast<size_t>(lone)][0].weight, 0.0f);
     const SkinWeights skin = mesh.GetSkinWeights(static_cast<uint32_t>(lone));

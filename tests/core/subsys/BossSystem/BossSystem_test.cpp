@@ -3,10 +3,14 @@
 // systems of a long fight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "core/graphics/GLDebugDraw.h"
+#include "core/graphics/framework/mesh/builders/SimpleCubeMeshBuilder.h"
+#include "core/graphics/framework/mesh/core/MeshLoader.h"
 #include "core/physics-engine/PhysicsEngine.h"
 #include "core/subsys/BossSystem/BossSystem.h"
 #include "core/subsys/BossSystem/FinalBoss.h"
@@ -117,7 +121,7 @@ protected:
     ztengine::PhysicsBody other;
 };
 
-TEST_F(BossTest, StandsByTheAltarAsAShopWithItsOrbsAndFullSizeDebugBox)
+TEST_F(BossTest, StandsByTheAltarAsAShopWithItsOrbsAndItsDebugBox)
 {
     ASSERT_NE(boss, nullptr);
     const ztengine::InstanceData& data = boss->m_instance.GetInstanceConst();
@@ -148,12 +152,30 @@ TEST_F(BossTest, StandsByTheAltarAsAShopWithItsOrbsAndFullSizeDebugBox)
     Frame();
     EXPECT_EQ(app.queue->m_bossPosition, kHome);
 
-    // The collider has half extents (7, 20, 7): the drawn box has twice those edges.
+    // The debug box is drawn with edges of 7 x 20 x 7 (the drawer takes edge lengths) about
+    // the collider's centre.
     BoxRecorder drawer;
     system->Render(drawer, kDt);
     ASSERT_EQ(drawer.sizes.size(), 1u);
-    EXPECT_EQ(drawer.sizes[0], Vector3(14.0f, 40.0f, 14.0f));
+    EXPECT_EQ(drawer.sizes[0], Vector3(7.0f, 20.0f, 7.0f));
     EXPECT_EQ(drawer.centres[0], kHome);
+    // The renderer's drawer scales its unit cube by that size: the lines it draws span 7, 20
+    // and 7 about the centre.
+    ztengine::SimpleCubeMeshBuilder cube;
+    ztengine::MeshLoader<> cubeMesh(&cube);
+    ASSERT_TRUE(cubeMesh.Build());
+    const ztmath::Matrix4x4 place =
+        ztengine::GLDebugDraw::ShapeModelMatrix(drawer.centres[0], ztmath::Quaternion(), drawer.sizes[0]);
+    Vector3 low(1e9f, 1e9f, 1e9f), high(-1e9f, -1e9f, -1e9f);
+    for (uint32_t v = 0; v < cubeMesh.GetVertexCount(); ++v) {
+        const Vector3 p = place.TransformPoint(cubeMesh.GetVertex(v)->position);
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], p[k]);
+            high[k] = std::max(high[k], p[k]);
+        }
+    }
+    EXPECT_NEAR((high - low - Vector3(7.0f, 20.0f, 7.0f)).Length(), 0.0f, 1e-3f);
+    EXPECT_NEAR(((high + low) * 0.5f - kHome).Length(), 0.0f, 1e-3f);
 }
 
 TEST_F(BossTest, ShotsBeforeTheFightProvokeTheBossOnTheSeventeenth)

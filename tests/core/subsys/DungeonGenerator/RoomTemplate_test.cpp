@@ -39,21 +39,24 @@ std::string Cells(const RoomTemplate& t)
     return s;
 }
 
+// A row line of `count` cells, each `cell`.
+std::string Row(int count, char cell)
+{
+    std::string line = "0";
+    for (int c = 0; c < count; ++c)
+        line += std::string(",") + cell;
+    return line + "\n";
+}
+
 std::string Oversized()
 {
     // 17 x 16 needs 272 cells; 16 x 16 is exactly the buffer and must still load.
     std::string text = "d,17,16\n";
-    auto rows = [&](int count, int cells) {
-        for (int r = 0; r < count; ++r) {
-            text += "0";
-            for (int c = 0; c < cells; ++c)
-                text += ",#";
-            text += "\n";
-        }
-    };
-    rows(16, 16);
+    for (int r = 0; r < 16; ++r)
+        text += Row(16, '#');
     text += "e\nd,16,16\n";
-    rows(16, 16);
+    for (int r = 0; r < 16; ++r)
+        text += Row(16, '#');
     return text + "e\nT\n";
 }
 
@@ -81,17 +84,23 @@ TEST(RoomTemplateReader, TableOfFiles)
         {"a non-numeric width is reported and its template left out",
          "d,3,2\n0,#,#,#\n1,#,#,#\ne\nd,wide,2\n0,X\ne\nd,1,1\n0,Z\ne\n",
          {{3, 2, "######"}, {1, 1, "Z"}}, 1, "rooms.dat:5:"},
-        {"a number followed by text is not a number", "d,3x,2\ne\n", {}, 1, "not a number"},
+        // A size is the number its field starts with, as the standard conversion reads it.
+        {"a number followed by text is that number", "d,3x,2\n0,a,b,c\ne\n", {{3, 2, "abc" + z + z + z}}, 0,
+         nullptr},
+        {"12abc is 12, blanks before a number skipped", "d,12abc, 1 \n" + Row(12, '#') + "e\n",
+         {{12, 1, string(12, '#')}}, 0, nullptr},
+        {"a fraction with its exponent and trailing text", "d,2.5e0cm,1e0\n0,a,b,c\ne\n", {{2.5f, 1, "abc"}}, 0,
+         nullptr},
+        {"a width of infinity is an oversized template", "d,inf,1\n0,a\ne\nd,1,1\n0,b\ne\n", {{1, 1, "b"}}, 1,
+         "more than 256"},
+        // Every byte is a cell, those of no meaning to the dungeon and non-ASCII ones too.
+        {"non-ASCII and unknown cells are kept", "d,4,1\n0,\xc3\xa9,\xff,k,\x7f\ne\n",
+         {{4, 1, "\xc3\xffk\x7f"}}, 0, nullptr},
         {"a missing height is reported", "d,3\ne\n", {}, 1, "rooms.dat:1:"},
         {"an oversized template is refused, a full one read", Oversized(),
          {{16, 16, string(256, '#')}}, 1, "rooms.dat:1:"},
-        {"rows past the buffer are cut, not written", "d,1,1\n0" + [] {
-             string s;
-             for (int i = 0; i < 300; ++i)
-                 s += ",q";
-             return s;
-         }() + "\ne\n",
-         {{1, 1, "q"}}, 1, "more than 256"},
+        {"rows past the buffer are cut, not written", "d,1,1\n" + Row(300, 'q') + "e\n", {{1, 1, "q"}}, 1,
+         "more than 256"},
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +121,22 @@ TEST(RoomTemplateReader, TableOfFiles)
             EXPECT_NE(report.errors[0].find(c.errorText), std::string::npos) << report.errors[0];
         }
     }
+}
+
+// A cell the dungeon has no use for reaches the grid as it is.
+TEST(RoomTemplateReader, UnknownAndNonAsciiCellsAreStampedIntoTheGrid)
+{
+    std::istringstream in("d,3,1\n0,\xe9,k,#\ne\n");
+    std::vector<RoomTemplate> list;
+    ReadRoomTemplates(in, "rooms.dat", list);
+    DungeonMapGenerator gen(list, {}, {}, 1);
+    gen.SetColour(1);
+    ASSERT_TRUE(gen.PlaceRect({10, 5, 4, 2}, ' '));
+    EXPECT_EQ(gen.GetTile(10, 5), '\xe9');
+    EXPECT_EQ(gen.GetTile(11, 5), 'k');
+    EXPECT_EQ(gen.GetTile(12, 5), '#');
+    EXPECT_EQ(gen.GetTile(13, 5), ' ');
+    EXPECT_EQ(gen.GetTile(10, 6), ' ');
 }
 
 TEST(RoomTemplateReader, CellsCarryTheirPositions)

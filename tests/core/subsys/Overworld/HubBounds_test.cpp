@@ -1,8 +1,9 @@
 // The hub holds the player in: a jump while walking into each wall and each corner, with the
 // keys held for the whole flight, lands inside the square and never rises past the walls' top,
 // at 144, 60 and 4 frames a second, at the stock mass and at the heaviest that playerSettings.ini
-// may give. The lid that does it stops nothing else: enemies, the player's shots and the boss's
-// rain go through it as through open sky.
+// may give, and at 60 and 4 frames a second at that mass and the top speed it may give. The lid
+// that does it stops nothing else: enemies, the player's shots and the boss's rain go through it
+// as through open sky.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -37,19 +38,25 @@ constexpr float kCapsuleRadius = 2.5f;
 struct FrameAndMass {
     float dt;
     float mass;
+    float speed = 500.0f;  // the walking speed, the stock one unless said
 };
-void PrintTo(const FrameAndMass& p, std::ostream* os) { *os << p.dt << " s frames, mass " << p.mass; }
+void PrintTo(const FrameAndMass& p, std::ostream* os)
+{
+    *os << p.dt << " s frames, mass " << p.mass << ", speed " << p.speed;
+}
 
 class HubBounds : public ::testing::TestWithParam<FrameAndMass> {};
 
-// 1e6 is the bound playerSettings.ini's mass is held to.
+// 1e6 is the bound playerSettings.ini's mass is held to, 5000 the bound of its speeds.
 INSTANTIATE_TEST_SUITE_P(FrameRates, HubBounds,
                          ::testing::Values(FrameAndMass{1.0f / 144.0f, 50.0f}, FrameAndMass{1.0f / 60.0f, 50.0f},
                                            FrameAndMass{0.25f, 50.0f}, FrameAndMass{1.0f / 144.0f, 1e6f},
-                                           FrameAndMass{1.0f / 60.0f, 1e6f}, FrameAndMass{0.25f, 1e6f}),
+                                           FrameAndMass{1.0f / 60.0f, 1e6f}, FrameAndMass{0.25f, 1e6f},
+                                           FrameAndMass{1.0f / 60.0f, 1e6f, 5000.0f}, FrameAndMass{0.25f, 1e6f, 5000.0f}),
                          [](const ::testing::TestParamInfo<FrameAndMass>& info) {
                              return std::to_string(std::lround(1.0f / info.param.dt)) + "fps" +
-                                    (info.param.mass > 50.0f ? "AtTheMassBound" : "");
+                                    (info.param.mass > 50.0f ? "AtTheMassBound" : "") +
+                                    (info.param.speed > 500.0f ? "AndTopSpeed" : "");
                          });
 
 TEST_P(HubBounds, AJumpWhileWalkingLandsInsideTheWallsAndNeverRisesPastThem)
@@ -74,6 +81,7 @@ TEST_P(HubBounds, AJumpWhileWalkingLandsInsideTheWallsAndNeverRisesPastThem)
         {"along the south wall", {500, 506, 104.5f}, {0, 0, 1}, GLFW_KEY_A},
     };
     HubWorld world(GetParam().dt, GetParam().mass);
+    world.app.status->m_playerMoveSpeed = GetParam().speed;
     zttest::FakeInput& input = world.app.input;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,12 +122,21 @@ TEST_F(BlessingsTest, BlessingCostsRiseAndTakenChestsAreSkipped)
     EXPECT_TRUE(world.blessings->m_shrines[0].m_active);
     EXPECT_EQ(world.upgradeQueue->m_messages.size(), 1u);
 
-    // Out of reach the texts fade within a third of a second, and never below zero.
+    // Out of reach the texts lose 3 x dt of alpha a frame: gone within a third of a second
+    // (from the 0.95 of the last frame in reach), and falling on below zero after that.
+    EXPECT_FLOAT_EQ(world.Text(blessings.m_promptText).color.w, 1.0f - 3.0f / 60.0f);
     zttest::StandEye(world, Vector3(0.0f, 10.0f, 500.0f));
-    for (int f = 0; f < 30; ++f)
+    int frames = 0;
+    while (world.Text(blessings.m_promptText).color.w > 1e-4f && frames < 60) {
         Frame();
-    EXPECT_FLOAT_EQ(world.Text(blessings.m_promptText).color.w, 0.0f);
-    EXPECT_FLOAT_EQ(world.Text(blessings.m_goldText).color.w, 0.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 19);
+    for (; frames < 30; ++frames)
+        Frame();
+    EXPECT_NEAR(blessings.m_promptAlpha, 0.95f - 30.0f * 3.0f / 60.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(world.Text(blessings.m_promptText).color.w, blessings.m_promptAlpha);
+    EXPECT_FLOAT_EQ(world.Text(blessings.m_goldText).color.w, blessings.m_promptAlpha);
     EXPECT_EQ(world.Text(blessings.m_goldText).text, "gold: 7");
 
     world.Send("EVENT_RESTART");

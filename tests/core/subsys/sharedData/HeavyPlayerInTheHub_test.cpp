@@ -1,9 +1,9 @@
 // A player mass far beyond what the physics world carries (3e38) in "playerSettings.ini", in the
-// real game on a window of its own: the value is said and bounded, and at the bound the hub is
-// drawn, and walking moves the player and the picture, up to the altar's wall, which stops the
-// player as it stops one of the stock mass. A player far heavier walks through the hub's walls,
-// and one heavier still has a weight beyond the floats: its position stops being a number and
-// the hub is a flat grey screen.
+// real game on a window of its own at 20 frames a second: the value is said and held to the
+// bound of 1e6, and the file still holds it after the shutdown. At the bound the hub is drawn
+// once Play is clicked and the intro skipped, and eight frames of W walk the player more than
+// 20 units over the hub's ground (its position and the camera's stay numbers, its height stays
+// within 5) and change the picture.
 #include <gtest/gtest.h>
 
 #include <cmath>

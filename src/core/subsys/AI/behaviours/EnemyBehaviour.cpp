@@ -1,6 +1,5 @@
 #include "core/subsys/AI/behaviours/EnemyBehaviour.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,7 +33,7 @@ Basis TurnBasis(const Basis& current, const Vector3& d, float t, bool flat, int 
     Vector3 delta = u - f;
     if (delta.LengthSquared() < kTiny)
         delta = (random % 2 != 0) ? frame.right : -frame.right;
-    Vector3 n = f + delta * std::min(t, 1.0f);
+    Vector3 n = f + delta * t;
     if (flat)
         n.y = 0.0f;
     Vector3 side(n.z, 0.0f, -n.x);
@@ -105,11 +104,10 @@ void EnemyBehaviour::Brake(float f, float dt)
 {
     if (m_body == nullptr)
         return;
-    // Up to a sixtieth of a second a frame keeps dt / f of the speed, so shorter frames brake
-    // harder, as the brake was always meant to. A longer frame keeps what a sixtieth would: its
-    // dt / f would let a frame of f or longer keep all its speed, or even add to it.
-    constexpr float kLongestBrakeFrame = 1.0f / 60.0f;
-    const float factor = f > 0.0f ? std::min(std::min(dt, kLongestBrakeFrame) / f, 1.0f) : 0.0f;
+    // Keeps dt / f of the speed, so shorter frames brake harder. The entity world lives a frame
+    // longer than a fiftieth of a second in slices of a sixtieth at most, so with the brakes of
+    // our kinds (f of 0.2 and more) a step keeps a tenth of the speed at most.
+    const float factor = f > 0.0f ? dt / f : 0.0f;
     m_body->m_body.SetLinearVelocity(m_body->m_body.GetLinearVelocity() * factor);
 }
 

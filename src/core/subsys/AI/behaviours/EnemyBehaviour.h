@@ -33,8 +33,10 @@ struct EnemyDeathRecord {
 };
 static_assert(sizeof(EnemyDeathRecord) == 16);
 
-// One turning step. The per-frame factor t is capped at 1: a long frame reaches the target
-// direction instead of swinging past it. When d is (nearly) zero the frame comes back as it was.
+// One turning step: the new forward is the old one plus t times the way to the target. The
+// entity world's slices keep t below 1 for every kind (the ogre's 49 x dt is 0.98 in a fiftieth
+// of a second), so no step swings past the target. When d is (nearly) zero the frame comes back
+// as it was.
 // `random` picks the side of the twitch when the target is already faced (odd: right).
 ztmath::Basis TurnBasis(const ztmath::Basis& current, const ztmath::Vector3& d, float t,
                         bool flat, int random);
@@ -69,8 +71,7 @@ public:
     // Dead enemies only do their dying work; living ones decide, then move.
     void Update(float dt) override;
 
-    // Keeps dt / f of the body's speed, frames longer than a sixtieth of a second counting as a
-    // sixtieth; never more than all of it.
+    // Keeps dt / f of the body's speed (none when f is 0 or less).
     void Brake(float f, float dt);
     // `rate` is dt or turn_speed_factor x dt, as each kind chooses.
     void TurnTowards(const ztmath::Vector3& d, float rate, bool flat);

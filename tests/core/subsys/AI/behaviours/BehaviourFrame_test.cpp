@@ -1,6 +1,6 @@
-// The shared frame of the enemy behaviours: turning without overshoot at any frame rate,
-// braking that stops alike at any frame rate, key reading, and the death that announces itself
-// once and drops the kind's gold where the enemy fell.
+// The shared frame of the enemy behaviours: turning by the step it is given and without
+// overshoot at the steps the entity world lives, braking by dt / f, key reading, and the death
+// that announces itself once and drops the kind's gold where the enemy fell.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,7 @@ using ztengine::TurnBasis;
 using ztmath::Basis;
 using ztmath::Vector3;
 
-TEST(TurnTowards, EndsFacingTheTargetWithoutOvershootAtSixtyAndTenFramesPerSecond)
+TEST(TurnTowards, EndsFacingTheTargetWithoutOvershootInEveryStepTheWorldLives)
 {
     struct Case {
         const char* what;
@@ -23,7 +23,8 @@ TEST(TurnTowards, EndsFacingTheTargetWithoutOvershootAtSixtyAndTenFramesPerSecon
         Vector3 target;
         bool flat;
     };
-    // The ogre's factor acts squared (7 x 7 x dt): above 1 per frame below 20 frames per second.
+    // The ogre's factor acts squared (7 x 7 x dt): 0.98 in a fiftieth of a second, the longest
+    // step the entity world lives (longer frames come in sixtieths).
     const Case cases[] = {
         {"ogre, to the right", 49.0f, Vector3(1.0f, 0.0f, 0.0f), true},
         {"ogre, back left", 49.0f, Vector3(-1.0f, 0.0f, -0.3f), true},
@@ -32,8 +33,8 @@ TEST(TurnTowards, EndsFacingTheTargetWithoutOvershootAtSixtyAndTenFramesPerSecon
         {"magician, left", 5.0625f, Vector3(-1.0f, 0.0f, 0.5f), true},
     };
     for (const Case& c : cases) {
-        for (float dt : {1.0f / 60.0f, 1.0f / 10.0f}) {
-            SCOPED_TRACE(std::string(c.what) + (dt > 0.05f ? " at 10 fps" : " at 60 fps"));
+        for (float dt : {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 50.0f}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(std::lround(1.0f / dt)) + " fps");
             const Vector3 u = c.target.Normalized();
             Basis b;
             float lastDot = b.forward.Dot(u);
@@ -65,7 +66,7 @@ TEST(TurnTowards, ZeroDirectionKeepsTheFrameAndAFacedTargetTwitchesToTheSideRand
 
 class BehaviourFrame : public zttest::EnemyWorld {};
 
-TEST_F(BehaviourFrame, BrakeKeepsDtOverFUpToASixtiethAndASixtiethsShareOfLongerFrames)
+TEST_F(BehaviourFrame, BrakeKeepsDtOverFAndTurnTowardsStepsByFactorTimesRate)
 {
     ztengine::Params p;
     p.SetInt("move_speed", 7);  // an Int where a Float belongs
@@ -79,30 +80,43 @@ TEST_F(BehaviourFrame, BrakeKeepsDtOverFUpToASixtiethAndASixtiethsShareOfLongerF
     const uint32_t e = Spawn("lkanga", Vector3());
     auto* lkanga = Get<ztengine::BehaviourLKangaComponent>(e, "lkanga_logic");
     ztengine::PhysicsBody body = Get<ztengine::PhysicsBodyComponent>(e, "physicsBody")->m_body;
-    // Short frames brake harder (dt / f); a frame longer than a sixtieth keeps the sixtieth's
-    // share, so it neither keeps its whole speed nor stops dead.
+    // The speed is multiplied by dt / f as it comes, shorter steps braking harder; nothing
+    // when f is 0 or less.
     struct Case {
         float f, dt, kept;
     };
     const Case cases[] = {
-        {0.5f, 1.0f / 240.0f, 1.0f / 120.0f},
         {0.5f, 1.0f / 144.0f, 1.0f / 72.0f},
         {0.5f, 1.0f / 60.0f, 1.0f / 30.0f},
-        {0.2f, 1.0f / 144.0f, 1.0f / 28.8f},
+        {0.2f, 1.0f / 50.0f, 0.1f},
         {0.9f, 1.0f / 60.0f, 1.0f / 54.0f},
-        {0.5f, 0.1f, 1.0f / 30.0f},
-        {0.5f, 0.25f, 1.0f / 30.0f},
-        {0.5f, 0.5f, 1.0f / 30.0f},
-        {0.2f, 0.25f, 1.0f / 12.0f},
-        {0.01f, 0.1f, 1.0f},  // never more than the speed it had
+        {0.5f, 0.25f, 0.5f},
+        {0.5f, 1.0f, 2.0f},
+        {0.01f, 0.1f, 10.0f},
         {0.0f, 0.1f, 0.0f},
+        {-0.5f, 0.1f, 0.0f},
     };
     for (const Case& c : cases) {
         body.SetLinearVelocity(Vector3(10.0f, 0.0f, -4.0f));
         lkanga->Brake(c.f, c.dt);
         const Vector3 v = body.GetLinearVelocity();
-        EXPECT_NEAR(v.x, 10.0f * c.kept, 1e-4f) << "f " << c.f << ", dt " << c.dt;
-        EXPECT_NEAR(v.z, -4.0f * c.kept, 1e-4f) << "f " << c.f << ", dt " << c.dt;
+        EXPECT_NEAR(v.x, 10.0f * c.kept, 1e-4f * c.kept + 1e-5f) << "f " << c.f << ", dt " << c.dt;
+        EXPECT_NEAR(v.z, -4.0f * c.kept, 1e-4f * c.kept + 1e-5f) << "f " << c.f << ", dt " << c.dt;
+    }
+
+    // A turn adds turn_speed_factor (5 for the lkanga) x rate times the way from the forward
+    // axis to the target: from +z toward +x, N = (t, 0, 1 - t), past the target when t > 1.
+    ztengine::InstanceTransform& transform =
+        Get<ztengine::Object3DComponent>(e, "object3D")->m_instance.GetInstance().m_transform;
+    ASSERT_FLOAT_EQ(lkanga->m_tuning.turnSpeedFactor, 5.0f);
+    for (float rate : {0.02f, 0.1f, 0.2f, 0.4f}) {
+        SCOPED_TRACE(testing::Message() << "rate " << rate);
+        transform.SetBasis(ztmath::Basis(Vector3(0.0f, 0.0f, 1.0f), Vector3(0.0f, 1.0f, 0.0f), true));
+        lkanga->TurnTowards(Vector3(3.0f, 0.0f, 0.0f), rate, true);
+        const float step = 5.0f * rate;
+        const Vector3 expected = Vector3(step, 0.0f, 1.0f - step).Normalized();
+        EXPECT_NEAR((transform.m_basis.forward - expected).Length(), 0.0f, 1e-5f)
+            << transform.m_basis.forward.x << ", " << transform.m_basis.forward.z;
     }
 }
 

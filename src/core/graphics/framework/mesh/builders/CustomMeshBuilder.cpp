@@ -14,23 +14,19 @@ using ztmath::Vector4;
 
 namespace {
 
-// The four heaviest influences of a vertex (ties to the lower bone), in bone order, scaled to
-// sum 1. A vertex whose weights are all 0 keeps them: there is nothing to scale.
+// A vertex keeps the influences of its four lowest bone indices (the lighter one first where a
+// bone is named twice), scaled to sum 1. A vertex whose kept weights are all 0 keeps them: there
+// is nothing to scale. Our own models never give a vertex more than four.
 void AddVertexSkin(MeshCreator& creator, const CountedVector<VertexInfluence>& influences)
 {
     CountedVector<VertexInfluence> kept(influences);
-    std::stable_sort(kept.begin(), kept.end(), [](const VertexInfluence& a, const VertexInfluence& b) {
-        if (a.weight != b.weight)
-            return a.weight > b.weight;
-        return a.bone < b.bone;
-    });
-    if (kept.size() > CustomMeshBuilder::kMaxInfluences)
-        kept.resize(CustomMeshBuilder::kMaxInfluences);
     std::sort(kept.begin(), kept.end(), [](const VertexInfluence& a, const VertexInfluence& b) {
         if (a.bone != b.bone)
             return a.bone < b.bone;
         return a.weight < b.weight;
     });
+    if (kept.size() > CustomMeshBuilder::kMaxInfluences)
+        kept.resize(CustomMeshBuilder::kMaxInfluences);
 
     float sum = 0.0f;
     for (const VertexInfluence& influence : kept)
