@@ -6,6 +6,7 @@
 #include "core/graphics/framework/2d/TextManager.h"
 #include "core/input/Input.h"
 #include "core/subsys/ShrineSystem/ShrineReach.h"
+#include "core/subsys/sharedData/PlayCover.h"
 #include "core/subsys/sharedData/ShrineRecords.h"
 
 namespace ztengine {
@@ -13,6 +14,12 @@ namespace ztengine {
 ShrineSystem::ShrineSystem(App* app) : Subsystem(app)
 {
     m_shrines = app->GetSharedData<ShrineContainer>("ShrineContainer");
+    m_cover = &PlayCoverOf(*app);
+}
+
+ShrineSystem::~ShrineSystem()
+{
+    m_cover->Forget(this);
 }
 
 void ShrineSystem::Init()
@@ -26,6 +33,12 @@ void ShrineSystem::Init()
     m_promptShown = nullptr;
     m_promptVisible = 0;
     m_movement = m_app->GetSharedData<PlayerMovement>("PlayerMovement");
+    // Hidden in the frame the panel opens, whichever system runs first; the next update shows
+    // it again once the panel has closed.
+    m_cover->Listen(this, [this](bool open) {
+        if (open)
+            ShowPrompt(false);
+    });
 }
 
 void ShrineSystem::ShowPrompt(bool visible)
@@ -59,7 +72,7 @@ void ShrineSystem::Update(float)
         m_app->ChangeState(kShopState);
         return;
     }
-    ShowPrompt(inReach);
+    ShowPrompt(inReach && !m_cover->m_panelOpen);
 }
 
 void ShrineSystem::NextState(int)

@@ -9,6 +9,7 @@
 namespace ztengine {
 
 class TextManager;
+struct PlayCover;
 struct ShrineContainer;
 
 class ShrineSystem : public Subsystem {
@@ -18,6 +19,7 @@ public:
     static constexpr const char* kShopState = "SHRINE_UI_STATE";
 
     explicit ShrineSystem(App* app);
+    ~ShrineSystem() override;
 
     void Init() override;
     void Update(float dt) override;
@@ -31,6 +33,9 @@ public:
     uint32_t m_font = 0;
     uint32_t m_prompt = 0xFFFFFFFFu;
     PlayerMovement* m_movement = nullptr;
+    // The personal-upgrade panel: the 2D layer draws every text over every picture, so the
+    // prompt would show through it.
+    PlayCover* m_cover = nullptr;
 
 private:
     void ShowPrompt(bool visible);

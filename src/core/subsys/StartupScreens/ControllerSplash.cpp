@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/App.h"
+#include "core/Win32App.h"
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/UI/UIElementManager.h"
 #include "core/graphics/Graphics2D.h"
@@ -80,6 +81,7 @@ void ControllerSplash::SetToCurrentState()
     m_fadingIn = true;
     m_fadingOut = false;
     m_holdTime = kHoldSeconds;
+    m_left = false;
     m_textManager->SetTextVisible(m_textIndex, true);
 }
 
@@ -105,17 +107,35 @@ void ControllerSplash::Update(float dt)
         m_app->ChangeState(kNextState);
 }
 
+void ControllerSplash::NextState(int)
+{
+    m_left = true;
+}
+
+float ControllerSplash::FadeStep() const
+{
+    // Over the main menu the last stored frame time would still be the screen's own: a cheap
+    // frame with the world hidden under the black background, far shorter than the menu's, so
+    // at a low frame rate the picture would linger there for many seconds. From the state change
+    // on the fade goes by each frame's own time.
+    if (m_left) {
+        if (const auto* app = dynamic_cast<const Win32App*>(m_app))
+            return static_cast<float>(app->GetFrameTime());
+    }
+    return m_dt;
+}
+
 void ControllerSplash::OnPictureUpdate(UIElement* picture)
 {
     const float alpha = picture->m_sprite.GetAlpha();
     if (alpha < 1.0f && m_fadingIn) {
-        const float faded = alpha + m_dt * m_fadeFactor;
+        const float faded = alpha + FadeStep() * m_fadeFactor;
         picture->m_sprite.SetAlpha(faded);
         m_textManager->SetTextColor(m_textIndex, ztmath::Vector3(1.0f, 1.0f, 1.0f), faded);
     } else if (m_fadingOut) {
         // The elements stay active over the main menu: stop at nothing rather than run ever
         // further below it.
-        const float faded = std::max(alpha - m_dt * m_fadeFactor, 0.0f);
+        const float faded = std::max(alpha - FadeStep() * m_fadeFactor, 0.0f);
         picture->m_sprite.SetAlpha(faded);
         m_textManager->SetTextColor(m_textIndex, ztmath::Vector3(1.0f, 1.0f, 1.0f), faded);
         if (alpha < kLeaveAlpha)
@@ -126,7 +146,7 @@ void ControllerSplash::OnPictureUpdate(UIElement* picture)
 void ControllerSplash::OnBackgroundUpdate(UIElement* background)
 {
     if (m_fadingOut)
-        background->m_sprite.SetAlpha(std::max(background->m_sprite.GetAlpha() - m_dt * m_fadeFactor, 0.0f));
+        background->m_sprite.SetAlpha(std::max(background->m_sprite.GetAlpha() - FadeStep() * m_fadeFactor, 0.0f));
 }
 
 }  // namespace ztengine

@@ -27,11 +27,14 @@ public:
     void Init() override;
     void SetToCurrentState() override;
     void Update(float dt) override;
+    void NextState(int newState) override;
 
     // The UI pass's fades of the picture (with the line) and of the background. They keep
     // running after the state change, so the screen fades away over the menu's first frames.
     void OnPictureUpdate(UIElement* picture);
     void OnBackgroundUpdate(UIElement* background);
+    // How far this frame's fade goes, in seconds of fading.
+    float FadeStep() const;
 
     int32_t m_backgroundElement = -1;
     int32_t m_pictureElement = -1;
@@ -46,6 +49,9 @@ public:
     bool m_fadingIn = true;
     bool m_fadingOut = false;
     bool m_done = false;
+    // The screen's state has been left: its own update, which stored the frame time, no longer
+    // runs.
+    bool m_left = false;
 };
 
 }  // namespace ztengine

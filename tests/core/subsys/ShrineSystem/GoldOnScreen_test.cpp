@@ -1,8 +1,9 @@
 // Gold and upgrades in the game's own window (1280 x 800), reached as a player reaches them. In
 // the hub: coins dropped with the developer key (Left Ctrl + R) and pulled in and collected with
-// the gold count shown; the shop opened with E facing the quest giver by the altar, something
-// bought and left with Back. Then through the red portal onto floor 1: a chest of the floor
-// taken as a blessing with its notification, and the personal-upgrade panel (Left Ctrl + U).
+// the gold count shown; the shop's prompt facing the quest giver by the altar, hidden while the
+// personal-upgrade panel is open there; the shop opened with E, something bought and left with
+// Back. Then through the red portal onto floor 1: a chest of the floor taken as a blessing with
+// its notification, and the personal-upgrade panel (Left Ctrl + U).
 // Each picture is saved under "test-artefacts/gold/".
 #include <gtest/gtest.h>
 
@@ -149,6 +150,16 @@ TEST(GoldOnScreen, CoinsBlessingPanelAndShop)
     road.Run(2);
     EXPECT_EQ(Shown(road, shrines->m_prompt), "Press 'E' to access shop");
     road.Shot("2-shop-prompt", 1);
+    // The personal-upgrade panel opened there covers the middle of the screen: the prompt, a text
+    // drawn over every picture, goes while it is open and comes back once it is closed.
+    road.TapWith(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
+    ASSERT_TRUE(upgrades->m_panelShown) << "Left Ctrl + U did not open the panel";
+    road.Shot("2-upgrade-panel-beside-the-shop", 1);
+    EXPECT_EQ(Shown(road, shrines->m_prompt), "") << "the shop prompt shows over the open upgrade panel";
+    road.TapWith(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_U);
+    ASSERT_FALSE(upgrades->m_panelShown) << "Left Ctrl + U did not close the panel";
+    road.Run(1);
+    EXPECT_EQ(Shown(road, shrines->m_prompt), "Press 'E' to access shop");
     road.Tap('E');
     ASSERT_EQ(road.State(), "SHRINE_UI_STATE") << "E facing the giver did not open the shop";
     const int goldInShop = gold.m_gold;

@@ -10,6 +10,7 @@
 #include "core/subsys/ShrineSystem/ShrineReach.h"
 #include "core/subsys/ShrineSystem/ShrineSystem.h"
 #include "core/subsys/ShrineSystem/ShrineUISystem.h"
+#include "core/subsys/sharedData/PlayCover.h"
 #include "support/ProgressionHarness.h"
 
 #include <GLFW/glfw3.h>
@@ -115,6 +116,30 @@ TEST_F(ShopTest, ShrinePromptOpensTheShopOnlyInReach)
     shrines.Update(0.0f);
     EXPECT_EQ(world.states.size(), 1u);
     EXPECT_FALSE(world.Text(prompt).visible);
+}
+
+// The personal-upgrade panel opened beside a shop shrine covers the middle of the screen; the
+// prompt, a text drawn over every picture, would show through it. It goes in the frame the panel
+// opens, also when the shrines were updated before it in that frame, and comes back once it closes.
+TEST_F(ShopTest, PromptHidesWhileTheUpgradePanelIsOpen)
+{
+    const uint32_t prompt = shrines.m_prompt;
+    ztengine::PlayCover& cover = ztengine::PlayCoverOf(world);
+    world.shops->m_shrines.push_back(ztengine::ShopShrine{Vector3(0, 0, 0), 12.0f, true});
+    shrines.Update(0.0f);
+    ASSERT_TRUE(world.Text(prompt).visible);
+
+    cover.SetPanelOpen(true);
+    EXPECT_FALSE(world.Text(prompt).visible);
+    for (int frame = 0; frame < 3; ++frame) {
+        shrines.Update(1.0f / 60.0f);
+        world.input.EndFrame();
+        EXPECT_FALSE(world.Text(prompt).visible) << "frame " << frame << " with the panel open";
+    }
+
+    cover.SetPanelOpen(false);
+    shrines.Update(1.0f / 60.0f);
+    EXPECT_TRUE(world.Text(prompt).visible);
 }
 
 TEST_F(ShopTest, PricesRiseAndGoldIsSpent)

@@ -358,7 +358,7 @@ TEST(StartupScreensTest, WholeRoadFromSplashToMainMenu)
     EXPECT_FLOAT_EQ(line.position.x, 140.0f);
     EXPECT_FLOAT_EQ(line.position.y, 100.0f);
 
-    // On the main menu the controller screen goes on fading away with its last frame time.
+    // On the main menu the controller screen goes on fading away, a frame's time at each frame.
     const float pictureAlpha = Element(controller->m_pictureElement).m_sprite.GetAlpha();
     const float backgroundAlpha = Element(controller->m_backgroundElement).m_sprite.GetAlpha();
     EXPECT_LT(pictureAlpha, 0.9f);
@@ -372,6 +372,58 @@ TEST(StartupScreensTest, WholeRoadFromSplashToMainMenu)
     game.RunFrames(60);
     EXPECT_EQ(Element(controller->m_pictureElement).m_sprite.GetAlpha(), 0.0f);
     EXPECT_EQ(Element(controller->m_backgroundElement).m_sprite.GetAlpha(), 0.0f);
+}
+
+// The controller screen leaves for the main menu early in its fade-out and finishes fading over
+// the menu. Its own last frames are cheap (the black background spares drawing the world) and the
+// menu's may be slow, or the other way round: at whatever frame rate each side runs, the picture,
+// its line and the background are gone within a second of the menu.
+TEST(StartupScreensTest, ControllerScreenIsGoneWithinASecondOfTheMenuAtAnyFrameRate)
+{
+    struct Case {
+        double screenStep;
+        double menuStep;
+    };
+    const Case cases[] = {
+        {1.0 / 240.0, 1.0 / 3.0},
+        {1.0 / 240.0, 1.0 / 60.0},
+        {1.0 / 3.0, 1.0 / 240.0},
+        {1.0 / 60.0, 1.0 / 240.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "the screen at " << 1.0 / c.screenStep << " frames a second, the menu at "
+                                        << 1.0 / c.menuStep);
+        zttest::AppFixture game(GameOptions());
+        ASSERT_TRUE(game.Started()) << game.InitError();
+        Win32App& app = game.App();
+        auto* controller = SystemIn<ControllerSplash>(app, "CONTROLLER_SPLASH_STATE");
+        ASSERT_NE(controller, nullptr);
+        zttest::CaptureStdout([&] {
+            DrainJobs(app);
+            game.RunFrames(1);
+            DrainJobs(app);
+        });
+        ASSERT_TRUE(app.AreJobsDone());
+        app.ChangeState("CONTROLLER_SPLASH_STATE");
+        game.SetStep(c.screenStep);
+        ASSERT_TRUE(game.RunUntil([&] { return StateName(app) == "MAIN_MENU_STATE"; }, 2000));
+
+        game.SetStep(c.menuStep);
+        ztengine::SpriteHandle picture = Element(controller->m_pictureElement).m_sprite;
+        ztengine::SpriteHandle background = Element(controller->m_backgroundElement).m_sprite;
+        auto gone = [&] {
+            return picture.GetAlpha() == 0.0f && background.GetAlpha() == 0.0f &&
+                   Text(app, controller->m_textIndex).color.w == 0.0f;
+        };
+        int frames = 0;
+        while (!gone() && frames < 2000) {
+            game.RunFrames(1);
+            ++frames;
+        }
+        EXPECT_TRUE(gone());
+        EXPECT_LE(frames * c.menuStep, 1.0 + 1e-6) << frames << " frames of the menu";
+        EXPECT_EQ(StateName(app), "MAIN_MENU_STATE");
+    }
 }
 
 // The same game on screen: its loading done, the menus under a real cursor with a screenshot of
