@@ -246,17 +246,15 @@ void MinimapSubsystem::Init()
         m_tiles[tile.slot] = m_graphics2D->GetTexture(handle);
     }
 
-    // The map in the window's top right corner, in the 2D layer's units (which a window smaller
-    // than the layout shows shrunk); its texts in the frame texts are laid out in.
-    const ztmath::Vector2 layer = WindowLayerSize(m_app->m_windowInfo);
-    const float w = layer.x;
-    const float h = layer.y;
+    // The map in the layout's top right corner, as the bars and the town portal's icon are laid
+    // out in the layout and the map's texts are placed in it: whatever the window, they keep
+    // their places beside one another.
+    const float w = kLayoutWidth;
+    const float h = kLayoutHeight;
     m_font = m_textManager->LoadFont(kFont);
     m_hintText = m_textManager->CreateText(kKeyboardHint, m_font);
     m_floorText = m_textManager->CreateText("Floor " + std::to_string(m_levelState->m_floor), m_font);
-    const ztmath::Vector2 frame = WindowTextFrame(m_app->m_windowInfo);
-    const ztmath::Vector2 textPositions[] = {{0.95f * frame.x - 175.0f, 0.01f * frame.y},
-                                             {0.94f * frame.x, 0.01f * frame.y}};
+    const ztmath::Vector2 textPositions[] = {{0.95f * w - 175.0f, 0.01f * h}, {0.94f * w, 0.01f * h}};
     const uint32_t texts[] = {m_hintText, m_floorText};
     for (int i = 0; i < 2; ++i) {
         if (TextEntry* text = m_textManager->GetTextEntry(texts[i])) {
