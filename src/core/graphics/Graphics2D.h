@@ -42,24 +42,15 @@ inline ztmath::Vector2 LayerSize(float windowWidth, float windowHeight)
     return {windowWidth / scale, windowHeight / scale};
 }
 
-// Texts are placed from the bottom-left corner of this frame, in layer units. A window at least
-// as big as the layout keeps them on the window's own corner. In a smaller one the frame is the
-// layout itself, centred in the layer like every picture laid out from the centre: a text laid
-// out over a panel stays on it when the window's shape leaves the layer taller or wider than
-// the layout. A screen that places texts from the window's size places them in this frame.
-inline ztmath::Vector2 TextFrameSize(float windowWidth, float windowHeight)
-{
-    if (LayerScale(windowWidth, windowHeight) < 1.0f)
-        return {kLayoutWidth, kLayoutHeight};
-    return {windowWidth, windowHeight};
-}
-
-// Where the text frame's bottom-left corner lies, in layer units from the window's.
+// Texts are placed from the bottom-left corner of the layout, in layer units, at every window
+// size. The layout lies centred in the layer like every picture laid out from the centre, so a
+// text laid out by its picture (a hint by its icon, a caption on its panel, a count under the
+// map) stays by it whatever the window's size and shape: in a window larger than the layout the
+// texts go no more to the window's corners than the pictures do.
 inline ztmath::Vector2 TextFrameOrigin(float windowWidth, float windowHeight)
 {
     const ztmath::Vector2 layer = LayerSize(windowWidth, windowHeight);
-    const ztmath::Vector2 frame = TextFrameSize(windowWidth, windowHeight);
-    return {(layer.x - frame.x) / 2.0f, (layer.y - frame.y) / 2.0f};
+    return {(layer.x - kLayoutWidth) / 2.0f, (layer.y - kLayoutHeight) / 2.0f};
 }
 
 // How the 2D layer lies on the pixels that show it: the window, or in fullscreen the screen that
@@ -100,10 +91,12 @@ ztmath::Vector2 WindowLayerSize(const Window& window)
 {
     return LayerSize(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
 }
+// The frame texts are placed in: the layout, whatever the window. A screen that places a text
+// from the frame's size (a corner, a fraction of the height) places it in the layout.
 template <class Window>
-ztmath::Vector2 WindowTextFrame(const Window& window)
+ztmath::Vector2 WindowTextFrame(const Window&)
 {
-    return TextFrameSize(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
+    return {kLayoutWidth, kLayoutHeight};
 }
 
 // A sprite of the 2D layer. The handle stays valid for the run because sprites are never removed.
@@ -185,8 +178,8 @@ public:
     float GetLayerHeight() const { return m_mapping.GetLayerSize().y; }
     // Where the layer lies on the window (or the screen).
     const LayerMapping& GetMapping() const { return m_mapping; }
-    // Texts: layer units from the text frame's bottom-left corner, which lies this far right of
-    // and above the window's.
+    // Texts: layer units from the layout's bottom-left corner, which lies this far right of and
+    // above the window's.
     const ztmath::Vector2& GetTextOrigin() const { return m_textOrigin; }
     const std::vector<Sprite>& GetSprites() const { return m_spriteCont; }
     TextManager& GetTextManager() { return m_textManager; }

@@ -18,8 +18,8 @@ DialogueSystem::DialogueSystem(App* app)
 void DialogueSystem::Init()
 {
     const Texture2DHandle texture = m_graphics2D->LoadTexture(kBoxTexture);
-    // The box sits on the bottom of the frame texts are laid out in (the window, or the layout
-    // in a window smaller than it); the text's own coordinates already start from its bottom.
+    // The box sits on the bottom of the frame texts are laid out in, the layout; the text's own
+    // coordinates already start from its bottom.
     const float boxY = -0.375f * WindowTextFrame(m_app->m_windowInfo).y;
     m_box = m_graphics2D->CreateSprite(texture, ztmath::Vector2(0.0f, boxY),
                                        ztmath::Vector2(kBoxWidth, kBoxHeight), kBoxLayer);

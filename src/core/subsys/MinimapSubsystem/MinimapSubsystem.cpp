@@ -41,8 +41,8 @@ constexpr float kCellSize = 10.0f;  // world units per grid cell, and map units 
 // The explored window around the player's cell: three cells back, four ahead on both axes.
 constexpr int kExploreBack = 3;
 constexpr int kExploreAhead = 4;
-constexpr float kBorderWidth = 1280.0f;
-constexpr float kBorderHeight = 800.0f;
+// The canvas views the layout's frame (Camera2DBuffer), and the border picture spans all of it:
+// its size, and the span the tile canvas fits the grid into, are the layout's.
 // The gold band of the border picture, on every side, in canvas units.
 constexpr float kBorderBand = 36.0f;
 constexpr ztmath::Vector2 kSmallMapSize{300.0f, 200.0f};
@@ -174,7 +174,7 @@ void BuildMinimapOverlay(const MinimapRows& rows, const MinimapRows& explored, c
 
     out.push_back({kMinimapPlayer, {-frame.camera.x * zoom, frame.camera.z * zoom}, {cell, cell},
                    MinimapArrowYaw(frame.forward)});
-    out.push_back({kMinimapBorder, frame.viewCentre, {kBorderWidth, kBorderHeight}, 0.0f});
+    out.push_back({kMinimapBorder, frame.viewCentre, {kLayoutWidth, kLayoutHeight}, 0.0f});
 }
 
 void BuildMinimapDrawList(const MinimapRows& rows, MinimapRows& explored, const MinimapFrame& frame,
@@ -188,7 +188,7 @@ void BuildMinimapDrawList(const MinimapRows& rows, MinimapRows& explored, const 
 
 ztmath::Vector2 MinimapFrameInside()
 {
-    return {kBorderWidth - 2.0f * kBorderBand, kBorderHeight - 2.0f * kBorderBand};
+    return {kLayoutWidth - 2.0f * kBorderBand, kLayoutHeight - 2.0f * kBorderBand};
 }
 
 MinimapView FitMinimapGrid(const MinimapRows& rows, const ztmath::Vector2& inside)
@@ -246,17 +246,15 @@ void MinimapSubsystem::Init()
         m_tiles[tile.slot] = m_graphics2D->GetTexture(handle);
     }
 
-    // The map in the window's top right corner, in the 2D layer's units (which a window smaller
-    // than the layout shows shrunk); its texts in the frame texts are laid out in.
-    const ztmath::Vector2 layer = WindowLayerSize(m_app->m_windowInfo);
-    const float w = layer.x;
-    const float h = layer.y;
+    // The map in the layout's top right corner, as the bars and the town portal's icon are laid
+    // out in the layout and the map's texts are placed in it: whatever the window, they keep
+    // their places beside one another.
+    const float w = kLayoutWidth;
+    const float h = kLayoutHeight;
     m_font = m_textManager->LoadFont(kFont);
     m_hintText = m_textManager->CreateText(kKeyboardHint, m_font);
     m_floorText = m_textManager->CreateText("Floor " + std::to_string(m_levelState->m_floor), m_font);
-    const ztmath::Vector2 frame = WindowTextFrame(m_app->m_windowInfo);
-    const ztmath::Vector2 textPositions[] = {{0.95f * frame.x - 175.0f, 0.01f * frame.y},
-                                             {0.94f * frame.x, 0.01f * frame.y}};
+    const ztmath::Vector2 textPositions[] = {{0.95f * w - 175.0f, 0.01f * h}, {0.94f * w, 0.01f * h}};
     const uint32_t texts[] = {m_hintText, m_floorText};
     for (int i = 0; i < 2; ++i) {
         if (TextEntry* text = m_textManager->GetTextEntry(texts[i])) {
@@ -335,8 +333,8 @@ void MinimapSubsystem::DrawTiles(const MinimapView& view)
     size_t columns = 0;
     for (const auto& row : m_layout->m_rows)
         columns = std::max(columns, row.size());
-    const float unitsToPixelsX = static_cast<float>(Camera2DBuffer::kWidth) / kBorderWidth;
-    const float unitsToPixelsY = static_cast<float>(Camera2DBuffer::kHeight) / kBorderHeight;
+    const float unitsToPixelsX = static_cast<float>(Camera2DBuffer::kWidth) / kLayoutWidth;
+    const float unitsToPixelsY = static_cast<float>(Camera2DBuffer::kHeight) / kLayoutHeight;
     const float gridW = kCellSize * static_cast<float>(columns) * view.zoom * unitsToPixelsX;
     const float gridH = kCellSize * static_cast<float>(m_layout->m_rows.size()) * view.zoom * unitsToPixelsY;
     const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
@@ -410,7 +408,7 @@ void MinimapSubsystem::Update(float dt)
     }
 
     // The tiles are laid out once at the zoom that fits the grid into the whole tile canvas.
-    const MinimapView tileView = FitMinimapGrid(rows, {kBorderWidth, kBorderHeight});
+    const MinimapView tileView = FitMinimapGrid(rows, {kLayoutWidth, kLayoutHeight});
     MinimapFrame tileFrame = frame;
     tileFrame.zoom = tileView.zoom;
     BuildMinimapTiles(rows, m_layout->m_explored, tileFrame, m_nextTiles, m_exits);
@@ -438,7 +436,7 @@ void MinimapSubsystem::Update(float dt)
     if (!rows.empty()) {
         // The tile canvas spans the whole border-sized view around the grid's middle.
         m_mapCamera.DrawSprite(m_tileTexture, {tileView.centre.x * toFrame, tileView.centre.y * toFrame},
-                               {kBorderWidth * toFrame, kBorderHeight * toFrame}, {0.0f, 0.0f}, 1.0f, 0.0f);
+                               {kLayoutWidth * toFrame, kLayoutHeight * toFrame}, {0.0f, 0.0f}, 1.0f, 0.0f);
     }
     for (const MinimapDraw& draw : m_drawList)
         m_mapCamera.DrawSprite(m_tiles[draw.tile], draw.position, draw.size, {0.0f, 0.0f}, 1.0f,

@@ -10,7 +10,9 @@
 // "test-artefacts/hud/".
 //
 // Apart from the road, the map alone is drawn for real into a window of each size the game may
-// have: the small map and the big map lie whole inside their gold frame at every size.
+// have: the small map and the big map lie whole inside their gold frame at every size. So is the
+// HUD of a dungeon floor (bars, town portal icon and hint, map, its hint and floor number): each
+// piece stands where it stands at 1280 x 800 beside the others.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -40,8 +42,12 @@
 #include "core/subsys/WorldParticles/DungeonPortalParticleGenerator.h"
 #include "core/subsys/WorldParticles/TorchParticleSystem.h"
 #include "core/subsys/sharedData/AISpawner/AISpawner.h"
+#include "core/subsys/sharedData/CameraRecords.h"
+#include "core/subsys/sharedData/FadeMessageQueue.h"
 #include "core/subsys/sharedData/LevelRecords.h"
+#include "core/subsys/sharedData/PlayerMovement.h"
 #include "core/subsys/sharedData/PlayerRecords.h"
+#include "core/subsys/sharedData/PlayerStatus.h"
 #include "core/subsys/sharedData/ShrineRecords.h"
 #include "core/subsys/sharedData/UpgradeQueues.h"
 #include "support/FakeInput.h"
@@ -772,7 +778,7 @@ public:
 };
 
 // The layer drawn over the 3D pass's lilac into an off-screen window of the size, read back
-// (rows from the top) and saved under test-artefacts.
+// (rows from the top) and saved under test-artefacts (unless the name is empty).
 zttest::RoadPicture DrawWindow(ztengine::Graphics2D& graphics2D, int width, int height, const std::string& name)
 {
     GLuint framebuffer = 0;
@@ -792,7 +798,8 @@ zttest::RoadPicture DrawWindow(ztengine::Graphics2D& graphics2D, int width, int 
     glDeleteRenderbuffers(1, &colour);
     glDeleteFramebuffers(1, &framebuffer);
     const std::filesystem::path artefacts = std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
-    zttest::GLTestContext::SavePng(artefacts / (name + ".png"), rgba, width, height);
+    if (!name.empty())
+        zttest::GLTestContext::SavePng(artefacts / (name + ".png"), rgba, width, height);
 
     zttest::RoadPicture picture;
     picture.width = width;
@@ -852,6 +859,143 @@ TEST_F(MapInAWindow, TheSmallAndTheBigMapLieInsideTheirFrameAtEveryWindowSize)
             ASSERT_GT(map.w, 100) << what;
             ExpectMapFilledAndFramed(shot, map, what.c_str());
         }
+        minimap.Exit();
+        EXPECT_EQ(zttest::GLTestContext::TakeErrors(), "");
+    }
+}
+
+// ---- The HUD of a dungeon floor alone, in windows of the sizes a player may set.
+
+// The map's world with what the bars and the town portal read as well.
+class HudWorld : public MapWorld {
+public:
+    HudWorld(int width, int height) : MapWorld(width, height)
+    {
+        for (const char* name : {"RETURN_TO_TOWN", "RETURN_CANCEL"})
+            m_messagingSystem.RegisterEvent(name);
+        AddSharedData<ztengine::FadeMessageQueue>("FadeMessageQueue");
+        AddSharedData<ztengine::PlayerMovement>("PlayerMovement");
+        AddSharedData<ztengine::PlayerStatus>("PlayerStatus");
+        AddSharedData<ztengine::PlayerHealth>("PlayerHealth");
+        AddSharedData<ztengine::CameraShakeData>("CameraShakeData");
+        AddSharedData<ztengine::WeaponMessageQueue>("WeaponMessageQueue");
+    }
+};
+
+// A rectangle of window pixels, from the top left, edges included.
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool Empty() const { return right < left || bottom < top; }
+};
+
+// Where two pictures of the window differ clearly: what one piece of the HUD covers.
+Box ChangedBox(const zttest::RoadPicture& a, const zttest::RoadPicture& b)
+{
+    Box box{a.width, a.height, -1, -1};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const uint32_t pa = a.At(x, y);
+            const uint32_t pb = b.At(x, y);
+            int d = 0;
+            for (int shift : {0, 8, 16})
+                d += std::abs(static_cast<int>((pa >> shift) & 0xff) - static_cast<int>((pb >> shift) & 0xff));
+            if (d > 30) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    return box;
+}
+
+class HudInAWindow : public zttest::GLTest {};
+
+// The HUD is laid out for 1280 x 800, and in a window of another size each piece keeps its place
+// beside the others: the texts are placed in the same centred layout as the pictures. In a
+// 1920 x 1080 window the bars and the teleport icon once stood in the middle 1280 x 800 while
+// the texts and the map went to the window's corners: "'T' to teleport" some 365 pixels from its
+// icon, the map and its texts far from the bars. Each piece is found on the screen as what
+// changes when it alone is hidden, and measured from the health and stamina bars; a smaller
+// window shows the same places shrunk by its factor.
+TEST_F(HudInAWindow, EveryTextAndTheMapStandByThePicturesTheyStoodByAt1280x800)
+{
+    struct Size {
+        int width, height;
+    };
+    // Each piece's offset from the bars at 1280 x 800, then checked at the other sizes.
+    const Size sizes[] = {{1280, 800}, {1920, 1080}, {2560, 1440}, {800, 600}};
+    const char* const pieces[] = {"town portal icon", "'T' to teleport", "minimap", "map hint", "floor number"};
+    constexpr int kPieces = 5;
+    Box reference[kPieces];
+    for (const Size size : sizes) {
+        const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(name);
+        HudWorld world(size.width, size.height);
+        ztengine::StaminaDurabilitySystem bars(&world);
+        ztengine::TownPortalSystem portal(&world);
+        ztengine::MinimapSubsystem minimap(&world);
+        zttest::CaptureStdout([&] {
+            bars.Init();
+            portal.Init();
+            minimap.Init();
+        });
+        ASSERT_TRUE(minimap.m_canvasReady);
+        world.m_messagingSystem.SendEventByName("EXIT_OVERWORLD", ztengine::IEvent());
+        bars.Update(1.0f / 60.0f);
+        portal.Update(1.0f / 60.0f);
+        minimap.Update(1.0f / 60.0f);
+
+        ztengine::TextManager& texts = world.graphics2D.GetTextManager();
+        // Hides (false) or shows again (true) one piece, or the bars for index -1.
+        auto show = [&](int piece, bool shown) {
+            switch (piece) {
+            case -1:
+                for (ztengine::SpriteHandle& sprite : bars.m_sprites)
+                    sprite.SetVisible(shown);
+                break;
+            case 0: portal.m_enabledIcon.SetVisible(shown); break;
+            case 1: texts.SetTextVisible(portal.m_hintText, shown); break;
+            case 2: minimap.m_mapSprite.SetVisible(shown); break;
+            case 3: texts.SetTextVisible(minimap.m_hintText, shown); break;
+            case 4: texts.SetTextVisible(minimap.m_floorText, shown); break;
+            default: break;
+            }
+        };
+        const zttest::RoadPicture whole = DrawWindow(world.graphics2D, size.width, size.height, "hud-" + name);
+        auto find = [&](int piece) {
+            show(piece, false);
+            const Box box = ChangedBox(whole, DrawWindow(world.graphics2D, size.width, size.height, ""));
+            show(piece, true);
+            return box;
+        };
+        const Box barsBox = find(-1);
+        ASSERT_FALSE(barsBox.Empty()) << "no bars on the screen";
+        const double scale = std::min({1.0, size.width / 1280.0, size.height / 800.0});
+        for (int piece = 0; piece < kPieces; ++piece) {
+            SCOPED_TRACE(pieces[piece]);
+            const Box box = find(piece);
+            ASSERT_FALSE(box.Empty()) << "not on the screen";
+            const Box offset{box.left - barsBox.left, box.top - barsBox.top, box.right - barsBox.left,
+                             box.bottom - barsBox.top};
+            if (size.width == 1280) {
+                reference[piece] = offset;
+                continue;
+            }
+            // Glyphs and edges drawn smaller fall on other pixels: two of them either way.
+            const double slack = scale < 1.0 ? 2.5 : 0.5;
+            EXPECT_NEAR(offset.left, reference[piece].left * scale, slack);
+            EXPECT_NEAR(offset.top, reference[piece].top * scale, slack);
+            EXPECT_NEAR(offset.right, reference[piece].right * scale, slack);
+            EXPECT_NEAR(offset.bottom, reference[piece].bottom * scale, slack);
+        }
+
+        // The hint stands just over its icon, starting a little left of it, as laid out.
+        const Box icon = find(0);
+        const Box hint = find(1);
+        EXPECT_NEAR(hint.left, icon.left, 20.0 * scale) << "\"'T' to teleport\" is not by its icon";
+        EXPECT_GT(hint.bottom, icon.top - 20.0 * scale) << "\"'T' to teleport\" is far above its icon";
+        EXPECT_LT(hint.bottom, icon.top) << "\"'T' to teleport\" is not over its icon";
         minimap.Exit();
         EXPECT_EQ(zttest::GLTestContext::TakeErrors(), "");
     }

@@ -16,8 +16,8 @@ public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
 
-    // Takes the layout's projection (1280 x 800 units about the centre, whatever the window) and
-    // builds the program and the render target.
+    // Takes the layout's projection (kLayoutWidth x kLayoutHeight units about the centre,
+    // whatever the window) and builds the program and the render target.
     bool Init(const Graphics2D& graphics);
     void Destroy();
 
