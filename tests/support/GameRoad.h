@@ -33,6 +33,17 @@
 
 namespace zttest {
 
+// A window size a road is run at, and its name in test names and pictures ("1920x1080").
+struct WindowSize {
+    int width;
+    int height;
+};
+
+inline std::string SizeName(const WindowSize& size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
 // One picture from the window: rows from the top, 0xRRGGBB.
 struct RoadPicture {
     std::vector<uint32_t> pixels;

@@ -34,17 +34,9 @@ extern "C" Window glfwGetX11Window(GLFWwindow* window);
 namespace {
 
 using zttest::GameRoad;
+using zttest::SizeName;
+using zttest::WindowSize;
 using ztmath::Vector3;
-
-struct WindowSize {
-    int width;
-    int height;
-};
-
-std::string SizeName(const WindowSize& size)
-{
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
 
 class SmallWindow : public ::testing::TestWithParam<WindowSize> {};
 

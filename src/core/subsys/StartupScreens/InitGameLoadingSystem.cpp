@@ -24,7 +24,7 @@ void InitGameLoadingSystem::Init()
     m_textManager = &m_graphics2D->GetTextManager();
     m_fontIndex = m_textManager->LoadFont("fonts/calibrib.ttf");
     m_textIndex = m_textManager->CreateText("Loading...", m_fontIndex);
-    // Text positions are pixels from the bottom-left corner: bottom right, whatever the width.
+    // Text positions count from the bottom-left corner of the 1280 x 800 layout: its bottom right.
     m_textManager->SetTextPosition(
         m_textIndex, ztmath::Vector2(0.85f * WindowTextFrame(m_app->m_windowInfo).x, 10.0f));
     if (TextEntry* entry = m_textManager->GetTextEntry(m_textIndex))

@@ -21,17 +21,9 @@
 namespace {
 
 using zttest::GameRoad;
+using zttest::SizeName;
+using zttest::WindowSize;
 using zttest::RoadPicture;
-
-struct WindowSize {
-    int width;
-    int height;
-};
-
-std::string SizeName(const WindowSize& size)
-{
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
 
 class LargeWindow : public ::testing::TestWithParam<WindowSize> {};
 
