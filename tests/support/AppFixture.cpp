@@ -133,6 +133,11 @@ bool EnsureDisplay()
     return true;
 }
 
+void KeepGLDriverLoaded()
+{
+    dl_iterate_phdr(&PinDriverLibrary, nullptr);
+}
+
 std::string PrivateDisplay(int width, int height)
 {
     static std::map<std::pair<int, int>, std::string> displays;
@@ -256,7 +261,7 @@ AppFixture::AppFixture(AppFixtureOptions options) : m_options(std::move(options)
         }
         m_started = m_app->Init();
         if (m_started)
-            dl_iterate_phdr(&PinDriverLibrary, nullptr);
+            KeepGLDriverLoaded();
         else
             m_initError = m_app->GetInitError();
     } else {

@@ -27,6 +27,11 @@ namespace zttest {
 // for the rest of the process and points DISPLAY at it. False when none could be started.
 bool EnsureDisplay();
 
+// Keeps the GL driver's libraries loaded to the end of the process, once a game with a window has
+// loaded them: what they keep alive at exit is then matched by the leak suppressions, which go by
+// library name, instead of reported as leaks of unknown modules.
+void KeepGLDriverLoaded();
+
 // A virtual display of its own with one screen of width x height (24-bit), started on first
 // use and kept for the rest of the process: for tests that need a given screen size. Its
 // name (":N"), or empty when Xvfb could not be started.

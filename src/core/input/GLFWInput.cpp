@@ -150,23 +150,38 @@ void GLFWInput::SetCursorHidden(bool hidden)
 
 void GLFWInput::SetCursorMode(GLFWwindow* window, int mode)
 {
-    // A capture parks the pointer in the window's middle; freeing it, GLFW puts the pointer back
-    // where it was but keeps the middle on record as where it is (it reads the pointer before
-    // putting it back). The mouse's next move onto the middle would then be taken for no move at
-    // all: after a menu screen that captured the pointer on leaving, one move onto the button in
-    // the middle of the next screen was lost. So GLFW is made to read the pointer again once it is
-    // free, but only after the park's own move has come in with the window's events: read before,
-    // that stray move would be taken for the player's. m_rereadPointer: a capture began since the
-    // events were last read.
+    // A capture parks the pointer in the window's middle and parks it there again after every move
+    // it reports; it reports the moves as a pointer running on from where the capture began.
+    // Freeing it, GLFW puts the pointer back where it was before the capture, reports no move for
+    // that, and keeps on record the spot it read just before (the middle). So:
+    // - a game's pointer that ran on with the captured one (the view was turned) is put where the
+    //   system has the pointer, at once: the menu that frees it draws and hit-tests it where the
+    //   player sees it, and a click there without a move lands. A position the game was given
+    //   otherwise, as a script gives it, is not GLFW's to change;
+    // - GLFW is made to read the pointer again, or the mouse's next move onto the middle would be
+    //   taken for no move at all; but only once a park still on its way has come in with the
+    //   window's events: read before, that park is reported as a move onto the middle, so the
+    //   game then takes the pointer from the system once more.
+    // m_rereadPointer: a park may still be on its way.
     const bool captured = glfwGetInputMode(window, GLFW_CURSOR) == GLFW_CURSOR_DISABLED;
+    double runX = 0.0;
+    double runY = 0.0;
+    if (captured)
+        glfwGetCursorPos(window, &runX, &runY);
     glfwSetInputMode(window, GLFW_CURSOR, mode);
     if (mode == GLFW_CURSOR_DISABLED) {
         if (!captured)
             m_rereadPointer = true;
         return;
     }
-    if (captured && !m_rereadPointer)
+    if (!captured)
+        return;
+    if (!m_rereadPointer)
         RereadPointer();
+    if (static_cast<float>(runX) == m_cursorPosition[0] && static_cast<float>(runY) == m_cursorPosition[1]) {
+        TakeSystemPointer();
+        m_takePointerAgain = m_rereadPointer;
+    }
 }
 
 void GLFWInput::RereadPointer()
@@ -180,6 +195,19 @@ void GLFWInput::RereadPointer()
     // GLFW reads the pointer on every change of mode: through the other free mode and back.
     glfwSetInputMode(window, GLFW_CURSOR, mode == GLFW_CURSOR_HIDDEN ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
     glfwSetInputMode(window, GLFW_CURSOR, mode);
+}
+
+void GLFWInput::TakeSystemPointer()
+{
+    GLFWwindow* window = CurrentWindow();
+    if (window == nullptr || glfwGetInputMode(window, GLFW_CURSOR) == GLFW_CURSOR_DISABLED)
+        return;
+    // Not a move of the player's: the cursor delta, which turns the view, does not take it.
+    double x = 0.0;
+    double y = 0.0;
+    glfwGetCursorPos(window, &x, &y);
+    m_cursorPosition[0] = static_cast<float>(x);
+    m_cursorPosition[1] = static_cast<float>(y);
 }
 
 ztmath::Vector2 GLFWInput::GetCursorPositionFromCenter()
@@ -305,10 +333,18 @@ void GLFWInput::BeginFrame(double now)
         m_keyTapped[k] = false;
     }
     m_frameStart = now;
-    // A capture that began and ended in the last frame: its park's move has come in now.
+    // The parks on their way in the last frame have come in now; a move heard while captured
+    // sends one more, which comes in with the next frame's events.
     if (m_rereadPointer) {
         m_rereadPointer = false;
         RereadPointer();
+        if (m_takePointerAgain)
+            TakeSystemPointer();
+    }
+    m_takePointerAgain = false;
+    if (m_movedWhileCaptured) {
+        m_movedWhileCaptured = false;
+        m_rereadPointer = true;
     }
 }
 
@@ -347,6 +383,9 @@ void GLFWInput::OnCursorMoved(double x, double y)
     m_cursorDelta[1] += fy - m_cursorPosition[1];
     m_cursorPosition[0] = fx;
     m_cursorPosition[1] = fy;
+    GLFWwindow* window = CurrentWindow();
+    if (window != nullptr && glfwGetInputMode(window, GLFW_CURSOR) == GLFW_CURSOR_DISABLED)
+        m_movedWhileCaptured = true;
 }
 
 void GLFWInput::SetPadReader(PadReader reader)

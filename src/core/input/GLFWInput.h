@@ -69,8 +69,8 @@ public:
     void SetKeyState(int key, int action, double time);
     // Closes the frame's stretch of time at `now`, right after the window's events came in:
     // GetKeyHeldShare then tells, for this frame, how much of the time since the last
-    // BeginFrame each key was down. A pointer freed from a capture in the last frame is read
-    // again here (see SetCursorMode).
+    // BeginFrame each key was down. A pointer freed from a capture while GLFW still had a park of
+    // it on its way is read again here (see SetCursorMode).
     void BeginFrame(double now);
     float GetKeyHeldShare(unsigned key) override;
     void SetMouseButtonState(int button, int action);
@@ -108,6 +108,8 @@ private:
     void ForgetKeyTimes();
     void SetCursorMode(GLFWwindow* window, int mode);
     void RereadPointer();
+    // The position the game reads set to where the system has the free pointer.
+    void TakeSystemPointer();
 
     PadReader m_padReader;
     // Key timing: when a key that is down went down (negative while up), the time it was down
@@ -122,6 +124,11 @@ private:
     bool m_mouseChanged[kMouseButtons];
     std::deque<PendingChange> m_pending;
     bool m_rereadPointer = false;
+    // A move was heard while the pointer was captured, since the last BeginFrame.
+    bool m_movedWhileCaptured = false;
+    // The pointer was taken from the system as a capture ended with a park on its way: it is taken
+    // again once that park has come in.
+    bool m_takePointerAgain = false;
 };
 
 }  // namespace ztengine
