@@ -19,8 +19,8 @@ namespace {
 // room behind, and far beyond them the player's position stops being a finite number.
 constexpr NumberRange kSpeedLimits{-5000.0, 5000.0};
 // The physics world takes a dynamic body only with a mass above 2^-23. It pushes a body out of a
-// wall with at most 1e10 in one step: a player heavier than 1e6 walking at the top speed outweighs
-// that and walks through the hub's buildings (from about 2e7 at the stock speed), and from about
+// wall with at most 1e10 in one step: a player far heavier than 1e6 walking at the top speed
+// outweighs that and walks through the hub's buildings (1e8 leaves the hub), and from about
 // 3.5e36 the body's weight (its mass times its gravity of 98) is beyond what a float holds, its
 // position stops being a number and the hub is drawn as an empty grey screen. At 1e6 the player
 // stands, walks, jumps and is stopped by walls as at the stock 50.
