@@ -222,8 +222,17 @@ ztmath::Vector2 GLFWInput::GetCursorPositionFromCenter()
 
 void GLFWInput::SetCursorPosition(double x, double y)
 {
-    if (GLFWwindow* window = CurrentWindow())
-        glfwSetCursorPos(window, x, y);
+    GLFWwindow* window = CurrentWindow();
+    if (window == nullptr)
+        return;
+    glfwSetCursorPos(window, x, y);
+    // Under X11 GLFW reports no move for a warp of its own, so a menu that puts the pointer on
+    // a button (the pad's snap) would leave the game drawing and hit-testing it where it was.
+    // Not a move of the player's: the cursor delta, which turns the view, does not take it.
+    if (glfwGetInputMode(window, GLFW_CURSOR) != GLFW_CURSOR_DISABLED) {
+        m_cursorPosition[0] = static_cast<float>(x);
+        m_cursorPosition[1] = static_cast<float>(y);
+    }
 }
 
 void GLFWInput::Update()

@@ -19,6 +19,7 @@
 #include "core/Win32App.h"
 #include "core/graphics/Graphics2D.h"
 #include "core/subsys/FirstPersonCameraSystem/FirstPersonCameraSystem.h"
+#include "core/subsys/Menus/MenuCommon.h"
 #include "core/subsys/Menus/PauseMenus.h"
 #include "core/subsys/sharedData/CameraRecords.h"
 #include "support/AppFixture.h"
@@ -41,6 +42,7 @@ using ztengine::Win32App;
 
 constexpr int64_t kFrameTicks = 16'000'000;  // the frame clock counts nanoseconds
 const ztmath::Vector2 kResume{0.0f, 200.0f};
+const ztmath::Vector2 kSettings{0.0f, 0.0f};
 
 // What the level system does with the pause key in play, and nothing else.
 class PauseKey : public ztengine::Subsystem {
@@ -270,6 +272,32 @@ TEST_P(PointerOnScreen, AfterEscapeTheMenuHasThePointerWhereTheDisplayPutItBack)
     // A click there, with no move, is Resume's.
     Click();
     EXPECT_EQ(State(), "GAMEPLAY_STATE") << "the click on Resume did nothing";
+}
+
+// A menu that puts the pointer on a button, as the pad's d-pad does, puts the pointer the game
+// draws and hit-tests there too: the display reports no move for it.
+TEST_P(PointerOnScreen, APointerTheMenuPutsOnAButtonIsDrawnAndClickedThere)
+{
+    app->ChangeState("PAUSE_MENU_STATE");
+    Frames(2);
+    MoveMouseTo(PixelOf(kSettings));
+    Frames(1);
+
+    ztengine::SnapCursorTo(*app, *app->GetInput(), kResume);
+    Frames(2);
+    const ztmath::Vector2 resume = PixelOf(kResume);
+    const ztmath::Vector2 display = DisplayPointer();
+    EXPECT_NEAR(display.x, resume.x, 1.0f);
+    EXPECT_NEAR(display.y, resume.y, 1.0f);
+    const float* cursor = app->GetInput()->GetCursorPosition();
+    EXPECT_EQ(cursor[0], display.x);
+    EXPECT_EQ(cursor[1], display.y);
+    const ztmath::Vector2 tip = app->GetGraphics2D()->GetMapping().ToLayer(display.x, display.y);
+    EXPECT_FLOAT_EQ(Pointer().position.x - Pointer().scale.x / 2.0f, tip.x);
+    EXPECT_FLOAT_EQ(Pointer().position.y + Pointer().scale.y / 2.0f, tip.y);
+
+    Click();
+    EXPECT_EQ(State(), "GAMEPLAY_STATE") << "the click landed where the pointer was before";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PointerOnScreen,
