@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ namespace fs = std::filesystem;
 
 using ztengine::Win32App;
 
-constexpr int64_t kFrameTicks = 16'000'000;  // the frame clock counts nanoseconds
+constexpr int64_t kSixtieth = 16'666'667;  // the frame clock counts nanoseconds
 const ztmath::Vector2 kResume{0.0f, 200.0f};
 const ztmath::Vector2 kSettings{0.0f, 0.0f};
 
@@ -72,11 +73,16 @@ struct Case {
     int height;
     // The last turn of the view and the Escape come in with the same frame's events.
     bool turnWithEscape;
+    // How long each frame lasts: the pointer is a matter of events, not of time.
+    int64_t frameTicks = kSixtieth;
 };
 
 std::string Name(const Case& c)
 {
-    return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.turnWithEscape ? "-turning" : "");
+    std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + (c.turnWithEscape ? "-turning" : "");
+    if (c.frameTicks != kSixtieth)
+        name += "-" + std::to_string(std::llround(1e9 / static_cast<double>(c.frameTicks))) + "fps";
+    return name;
 }
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -152,7 +158,7 @@ protected:
     {
         zttest::CaptureStdout([&] {
             for (int i = 0; i < n; ++i) {
-                m_ticks += kFrameTicks;
+                m_ticks += GetParam().frameTicks;
                 app->RunFrame();
             }
         });
@@ -301,7 +307,8 @@ TEST_P(PointerOnScreen, APointerTheMenuPutsOnAButtonIsDrawnAndClickedThere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PointerOnScreen,
-                         ::testing::Values(Case{800, 600, false}, Case{1024, 640, false}, Case{800, 600, true}),
+                         ::testing::Values(Case{800, 600, false}, Case{1024, 640, false}, Case{800, 600, true},
+                                           Case{800, 600, true, 6'944'444}, Case{800, 600, true, 100'000'000}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              std::string name = Name(info.param);
                              for (char& ch : name)
