@@ -91,13 +91,6 @@ ztmath::Vector2 WindowLayerSize(const Window& window)
 {
     return LayerSize(static_cast<float>(window.windowWidth), static_cast<float>(window.windowHeight));
 }
-// The frame texts are placed in: the layout, whatever the window. A screen that places a text
-// from the frame's size (a corner, a fraction of the height) places it in the layout.
-template <class Window>
-ztmath::Vector2 WindowTextFrame(const Window&)
-{
-    return {kLayoutWidth, kLayoutHeight};
-}
 
 // A sprite of the 2D layer. The handle stays valid for the run because sprites are never removed.
 // Using a default handle is a programming error and stops the program; an index past the sprite

@@ -71,7 +71,7 @@ void BossDeadCinematicSystem::Init()
 
     m_fontIndex = m_textManager->LoadFont("fonts/calibrib.ttf");
     m_hintText = m_textManager->CreateText("Press Jump key to fast forward", m_fontIndex);
-    m_textManager->SetTextPosition(m_hintText, ztmath::Vector2(0.75f * WindowTextFrame(m_app->m_windowInfo).x, 10.0f));
+    m_textManager->SetTextPosition(m_hintText, ztmath::Vector2(0.75f * kLayoutWidth, 10.0f));
     if (TextEntry* hint = m_textManager->GetTextEntry(m_hintText))
         hint->scale = ztmath::Vector2(0.5f, 0.5f);
     m_textManager->SetTextColor(m_hintText, ztmath::Vector3(0.0f, 0.0f, 0.0f), 1.0f);

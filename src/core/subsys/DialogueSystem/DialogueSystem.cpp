@@ -20,7 +20,7 @@ void DialogueSystem::Init()
     const Texture2DHandle texture = m_graphics2D->LoadTexture(kBoxTexture);
     // The box sits on the bottom of the frame texts are laid out in, the layout; the text's own
     // coordinates already start from its bottom.
-    const float boxY = -0.375f * WindowTextFrame(m_app->m_windowInfo).y;
+    const float boxY = -0.375f * kLayoutHeight;
     m_box = m_graphics2D->CreateSprite(texture, ztmath::Vector2(0.0f, boxY),
                                        ztmath::Vector2(kBoxWidth, kBoxHeight), kBoxLayer);
     m_box.SetAlpha(0.0f);

@@ -154,8 +154,7 @@ void Overworld::Init()
         m_textManager = &m_graphics2D->GetTextManager();
         m_font = m_textManager->LoadFont("fonts/arial.ttf");
         m_returnText = m_textManager->CreateText("Return to previous dungeon location", m_font);
-        const float height = WindowTextFrame(m_app->m_windowInfo).y;
-        m_textManager->SetTextPosition(m_returnText, {150.0f, 0.75f * height});
+        m_textManager->SetTextPosition(m_returnText, {150.0f, 0.75f * kLayoutHeight});
         if (TextEntry* entry = m_textManager->GetTextEntry(m_returnText))
             entry->scale = {1.2f, 1.2f};
         m_textManager->SetTextColor(m_returnText, {1.0f, 1.0f, 1.0f}, 1.0f);

@@ -68,7 +68,7 @@ void Shrine2System::PlaceGoldText()
     // Where the coins' gold count stands, so that the two draw as one text for any count.
     m_textManager->SetTextPosition(
         m_goldText, GoldTextPosition(*m_textManager, m_goldText,
-                                     WindowTextFrame(m_app->m_windowInfo).x));
+                                     kLayoutWidth));
 }
 
 void Shrine2System::ShowGold()

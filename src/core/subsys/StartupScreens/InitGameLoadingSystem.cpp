@@ -26,7 +26,7 @@ void InitGameLoadingSystem::Init()
     m_textIndex = m_textManager->CreateText("Loading...", m_fontIndex);
     // Text positions count from the bottom-left corner of the 1280 x 800 layout: its bottom right.
     m_textManager->SetTextPosition(
-        m_textIndex, ztmath::Vector2(0.85f * WindowTextFrame(m_app->m_windowInfo).x, 10.0f));
+        m_textIndex, ztmath::Vector2(0.85f * kLayoutWidth, 10.0f));
     if (TextEntry* entry = m_textManager->GetTextEntry(m_textIndex))
         entry->scale = ztmath::Vector2(0.5f, 0.5f);
     m_textManager->SetTextColor(m_textIndex, ztmath::Vector3(1.0f, 1.0f, 1.0f), 1.0f);
