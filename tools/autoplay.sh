@@ -22,14 +22,20 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export AUTOPLAY_SEED="${1:-1}"
 export AUTOPLAY_STEP="${2:-0.0166667}"
-BUILD="$(cd "${3:-$ROOT/build/test}" && pwd)"
+# The real path: find does not enter a build folder named through a link.
+BUILD="$(cd "${3:-$ROOT/build/test}" && pwd -P)"
 
 # The run loads the generated pictures, models and sounds and the staged game data.
 if ! built="$(cmake --build "$BUILD" --target test_core_Autopilot assets runtime -j 3 2>&1)"; then
   printf '%s\n' "$built" >&2
+  echo "The autopilot's program, test_core_Autopilot, could not be built in $BUILD (see above). ./test.sh makes the build folder build/test, the default one." >&2
   exit 1
 fi
 BIN="$(find "$BUILD" -name test_core_Autopilot -type f -perm -u+x | head -n 1)"
+if [ -z "$BIN" ]; then
+  echo "The autopilot's program, test_core_Autopilot, is not built in $BUILD. ./test.sh builds it in build/test, the default folder." >&2
+  exit 1
+fi
 # The sanitizers' leak report at exit says nothing about the run.
 export ASAN_OPTIONS="detect_leaks=0"
 RUN=("$BIN" --gtest_also_run_disabled_tests --gtest_filter='AutopilotRun.*')

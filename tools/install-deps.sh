@@ -37,14 +37,29 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
   fi
 fi
-export DEBIAN_FRONTEND=noninteractive
 
 # Another package install may hold the package manager's lock: a fresh machine runs its daily
 # package update in its first minutes, and two first runs meet each other. The install (the list
 # update and the install step together) waits for the locks at most this many seconds from its
-# start (ZT_PACKAGE_LOCK_WAIT, default ten minutes) and only then fails.
+# start (ZT_PACKAGE_LOCK_WAIT, whole seconds, default ten minutes) and only then fails.
 LOCK_WAIT=${ZT_PACKAGE_LOCK_WAIT:-600}
+# Checked before any arithmetic: bash would take other text for a variable name or an expression
+# (and run what an array subscript in it holds). Leading zeros are decimal, not octal.
+if ! [[ $LOCK_WAIT =~ ^[0-9]+$ ]]; then
+  echo "ZT_PACKAGE_LOCK_WAIT=$LOCK_WAIT: the wait for another package install must be a whole number of seconds, such as 600." >&2
+  exit 1
+fi
+LOCK_WAIT=$((10#$LOCK_WAIT))
 DEADLINE=$((SECONDS + LOCK_WAIT))
+
+# apt's messages go to one file, kept for the run and removed however the run ends: an
+# interrupted run (Ctrl+C, a kill) ends by its signal, as it would have without the clean-up.
+ERRORS=$(mktemp)
+trap 'rm -f "$ERRORS"' EXIT
+for signal in INT TERM HUP; do
+  # shellcheck disable=SC2064 # the signal's name is put in now, the file's when it arrives
+  trap "rm -f \"\$ERRORS\"; trap - $signal EXIT; kill -s $signal \$\$" "$signal"
+done
 
 # Prints "LOCK PID" for the first of the given locks another process holds. apt and dpkg lock with
 # fcntl, which flock(1) neither sees nor takes, so the lock is asked for the same way (F_GETLK,
@@ -66,11 +81,12 @@ lock_holder() {
   return 1
 }
 
-# The lock that apt's error output (the file named) says another process holds. apt says "Could
-# not get lock" when it opened the lock file and found it taken: held by a process it names, or
-# refused with EAGAIN or EACCES, the two answers of a taken lock. A lock file it could not even
-# open (permission denied, a read-only /var) is no contention: nothing is printed, and waiting
-# would not help.
+# The lock that apt's error output (the file named) says another process holds. apt runs in the
+# C locale, so this is read in English whatever the user's language. apt says "Could not get
+# lock" when it opened the lock file and found it taken: held by a process it names, or refused
+# with EAGAIN or EACCES, the two answers of a taken lock. A lock file it could not even open
+# (permission denied, a read-only /var) is no contention: nothing is printed, and waiting would
+# not help.
 contended_lock() {
   grep -oE 'Could not get lock /var/[a-z/]+/lock(-frontend)?(\. It is held by process| - open \((11|13):)' "$1" |
     head -n 1 | grep -oE '/var/[a-z/]+/lock(-frontend)?' || true
@@ -81,9 +97,10 @@ contended_lock() {
 # lists' lock of "apt-get update", and a lock can be taken between the look and apt's start: a
 # step that fails on a taken lock waits and runs again until the install's deadline. Any other
 # failure, a lock apt could not open among them, ends the install at once with apt's message.
+# env sets apt's locale and its frontend behind sudo, which starts the command with a cleared
+# environment (it keeps the user's locale, not DEBIAN_FRONTEND).
 apt_get() {
-  local said="" holder lock pid name errors
-  errors=$(mktemp)
+  local said="" holder lock pid name
   while :; do
     if holder=$(lock_holder "${STEP_LOCKS[@]}"); then
       read -r lock pid <<<"$holder"
@@ -96,19 +113,18 @@ apt_get() {
         sleep 1
         continue
       fi
-    elif $SUDO apt-get -o DPkg::Lock::Timeout=$((DEADLINE > SECONDS ? DEADLINE - SECONDS : 0)) "$@" 2>"$errors"; then
-      cat "$errors" >&2
-      rm -f "$errors"
+    elif $SUDO env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout=$((DEADLINE > SECONDS ? DEADLINE - SECONDS : 0)) "$@" 2>"$ERRORS"; then
+      cat "$ERRORS" >&2
       return 0
     else
-      lock=$(contended_lock "$errors")
+      lock=$(contended_lock "$ERRORS")
       if [ -n "$lock" ] && [ "$SECONDS" -lt "$DEADLINE" ]; then
         sleep 1
         continue
       fi
-      cat "$errors" >&2
+      cat "$ERRORS" >&2
     fi
-    rm -f "$errors"
     if [ -n "$lock" ]; then
       echo "Gave up $LOCK_WAIT s after the install began: another package install still holds the package manager's lock $lock." >&2
       echo "Run this again when it has finished (ZT_PACKAGE_LOCK_WAIT=SECONDS waits longer)." >&2

@@ -15,9 +15,10 @@ namespace ztplatform {
 
 // How long a quit request allows the game to finish no step at all. It is meant to outlast an
 // ordinary step (a frame, a loading job, one system's start-up, one file of the shutdown), but
-// it bounds no step: one that takes longer is taken for a stuck game, and a request during it
-// ends the game unsaved. Such steps exist: making the frame buffers of a 7680 x 4320 window took
-// 48 s under software rendering, so a SIGTERM during that start-up ends the game unsaved.
+// 20 s is not long enough for every step: one that goes on for more than 20 s after a request is
+// taken for a stuck game, and the request ends the game unsaved. Such steps exist: making the
+// frame buffers of a 7680 x 4320 window took 48 s under software rendering, so a SIGTERM early
+// in that start-up ends the game unsaved.
 constexpr unsigned kQuitAnswerSeconds = 20;
 
 // Shortens the wait of the next requests (tests only: the game always waits kQuitAnswerSeconds).

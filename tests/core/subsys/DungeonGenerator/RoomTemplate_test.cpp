@@ -60,6 +60,27 @@ std::string Oversized()
     return text + "e\nT\n";
 }
 
+// One row of the table: a failed check ends the row only, and the next row is still read.
+void CheckReaderCase(const ReaderCase& c)
+{
+    std::istringstream in(c.text);
+    std::vector<RoomTemplate> list;
+    RoomFileReport report;
+    zttest::CaptureStdout([&] { report = ReadRoomTemplates(in, "rooms.dat", list); });
+    EXPECT_EQ(list.size(), c.templates.size());
+    EXPECT_EQ(report.templatesRead, static_cast<int>(c.templates.size()));
+    for (std::size_t i = 0; i < std::min(list.size(), c.templates.size()); ++i) {
+        EXPECT_EQ(list[i].size.x, c.templates[i].width);
+        EXPECT_EQ(list[i].size.y, 0.0f);
+        EXPECT_EQ(list[i].size.z, c.templates[i].height);
+        EXPECT_EQ(Cells(list[i]), c.templates[i].cells);
+    }
+    ASSERT_EQ(static_cast<int>(report.errors.size()), c.errors);
+    if (c.errorText) {
+        EXPECT_NE(report.errors[0].find(c.errorText), std::string::npos) << report.errors[0];
+    }
+}
+
 TEST(RoomTemplateReader, TableOfFiles)
 {
     using std::string;
@@ -104,22 +125,7 @@ TEST(RoomTemplateReader, TableOfFiles)
     };
     for (const ReaderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::istringstream in(c.text);
-        std::vector<RoomTemplate> list;
-        RoomFileReport report;
-        zttest::CaptureStdout([&] { report = ReadRoomTemplates(in, "rooms.dat", list); });
-        ASSERT_EQ(list.size(), c.templates.size());
-        EXPECT_EQ(report.templatesRead, static_cast<int>(c.templates.size()));
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            EXPECT_EQ(list[i].size.x, c.templates[i].width);
-            EXPECT_EQ(list[i].size.y, 0.0f);
-            EXPECT_EQ(list[i].size.z, c.templates[i].height);
-            EXPECT_EQ(Cells(list[i]), c.templates[i].cells);
-        }
-        ASSERT_EQ(static_cast<int>(report.errors.size()), c.errors);
-        if (c.errorText) {
-            EXPECT_NE(report.errors[0].find(c.errorText), std::string::npos) << report.errors[0];
-        }
+        CheckReaderCase(c);
     }
 }
 
