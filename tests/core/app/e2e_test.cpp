@@ -173,8 +173,8 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Every run leaves one empty log file in "logs", named after the local time it started: some
-// second between `from` and `to`.
+// A run started with a "logs" folder leaves one empty log file in it, named after the local time
+// it started: some second between `from` and `to`.
 void ExpectOneEmptyLog(const fs::path& logs, std::time_t from, std::time_t to)
 {
     std::vector<fs::path> files;
@@ -203,9 +203,12 @@ protected:
     fs::path workDir;
 };
 
+// Started without a "logs" folder, as from a fresh copy of the game: the log is the only thing
+// that would go there, and the game makes no folder for it.
 TEST_F(GameRun, StopsCleanlyOnATerminationRequest)
 {
     ASSERT_TRUE(zttest::EnsureDisplay());
+    fs::remove_all(workDir / "logs");
     // The GL driver is unloaded before the game exits, and the leak check of a sanitized build
     // could then not tell the driver's own leftovers from the game's (the in-process tests check
     // the game's memory with the driver kept loaded).
@@ -240,7 +243,9 @@ TEST_F(GameRun, StopsCleanlyOnATerminationRequest)
     EXPECT_EQ(ReadBytes(workDir / "config.ini"),
               "{\"w\":640,\"h\":480,\"fullscreen\":false,\"vsync\":false}");
 
-    ExpectOneEmptyLog(workDir / "logs", started, ended);
+    EXPECT_FALSE(fs::exists(workDir / "logs")) << "a logs folder was made";
+    for (std::time_t t = started; t <= ended; ++t)
+        EXPECT_FALSE(fs::exists(workDir / ztengine::Logger::MakeFileName("", t))) << "a log beside the game";
 }
 
 TEST_F(GameRun, WithoutADisplayItSaysSoAndLeavesOnlyItsEmptyLog)

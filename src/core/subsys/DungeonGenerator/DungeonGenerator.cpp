@@ -381,6 +381,8 @@ void DungeonGenerator::Init()
     m.RegisterHandler("EVENT_RESTART", [this](const IEvent&) {
         m_eventStarted = m_eventEnding = m_active = m_suspended = m_fighting = false;
         m_strength = 0;
+        // A town return of the run that ended must not strengthen the new one.
+        m_strengthenPending = false;
         m_levelState->m_fight = 0;
         // A message still counting down belongs to the run that ended.
         m_messageTime = 0.0f;

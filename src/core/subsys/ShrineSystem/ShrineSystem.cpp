@@ -66,13 +66,15 @@ void ShrineSystem::Update(float)
         m_promptShown = prompt;
         m_textManager->SetText(m_prompt, prompt);
     }
-    const bool inReach = AnyShrineInReach();
-    if (inReach && (m_input->IsKeyReleased(kOpenKey) || m_input->IsJoystickButtonReleased(0, kOpenPadButton))) {
+    // Under the upgrade panel the prompt is hidden, and so the shop is shut: no key opens what
+    // the player is not offered.
+    const bool offered = AnyShrineInReach() && !m_cover->m_panelOpen;
+    if (offered && (m_input->IsKeyReleased(kOpenKey) || m_input->IsJoystickButtonReleased(0, kOpenPadButton))) {
         ShowPrompt(false);
         m_app->ChangeState(kShopState);
         return;
     }
-    ShowPrompt(inReach && !m_cover->m_panelOpen);
+    ShowPrompt(offered);
 }
 
 void ShrineSystem::NextState(int)

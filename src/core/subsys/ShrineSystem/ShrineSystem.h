@@ -34,7 +34,7 @@ public:
     uint32_t m_prompt = 0xFFFFFFFFu;
     PlayerMovement* m_movement = nullptr;
     // The personal-upgrade panel: the 2D layer draws every text over every picture, so the
-    // prompt would show through it.
+    // prompt would show through it. While it is open the prompt hides and E opens nothing.
     PlayCover* m_cover = nullptr;
 
 private:

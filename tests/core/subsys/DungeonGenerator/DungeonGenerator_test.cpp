@@ -510,6 +510,42 @@ TEST(DungeonGenerator, ARestartTakesAStrengthMessageStillShowingWithIt)
     EXPECT_FALSE(d.gen.MessageVisible()) << "the message came back in the new run's hub";
 }
 
+// Whatever the last run did, a restarted run comes into the hub without the strength message and
+// meets the same enemies in its first dungeon: also when the player had gone to town by the town
+// portal (the builder was then waiting to strengthen the enemies on the way back in).
+TEST(DungeonGenerator, ARestartedRunStartsAtTheSameStrengthAfterATownReturn)
+{
+    struct Case {
+        const char* what;
+        bool inTown;  // restarted from the hub after the town portal, not from the dungeon
+    };
+    const Case cases[] = {{"restarted in the dungeon", false},
+                          {"restarted in town after the town portal", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dungeon d;
+        d.Enter(1);
+        if (c.inTown) {
+            d.Level().m_level = 0;
+            d.Level().m_returnedToTown = true;
+            d.Frame(3);
+        }
+        d.app.m_messagingSystem.SendEventByName("EVENT_RESTART", {});
+        // The overworld's own restart: the new run stands in the hub, with no dungeon to return to.
+        d.Level().m_level = 0;
+        d.Level().m_returnedToTown = false;
+        for (int frame = 0; frame < 4; ++frame) {
+            d.Frame();
+            EXPECT_FALSE(d.gen.MessageVisible()) << "frame " << frame << " in the new run's hub";
+        }
+        EXPECT_EQ(d.gen.Strength(), 0);
+        d.Enter(1);
+        EXPECT_EQ(d.gen.Strength(), 1) << "the new run's first floor";
+        d.Frame(3);
+        EXPECT_FALSE(d.gen.MessageVisible());
+    }
+}
+
 TEST(DungeonGenerator, StrengthMessageChangesAtFifteenAndStopsAfter)
 {
     Dungeon d;

@@ -121,7 +121,8 @@ TEST_F(ShopTest, ShrinePromptOpensTheShopOnlyInReach)
 // The personal-upgrade panel opened beside a shop shrine covers the middle of the screen; the
 // prompt, a text drawn over every picture, would show through it. It goes in the frame the panel
 // opens, also when the shrines were updated before it in that frame, and comes back once it closes.
-TEST_F(ShopTest, PromptHidesWhileTheUpgradePanelIsOpen)
+// Not offered, the shop does not open either: E and the pad's X do nothing under the panel.
+TEST_F(ShopTest, PromptAndShopKeysRestWhileTheUpgradePanelIsOpen)
 {
     const uint32_t prompt = shrines.m_prompt;
     ztengine::PlayCover& cover = ztengine::PlayCoverOf(world);
@@ -136,10 +137,25 @@ TEST_F(ShopTest, PromptHidesWhileTheUpgradePanelIsOpen)
         world.input.EndFrame();
         EXPECT_FALSE(world.Text(prompt).visible) << "frame " << frame << " with the panel open";
     }
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad button X" : "key E");
+        world.input.SetJoystickPresent(pad);
+        if (pad)
+            world.input.ReleasePadButton(2);
+        else
+            world.input.Release(GLFW_KEY_E);
+        shrines.Update(1.0f / 60.0f);
+        world.input.EndFrame();
+        EXPECT_TRUE(world.states.empty()) << "the shop opened under the panel";
+        EXPECT_FALSE(world.Text(prompt).visible);
+    }
 
     cover.SetPanelOpen(false);
     shrines.Update(1.0f / 60.0f);
     EXPECT_TRUE(world.Text(prompt).visible);
+    world.input.Release(GLFW_KEY_E);
+    shrines.Update(1.0f / 60.0f);
+    EXPECT_EQ(world.states, (std::vector<std::string>{"SHRINE_UI_STATE"}));
 }
 
 TEST_F(ShopTest, PricesRiseAndGoldIsSpent)

@@ -23,7 +23,7 @@ namespace {
 constexpr float kTiny = 0.00001f;
 }
 
-Basis TurnBasis(const Basis& current, const Vector3& d, float t, bool flat, int random)
+Basis TurnBasis(const Basis& current, const Vector3& d, float t, bool flat, int (*draw)())
 {
     if (d.Length() < kTiny)
         return current;
@@ -32,7 +32,7 @@ Basis TurnBasis(const Basis& current, const Vector3& d, float t, bool flat, int 
     const Vector3 f = frame.forward;
     Vector3 delta = u - f;
     if (delta.LengthSquared() < kTiny)
-        delta = (random % 2 != 0) ? frame.right : -frame.right;
+        delta = (draw() % 2 != 0) ? frame.right : -frame.right;
     Vector3 n = f + delta * t;
     if (flat)
         n.y = 0.0f;
@@ -117,7 +117,7 @@ void EnemyBehaviour::TurnTowards(const Vector3& d, float rate, bool flat)
         return;
     InstanceTransform& transform = m_object->m_instance.GetInstance().m_transform;
     transform.SetBasis(
-        TurnBasis(transform.m_basis, d, m_tuning.turnSpeedFactor * rate, flat, ztplatform::Rand()));
+        TurnBasis(transform.m_basis, d, m_tuning.turnSpeedFactor * rate, flat, &ztplatform::Rand));
 }
 
 Vector3 EnemyBehaviour::OffsetPoint(const Vector3& base, const Vector3& offset) const

@@ -37,9 +37,10 @@ static_assert(sizeof(EnemyDeathRecord) == 16);
 // entity world's slices keep t below 1 for every kind (the ogre's 49 x dt is 0.98 in a fiftieth
 // of a second), so no step swings past the target. When d is (nearly) zero the frame comes back
 // as it was.
-// `random` picks the side of the twitch when the target is already faced (odd: right).
+// When the target is already faced, one number from `draw` picks the side of the twitch (odd:
+// right); otherwise `draw` is not called, so that turning takes nothing from a shared sequence.
 ztmath::Basis TurnBasis(const ztmath::Basis& current, const ztmath::Vector3& d, float t,
-                        bool flat, int random);
+                        bool flat, int (*draw)());
 
 // The tuning keys every behaviour reads; each creator fills its own defaults before reading.
 struct BehaviourTuning {

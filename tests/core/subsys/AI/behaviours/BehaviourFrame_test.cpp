@@ -1,6 +1,7 @@
 // The shared frame of the enemy behaviours: turning by the step it is given and without
-// overshoot at the steps the entity world lives, braking by dt / f, key reading, and the death
-// that announces itself once and drops the kind's gold where the enemy fell.
+// overshoot at the steps the entity world lives, drawing from rand only to twitch off a target
+// already faced, braking by dt / f, key reading, and the death that announces itself once and
+// drops the kind's gold where the enemy fell.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "core/subsys/AI/behaviours/EnemyBehaviour.h"
 #include "core/subsys/AI/behaviours/LKangaBehaviours.h"
 #include "core/subsys/AI/behaviours/EnemyWorld.h"
+#include "platform/CRand.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ TEST(TurnTowards, EndsFacingTheTargetWithoutOvershootInEveryStepTheWorldLives)
             float lastDot = b.forward.Dot(u);
             // Until it faces the target; from then on the twitch of a faced target takes over.
             for (int frame = 0; frame < 600 && lastDot < 0.9999f; ++frame) {
-                b = TurnBasis(b, c.target, c.factor * dt, c.flat, 2);
+                b = TurnBasis(b, c.target, c.factor * dt, c.flat, [] { return 2; });
                 const float dot = b.forward.Dot(u);
                 EXPECT_GE(dot, lastDot - 1e-5f) << "turned away again in frame " << frame;
                 EXPECT_NEAR(b.forward.Length(), 1.0f, 1e-4f);
@@ -57,9 +59,9 @@ TEST(TurnTowards, EndsFacingTheTargetWithoutOvershootInEveryStepTheWorldLives)
 TEST(TurnTowards, ZeroDirectionKeepsTheFrameAndAFacedTargetTwitchesToTheSideRandomPicks)
 {
     Basis b;
-    EXPECT_EQ(TurnBasis(b, Vector3(0.0f, 0.0f, 0.0f), 0.5f, true, 1), b);
-    const Basis odd = TurnBasis(b, Vector3(0.0f, 0.0f, 5.0f), 0.1f, true, 1);
-    const Basis even = TurnBasis(b, Vector3(0.0f, 0.0f, 5.0f), 0.1f, true, 2);
+    EXPECT_EQ(TurnBasis(b, Vector3(0.0f, 0.0f, 0.0f), 0.5f, true, [] { return 1; }), b);
+    const Basis odd = TurnBasis(b, Vector3(0.0f, 0.0f, 5.0f), 0.1f, true, [] { return 1; });
+    const Basis even = TurnBasis(b, Vector3(0.0f, 0.0f, 5.0f), 0.1f, true, [] { return 2; });
     EXPECT_GT(odd.forward.Dot(b.right), 0.05f);
     EXPECT_LT(even.forward.Dot(b.right), -0.05f);
 }
@@ -118,6 +120,58 @@ TEST_F(BehaviourFrame, BrakeKeepsDtOverFAndTurnTowardsStepsByFactorTimesRate)
         EXPECT_NEAR((transform.m_basis.forward - expected).Length(), 0.0f, 1e-5f)
             << transform.m_basis.forward.x << ", " << transform.m_basis.forward.z;
     }
+}
+
+// The C library's sequence is shared by every system that draws from it (the town portal's
+// sparks, the chests' blessings, the coins): a turn takes a number from it only when the enemy
+// already faces its target, and that number's parity is the side it twitches to.
+TEST_F(BehaviourFrame, TurnTowardsDrawsFromRandOnlyWhenTheTargetIsAlreadyFaced)
+{
+    Camera(Vector3(0.0f, 0.0f, 1000.0f));
+    const uint32_t e = Spawn("lkanga", Vector3());
+    auto* lkanga = Get<ztengine::BehaviourLKangaComponent>(e, "lkanga_logic");
+    ztengine::InstanceTransform& transform =
+        Get<ztengine::Object3DComponent>(e, "object3D")->m_instance.GetInstance().m_transform;
+    const Basis start(Vector3(0.0f, 0.0f, 1.0f), Vector3(0.0f, 1.0f, 0.0f), true);
+
+    struct Case {
+        const char* what;
+        Vector3 target;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"to the side", Vector3(3.0f, 0.0f, 0.0f), false},
+        {"behind", Vector3(0.0f, 0.0f, -2.0f), false},
+        {"a hundredth off the forward axis", Vector3(0.01f, 0.0f, 1.0f), false},
+        {"no direction", Vector3(0.0f, 0.0f, 0.0f), false},
+        {"straight ahead", Vector3(0.0f, 0.0f, 5.0f), true},
+        {"straight ahead, hardly any way", Vector3(0.0f, 0.0f, 0.001f), true},
+    };
+    bool sawOdd = false;
+    bool sawEven = false;
+    for (const Case& c : cases) {
+        for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", seed " << seed);
+            ztplatform::Srand(seed);
+            const int first = ztplatform::Rand();
+            const int second = ztplatform::Rand();
+            ztplatform::Srand(seed);
+            transform.SetBasis(start);
+            lkanga->TurnTowards(c.target, 1.0f / 60.0f, true);
+            EXPECT_EQ(ztplatform::Rand(), c.draws ? second : first);
+            if (!c.draws)
+                continue;
+            const float side = transform.m_basis.forward.Dot(start.right);
+            if (first % 2 != 0) {
+                sawOdd = true;
+                EXPECT_GT(side, 0.01f) << "an odd draw twitches to the right";
+            } else {
+                sawEven = true;
+                EXPECT_LT(side, -0.01f) << "an even draw twitches to the left";
+            }
+        }
+    }
+    EXPECT_TRUE(sawOdd && sawEven);
 }
 
 TEST_F(BehaviourFrame, IdleToChaseBrakesOnTwoConsecutiveFrames)
