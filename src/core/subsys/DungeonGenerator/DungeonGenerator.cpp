@@ -514,7 +514,6 @@ void DungeonGenerator::Build(int32_t colour)
     m_active = false;
     m_openDoorsPending = true;
     m_currentRoom = -1;
-    m_eventStarted = m_eventEnding = m_bossRoom = false;
 
     for (const GridRoom& room : grid.rooms) {
         RoomBox box;

@@ -56,16 +56,6 @@ void ShrineUISystemTwo::RegisterUpgrades()
     CreateUpgradeTexts();
 }
 
-void ShrineUISystemTwo::Exit()
-{
-    // The registry outlives this system; nothing may call back into it afterwards.
-    m_upgradeManager->m_onInvoke = nullptr;
-    for (int32_t index : m_upgrades) {
-        if (index >= 0 && m_upgradeManager->m_upgradeCreators.IsValidIndex(static_cast<uint32_t>(index)))
-            m_upgradeManager->m_upgradeCreators.At(static_cast<uint32_t>(index)).m_creator = nullptr;
-    }
-}
-
 void ShrineUISystemTwo::CreateUpgradeIcons()
 {
     UIElementManager& ui = UIElementManager::GetInstance();

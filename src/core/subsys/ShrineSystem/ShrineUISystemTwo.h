@@ -21,7 +21,6 @@ public:
 
     void Init() override { RegisterUpgrades(); }
     void Update(float dt) override;
-    void Exit() override;
     void NextState(int newState) override { HideAll(); }
     void SetToCurrentState() override { HideAll(); }
 

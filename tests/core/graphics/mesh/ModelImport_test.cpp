@@ -203,6 +203,24 @@ TEST_F(ModelImportTest, NormalsFromTheFileAreMadeUnitLength)
     }
 }
 
+// A normal of no length, as a file or a collapsed face gives one, has no direction to keep: made
+// unit length it would be NaN, and so would the light on every pixel of its faces.
+TEST_F(ModelImportTest, AZeroNormalFromTheFileStaysZero)
+{
+    const char* kZeroNormal =
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+        "vn 0 0 0\nvn 0 0 2\n"
+        "f 1//1 2//2 3//2\n";
+    BuiltMesh built(WriteObj("zero-normal.obj", kZeroNormal));
+    ASSERT_TRUE(built.ok);
+    const int collapsed = FindVertex(built.loader, {0, 0, 0});
+    const int whole = FindVertex(built.loader, {1, 0, 0});
+    ASSERT_GE(collapsed, 0);
+    ASSERT_GE(whole, 0);
+    EXPECT_EQ(built.loader.GetVertex(static_cast<uint32_t>(collapsed))->normal, Vector3(0, 0, 0));
+    EXPECT_EQ(built.loader.GetVertex(static_cast<uint32_t>(whole))->normal, Vector3(0, 0, 1));
+}
+
 TEST_F(ModelImportTest, LinesOnlyMeshImportsWithoutTriangles)
 {
     const std::filesystem::path file = WriteObj("lines.obj", kLinesOnly);

@@ -83,8 +83,7 @@ void GotHitByPlayerComponent::OnContact(const PhysicsBody& other, const ContactI
     if (!(speed > 0.0f))
         speed = 1.0f;
     ztmath::Vector3 direction = m_physicsBody->m_body.GetPosition() - contact.point;
-    if (direction.Length() > 0.0f)
-        direction.Normalize();
+    direction.Normalize();
 
     if (Dot(direction, facing) > m_blockThreshold) {
         ApplyHit(contact);

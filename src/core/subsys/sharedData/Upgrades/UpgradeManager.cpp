@@ -25,8 +25,7 @@ void UpgradeManager::InvokeUpgrade(uint32_t index)
     EngineAssert(m_upgradeCreators.IsValidIndex(index));
     if (m_onInvoke)
         m_onInvoke(m_upgradeCreators.At(index));
-    if (m_upgradeCreators.At(index).m_creator)
-        m_upgradeCreators.At(index).m_creator();
+    m_upgradeCreators.At(index).m_creator();
 }
 
 void UpgradeManager::SetUpgradeIcon(uint32_t index, int32_t element)
