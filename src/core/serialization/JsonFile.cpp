@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include "core/serialization/DurableFile.h"
 
@@ -20,6 +25,63 @@ namespace {
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+bool IsNumberChar(char c)
+{
+    return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+constexpr unsigned kParseFlags =
+    rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+
+using TextStream = rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream>;
+
+// Where each number of a text ends, in the order the reader meets them: the reader hands a number
+// over as soon as it has taken its last character.
+class NumberEnds : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, NumberEnds> {
+public:
+    explicit NumberEnds(const TextStream& stream) : m_stream(stream) {}
+
+    bool Int(int) { return Here(); }
+    bool Uint(unsigned) { return Here(); }
+    bool Int64(int64_t) { return Here(); }
+    bool Uint64(uint64_t) { return Here(); }
+    bool Double(double) { return Here(); }
+
+    std::vector<size_t> ends;
+
+private:
+    bool Here()
+    {
+        ends.push_back(m_stream.Tell());
+        return true;
+    }
+    const TextStream& m_stream;
+};
+
+// The document's numbers in the order of the text (the reader's order), without recursion: a
+// document may nest deeper than the stack goes.
+std::vector<const rapidjson::Value*> NumbersInOrder(const rapidjson::Value& root)
+{
+    std::vector<const rapidjson::Value*> numbers;
+    std::vector<const rapidjson::Value*> pending{&root};
+    while (!pending.empty()) {
+        const rapidjson::Value* value = pending.back();
+        pending.pop_back();
+        if (value->IsNumber()) {
+            numbers.push_back(value);
+        } else if (value->IsArray()) {
+            for (rapidjson::SizeType i = value->Size(); i > 0; --i)
+                pending.push_back(&(*value)[i - 1]);
+        } else if (value->IsObject()) {
+            for (auto member = value->MemberEnd(); member != value->MemberBegin();) {
+                --member;
+                pending.push_back(&member->value);
+            }
+        }
+    }
+    return numbers;
 }
 
 // The power of ten of a number's first significant digit ("123.4e5" gives 7, "0.004" gives -3),
@@ -260,11 +322,55 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
-void ParseJsonText(rapidjson::Document& document, std::string text)
+const std::string* NumberSpellings::Of(const rapidjson::Value& value) const
 {
+    const auto it = m_texts.find(&value);
+    return it == m_texts.end() ? nullptr : &it->second;
+}
+
+void ParseJsonText(rapidjson::Document& document, std::string text, NumberSpellings* spellings)
+{
+    std::string original;
+    if (spellings != nullptr) {
+        spellings->m_texts.clear();
+        original = text;
+    }
     NeutraliseZeroExponents(text);
-    document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag |
-                   rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+    document.Parse<kParseFlags>(text.data(), text.size());
+    if (spellings == nullptr || document.HasParseError())
+        return;
+
+    // The same text read once more for where its numbers end; each number's text then reaches
+    // back to the value before it. The file's own characters are taken: reading it, a few numbers
+    // were rewritten in place above.
+    rapidjson::MemoryStream bytes(text.data(), text.size());
+    TextStream stream(bytes);
+    NumberEnds ends(stream);
+    rapidjson::Reader reader;
+    reader.Parse<kParseFlags>(stream, ends);
+    const std::vector<const rapidjson::Value*> numbers = NumbersInOrder(document);
+    if (reader.HasParseError() || numbers.size() != ends.ends.size())
+        return;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        size_t begin = std::min(ends.ends[i], text.size());
+        while (begin > 0 && IsNumberChar(text[begin - 1]))
+            --begin;
+        size_t end = begin;
+        while (end < original.size() && IsNumberChar(original[end]))
+            ++end;
+        spellings->m_texts.emplace(numbers[i], original.substr(begin, end - begin));
+    }
+}
+
+std::string FileBehindLinks(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+        return path;
+    // The system's own resolution: every link of the chain, relative targets from the folder of
+    // the link that names them. A chain that ends in nothing (or in itself) fails.
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    return error ? path : target.string();
 }
 
 }  // namespace ztengine

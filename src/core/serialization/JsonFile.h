@@ -4,6 +4,7 @@
 // file so that a failed write never leaves it truncated.
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -16,12 +17,26 @@ namespace ztengine {
 using JsonStringBuffer = rapidjson::StringBuffer;
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
+// Every number of a parsed document with its text as the file spells it ("1e10", "0.50"): a
+// value the game says or keeps as the player wrote it is quoted in the player's own spelling,
+// not in the writer's ("10000000000.0", "0.5").
+class NumberSpellings {
+public:
+    // The file's text of `value`; null for a value that is no number of the document read.
+    const std::string* Of(const rapidjson::Value& value) const;
+
+private:
+    friend void ParseJsonText(rapidjson::Document&, std::string, NumberSpellings*);
+    std::unordered_map<const rapidjson::Value*, std::string> m_texts;
+};
+
 // Parses `text` as one standard JSON document, as every file of the game is read: full-precision
 // numbers (every double the writer produced reads back to the same value), iteratively (deep
 // nesting cannot run the stack out), UTF-8 validated. A zero written with an exponent ("0e99")
 // is read as 0.0 without the library's full-precision conversion, which misbehaves on a zero
-// significand; error offsets stay those of the file.
-void ParseJsonText(rapidjson::Document& document, std::string text);
+// significand; error offsets stay those of the file. `spellings` (when given) receives the text
+// of every number of the document, which must then stay where it is while they are used.
+void ParseJsonText(rapidjson::Document& document, std::string text, NumberSpellings* spellings = nullptr);
 
 // Whether `text` holds nothing but JSON's blanks (spaces, tabs, line feeds, carriage returns):
 // a settings file of such text holds nothing of the player's.
@@ -37,6 +52,12 @@ inline bool IsWholeNumber(const rapidjson::Value& value)
 // printed); `error` (when given) then receives the system's error number, ENOENT for a file that
 // is not there.
 bool ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr);
+
+// The file a settings file's name leads to: for a link (a player's settings kept in a folder of
+// their own), the file at the end of its chain of links, each relative target taken from its own
+// link's folder, so that a save replaces that file and the link stays. `path` itself when it is
+// no link, or a link that leads to nothing.
+std::string FileBehindLinks(const std::string& path);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`. The old file is
 // replaced only once the new content is completely on disk; on any failure the temporary file is

@@ -527,7 +527,9 @@ bool Params::SaveToFile(const char* fileName, const RefusedEntries* keep) const
         if (!ok)
             why = "the JSON writer refused a value";
     }
-    ok = ok && ReplaceFileContents(fileName, std::string_view(buffer.GetString(), buffer.GetSize()), &why);
+    // A settings file kept behind a link stays a link: its file is the one replaced.
+    ok = ok && ReplaceFileContents(FileBehindLinks(fileName), std::string_view(buffer.GetString(), buffer.GetSize()),
+                                   &why);
     if (!ok) {
         std::printf("error writing out Params to File: %s (%s)\n", fileName, why.c_str());
         std::fflush(stdout);
@@ -575,7 +577,7 @@ bool Params::LoadFromFile(const char* fileName, ParamsReading& reading)
     reading.blank = IsBlankText(text);
 
     rapidjson::Document& document = reading.document;
-    ParseJsonText(document, text);
+    ParseJsonText(document, text, &reading.spellings);
     if (document.HasParseError()) {
         reading.fileProblems.push_back("byte " + std::to_string(document.GetErrorOffset()) + ": " +
                                        rapidjson::GetParseError_En(document.GetParseError()));

@@ -126,6 +126,8 @@ struct ParamsReading {
     ParamsReading& operator=(const ParamsReading&) = delete;
 
     rapidjson::Document document;
+    // The text of each of the document's numbers as the file spells it.
+    NumberSpellings spellings;
     // Why the file could not be opened or read: the system's error number, 0 when it was read.
     int openError = 0;
     // The file was read and holds nothing but blanks: nothing of the player's is in it.
@@ -162,7 +164,8 @@ public:
     const ParamValue* GetParam(const char* key) const;
     ParamValue* GetParam(const char* key);
 
-    // Writes the set as {"data":[...]} in compact JSON. The file is replaced only when the whole
+    // Writes the set as {"data":[...]} in compact JSON. A file name that is a link to a file
+    // replaces the file it leads to, and the link stays. The file is replaced only when the whole
     // set was written: a value that JSON cannot hold (a float that is not finite) or a failed
     // write prints "error writing out Params to File: <name>" and why, leaves any old file
     // untouched and returns false. An entry that `keep` still holds as the player wrote it is

@@ -46,6 +46,12 @@ std::string Shown(const double (&v)[3])
     return "(" + NumberText(v[0]) + ", " + NumberText(v[1]) + ", " + NumberText(v[2]) + ")";
 }
 
+// Three numbers of the file, each as it spells it.
+std::string Shown(const std::string (&v)[3])
+{
+    return "(" + v[0] + ", " + v[1] + ", " + v[2] + ")";
+}
+
 std::string Shown(const ztmath::Vector3& v)
 {
     const double d[3] = {v.x, v.y, v.z};
@@ -117,6 +123,34 @@ std::string TypeName(ParamType type)
     return type == ParamType::Float ? "a Float" : type == ParamType::Int ? "an Int" : "a Vec3";
 }
 
+// `value` in compact JSON, each number that `spellings` knows in the file's own text.
+void WriteSpelled(const rapidjson::Value& value, const NumberSpellings& spellings, JsonWriter& writer)
+{
+    if (value.IsNumber()) {
+        if (const std::string* text = spellings.Of(value)) {
+            writer.RawValue(text->data(), text->size(), rapidjson::kNumberType);
+            return;
+        }
+    } else if (value.IsArray()) {
+        writer.StartArray();
+        for (const rapidjson::Value& element : value.GetArray())
+            WriteSpelled(element, spellings, writer);
+        writer.EndArray();
+        return;
+    } else if (value.IsObject()) {
+        writer.StartObject();
+        for (const auto& member : value.GetObject()) {
+            writer.Key(member.name.GetString(), member.name.GetStringLength());
+            WriteSpelled(member.value, spellings, writer);
+        }
+        writer.EndObject();
+        return;
+    }
+    value.Accept(writer);
+}
+
+const std::string kLeftOut = "is not a setting the game knows; it is left out when the file is saved";
+
 // The number exactly as the JSON reader holds it, also beyond the float and int ranges.
 double RawNumber(const rapidjson::Value& v)
 {
@@ -148,7 +182,7 @@ void ReportRefused(const std::string& fileName, const char* key, const std::stri
     Say(fileName, key, why + "; the file keeps what you wrote");
 }
 
-bool KeepFileThatDidNotLoad(const std::string& path, int openError, bool blank, std::string& why)
+bool FileThatDidNotLoadMayHoldValues(const std::string& path, int openError, bool blank, std::string& why)
 {
     if (openError == 0)
         return !blank;
@@ -163,11 +197,14 @@ bool KeepFileThatDidNotLoad(const std::string& path, int openError, bool blank, 
     return true;
 }
 
-std::string CompactJson(const rapidjson::Value& value)
+std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* spellings)
 {
     JsonStringBuffer buffer;
     JsonWriter writer(buffer);
-    value.Accept(writer);
+    if (spellings != nullptr)
+        WriteSpelled(value, *spellings, writer);
+    else
+        value.Accept(writer);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
@@ -186,20 +223,23 @@ const std::string* RefusedEntries::WrittenFor(const std::string& key, const Para
 
 CheckedSettings::CheckedSettings(std::string fileName, const Params& params,
                                  const ParamsReading& reading, RefusedEntries& refused)
-    : m_fileName(std::move(fileName)), m_params(&params), m_refused(refused)
+    : m_fileName(std::move(fileName)), m_params(&params), m_reading(&reading), m_spellings(&reading.spellings),
+      m_refused(refused)
 {
-    for (const ParamsEntryRead& entry : reading.entries) {
+    for (const ParamsEntryRead& entry : reading.entries)
         if (!entry.key.empty())
             m_entries[entry.key].push_back(&entry);
-        else
-            m_unnamed.push_back(&entry);
-    }
 }
 
 CheckedSettings::CheckedSettings(std::string fileName, const rapidjson::Value& object,
-                                 RefusedEntries& refused)
-    : m_fileName(std::move(fileName)), m_object(&object), m_refused(refused)
+                                 const NumberSpellings& spellings, RefusedEntries& refused)
+    : m_fileName(std::move(fileName)), m_object(&object), m_spellings(&spellings), m_refused(refused)
 {
+}
+
+std::string CheckedSettings::Written(const rapidjson::Value& value) const
+{
+    return CompactJson(value, m_spellings);
 }
 
 const ParamsEntryRead* CheckedSettings::Chosen(const std::string& key) const
@@ -223,14 +263,31 @@ bool CheckedSettings::Holds(const char* key) const
 
 void CheckedSettings::SayUnknownEntries() const
 {
-    for (const ParamsEntryRead* entry : m_unnamed)
-        Say(m_fileName, nullptr, entry->Line());
-    for (const auto& [key, entries] : m_entries) {
-        if (m_asked.count(key) != 0)
-            continue;
-        for (const ParamsEntryRead* entry : entries)
-            if (entry->use != ParamsEntryRead::Use::Whole)
-                Say(m_fileName, nullptr, entry->Line());
+    if (m_object != nullptr) {
+        for (const auto& member : m_object->GetObject()) {
+            const std::string name(member.name.GetString(), member.name.GetStringLength());
+            if (m_asked.count(name) == 0)
+                Say(m_fileName, name.c_str(), kLeftOut);
+        }
+        return;
+    }
+    // Beside "data": a note of the player's, or a second "data" that the reader passed over.
+    bool seenData = false;
+    for (const auto& member : m_reading->document.GetObject()) {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        if (name == "data" && !seenData)
+            seenData = true;
+        else if (name == "data")
+            Say(m_fileName, nullptr, "a second \"data\" is not read; it is left out when the file is saved");
+        else
+            Say(m_fileName, nullptr, "\"" + name + "\" beside \"data\" " + kLeftOut);
+    }
+    for (const ParamsEntryRead& entry : m_reading->entries) {
+        if (entry.key.empty())
+            Say(m_fileName, nullptr, entry.Line() + ", and it is left out when the file is saved");
+        else if (m_asked.count(entry.key) == 0)
+            Say(m_fileName, nullptr,
+                "entry " + std::to_string(entry.index) + " (\"" + entry.key + "\") " + kLeftOut);
     }
 }
 
@@ -238,6 +295,7 @@ CheckedSettings::Found CheckedSettings::FindMember(const char* key, Kind kind, c
                                                    const std::string& currentText)
 {
     Found found;
+    m_asked.insert(key);
     // The first of members of the same name is the one the file's reader finds.
     const auto member = m_object->FindMember(key);
     if (member == m_object->MemberEnd())
@@ -247,7 +305,7 @@ CheckedSettings::Found CheckedSettings::FindMember(const char* key, Kind kind, c
         times += each.name == member->name ? 1 : 0;
     if (times > 1)
         Say(m_fileName, key,
-            "is written " + std::to_string(times) + " times; the first, " + CompactJson(member->value) +
+            "is written " + std::to_string(times) + " times; the first, " + Written(member->value) +
                 ", is used, and the others are left out when the file is saved");
     found.present = true;
     found.raw = &member->value;
@@ -259,7 +317,7 @@ CheckedSettings::Found CheckedSettings::FindMember(const char* key, Kind kind, c
     std::string why = kind == Kind::Flag ? " is not true or false" : " is not an integer";
     if (kind == Kind::Int && IsWholeNumber(member->value))
         why = " is beyond a 32-bit integer";
-    Refuse(key, "of " + CompactJson(member->value) + why + ", using " + currentText, current);
+    Refuse(key, "of " + Written(member->value) + why + ", using " + currentText, current);
     return found;
 }
 
@@ -282,7 +340,7 @@ CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const P
         else
             Say(m_fileName, key,
                 times + "; the one in entry " + std::to_string(chosen->index) + ", " +
-                    CompactJson(chosen->data != nullptr ? *chosen->data : *chosen->element) +
+                    Written(chosen->data != nullptr ? *chosen->data : *chosen->element) +
                     ", is used, and the others are left out when the file is saved");
     }
 
@@ -295,12 +353,12 @@ CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const P
     found.rightKind = found.value != nullptr && found.value->GetType() == wanted;
     if (!found.rightKind) {
         // The value as written, and the type the file gave it when that is another one.
-        const std::string read = "of " + CompactJson(chosen->data != nullptr ? *chosen->data : *chosen->element);
+        const std::string read = "of " + Written(chosen->data != nullptr ? *chosen->data : *chosen->element);
         const auto type = chosen->element->FindMember("__type");
         if (type != chosen->element->MemberEnd() && IsWholeNumber(type->value) &&
             !(type->value.IsInt() && type->value.GetInt() == FileTypeOf(wanted)))
             Refuse(key,
-                   read + " has \"__type\" " + CompactJson(type->value) + " where " + TypeName(wanted) +
+                   read + " has \"__type\" " + Written(type->value) + " where " + TypeName(wanted) +
                        " (\"__type\" " + std::to_string(FileTypeOf(wanted)) + ") belongs, using " + currentText,
                    current);
         else
@@ -322,7 +380,7 @@ double CheckedSettings::ReadNumber(const Found& found, Kind kind) const
 std::string CheckedSettings::ReadText(const Found& found, double read) const
 {
     if (found.raw != nullptr && found.raw->IsNumber())
-        return CompactJson(*found.raw);
+        return Written(*found.raw);
     return NumberText(read);
 }
 
@@ -330,7 +388,7 @@ void CheckedSettings::Taken(const char* key, const ParamValue& used)
 {
     const ParamsEntryRead* chosen = m_object == nullptr ? Chosen(key) : nullptr;
     if (chosen != nullptr && chosen->use == ParamsEntryRead::Use::InPart)
-        m_refused.Keep(key, CompactJson(*chosen->element), used);
+        m_refused.Keep(key, Written(*chosen->element), used);
 }
 
 void CheckedSettings::Refuse(const char* key, const std::string& why, const ParamValue& used)
@@ -338,9 +396,9 @@ void CheckedSettings::Refuse(const char* key, const std::string& why, const Para
     if (m_object != nullptr) {
         const auto member = m_object->FindMember(key);
         if (member != m_object->MemberEnd())
-            m_refused.Keep(key, CompactJson(member->value), used);
+            m_refused.Keep(key, Written(member->value), used);
     } else if (const ParamsEntryRead* chosen = Chosen(key)) {
-        m_refused.Keep(key, CompactJson(*chosen->element), used);
+        m_refused.Keep(key, Written(*chosen->element), used);
     }
     ReportRefused(m_fileName, key, why);
 }
@@ -393,6 +451,11 @@ void CheckedSettings::Int(const char* key, int32_t& field, const NumberRule& rul
         return;
     const double read = ReadNumber(found, Kind::Int);
     const std::string text = ReadText(found, read);
+    if (rule.noneAtOrBelow && read <= *rule.noneAtOrBelow) {
+        Refuse(key, "of " + text + " is not above " + NumberText(*rule.noneAtOrBelow) + ", using " + std::to_string(field),
+               SingleInt(field));
+        return;
+    }
     const NumberRange limits = Within(rule.limits, kAnyInt);
     if (!Inside(read, limits)) {
         field = static_cast<int32_t>(Nearest(read, limits));
@@ -433,12 +496,16 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
     if (!found.present || !found.rightKind)
         return;
     double read[3];
+    // The components as the file spells them, for the lines.
+    std::string spelled[3];
     const rapidjson::Value* raw = found.raw;
     const bool written = raw != nullptr && raw->IsArray() && raw->Size() >= 3 && (*raw)[0].IsNumber() &&
                          (*raw)[1].IsNumber() && (*raw)[2].IsNumber();
     const ztmath::Vector3 stored = found.value->GetVec3();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         read[i] = written ? RawNumber((*raw)[static_cast<rapidjson::SizeType>(i)]) : stored.data[i];
+        spelled[i] = written ? Written((*raw)[static_cast<rapidjson::SizeType>(i)]) : NumberText(read[i]);
+    }
 
     const NumberRange limits = Within(rule.limits, kAnyFloat);
     bool finite = true;
@@ -452,17 +519,17 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
         used.data[i] = static_cast<float>(Nearest(read[i], limits));
     }
     if (!finite) {
-        Refuse(key, "of " + Shown(read) + " is not finite, using " + Shown(field), Vec3Value(field));
+        Refuse(key, "of " + Shown(spelled) + " is not finite, using " + Shown(field), Vec3Value(field));
         return;
     }
     field = used;
     if (!inside) {
-        Refuse(key, "of " + Shown(read) + Beyond(limits, NAN) + ", using " + Shown(field), Vec3Value(field));
+        Refuse(key, "of " + Shown(spelled) + Beyond(limits, NAN) + ", using " + Shown(field), Vec3Value(field));
         return;
     }
     Taken(key, Vec3Value(field));
     if (!inControl)
-        SayBeyondControl(m_fileName, key, Shown(read), *rule.control);
+        SayBeyondControl(m_fileName, key, Shown(spelled), *rule.control);
 }
 
 }  // namespace ztengine

@@ -10,9 +10,12 @@
 //  - a value that is not a finite number, or not of the key's kind, leaves the setting as it
 //    was (the default at start-up);
 //  - a bounded or refused value is said in one line naming the file, the key, the value read
-//    and the value used, and it stays in the file as the player wrote it until the player
-//    changes that setting in the game: the save at exit writes the player's own entry back;
-//  - a key written more than once is said in one line naming the one that is used.
+//    and the value used, and it stays in the file as the player wrote it, its numbers in the
+//    player's own spelling, until the player changes that setting in the game: the save writes
+//    the player's own entry back;
+//  - a key written more than once is said in one line naming the one that is used;
+//  - what the game does not know (an entry of another key, a note, a member beside "data") is
+//    said in one line: the saves write only the settings the game knows.
 #include <cfloat>
 #include <cstdint>
 #include <map>
@@ -24,12 +27,14 @@
 #include <rapidjson/document.h>
 
 #include "core/math/Vector3.h"
+#include "core/serialization/JsonFile.h"
 #include "core/serialization/Params.h"
 
 namespace ztengine {
 
-// The compact JSON text of a value, as the file's own writer would put it.
-std::string CompactJson(const rapidjson::Value& value);
+// The compact JSON text of a value, as the file's own writer would put it, but for the numbers
+// `spellings` knows, which keep the file's own text.
+std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* spellings = nullptr);
 
 // Single values in the form RefusedEntries compares them.
 ParamValue SingleFloat(float value);
@@ -39,16 +44,17 @@ ParamValue SingleInt(int32_t value);
 // uses instead).
 void ReportRefused(const std::string& fileName, const char* key, const std::string& why);
 
-// Whether a settings file that did not load is kept as it is rather than written afresh at its
-// next save. One that holds nothing of the player's, because it is not there at all or holds
-// nothing but blanks, is written afresh. Anything else that is there may hold the player's
-// values or lead to them: a file that cannot be opened or read, a folder, text that is no
-// settings file, and a link that leads nowhere (saving would put a plain file in the link's
-// place). Such a file is kept and its owner names it in one line. `openError`: the system's error
-// number from opening or reading the file, 0 when it was read; `blank`: what was read holds
-// nothing but blanks. For a kept file that could not be read, `why` receives the words for its
-// line.
-bool KeepFileThatDidNotLoad(const std::string& path, int openError, bool blank, std::string& why);
+// Whether a settings file that did not load may still hold the player's values, or lead to them.
+// One that is not there at all, or holds nothing but blanks, holds nothing of theirs. Anything
+// else that is there may: a file that cannot be opened or read, a folder, text that is no
+// settings file, a link that leads nowhere (it may lead to the player's file once what it names
+// is back). Its owner names such a file in one line, and the saves the player does not ask for
+// (settings.ini's at start-up, config.ini's and playerSettings.ini's at exit) leave it as it is;
+// a save the player asks for ("Apply Settings", "Save Settings") replaces it. `openError`: the
+// system's error number from opening or reading the file, 0 when it was read; `blank`: what was
+// read holds nothing but blanks. For a file that may hold the player's values and could not be
+// read, `why` receives the words for its line.
+bool FileThatDidNotLoadMayHoldValues(const std::string& path, int openError, bool blank, std::string& why);
 
 // A closed range of numbers.
 struct NumberRange {
@@ -66,6 +72,9 @@ struct NumberRule {
     // What the game's own control for the key offers, when it has a bounded one: a value beyond
     // it is played as written, with a line.
     std::optional<NumberRange> control = std::nullopt;
+    // A number at or below it means none at all (a window of no width): the setting keeps its
+    // own value, with a line, however near the limits it lies.
+    std::optional<double> noneAtOrBelow = std::nullopt;
 };
 
 // The entries of a file that the game refused, each kept as the player wrote it together with
@@ -108,7 +117,9 @@ public:
                     RefusedEntries& refused);
     // A file that is one JSON object of plain members ("config.ini"): integers, true and false.
     // An integer beyond the 32-bit range is not one the file can hold: it keeps the setting.
-    CheckedSettings(std::string fileName, const rapidjson::Value& object, RefusedEntries& refused);
+    // `spellings`: the numbers' texts of the object's document.
+    CheckedSettings(std::string fileName, const rapidjson::Value& object, const NumberSpellings& spellings,
+                    RefusedEntries& refused);
 
     void Float(const char* key, float& field, const NumberRule& rule = {});
     // A Float the game always plays as `value`: a number read is checked like any other, then
@@ -126,8 +137,10 @@ public:
 
     // Whether the file has an entry of `key` at all, usable or not.
     bool Holds(const char* key) const;
-    // Says, in the reader's own line, every entry that has no name, and every one that could not
-    // be read wholly and whose key was not asked for above (a key the game does not know).
+    // Says, one line each, what the file holds that the game does not know and its saves leave
+    // out: every member beside the parameter set's "data" (or beside config.ini's settings),
+    // every entry that has no name (in the reader's own line), and every entry whose key was not
+    // asked for above. Called once every key has been asked for.
     void SayUnknownEntries() const;
 
 private:
@@ -145,6 +158,7 @@ private:
     // A number read for a Float or Int key: the file's own number where it has one.
     double ReadNumber(const Found& found, Kind kind) const;
     std::string ReadText(const Found& found, double read) const;
+    std::string Written(const rapidjson::Value& value) const;
 
     // A value the game plays with in place of what was written: said and kept.
     void Refuse(const char* key, const std::string& why, const ParamValue& used);
@@ -156,11 +170,12 @@ private:
 
     std::string m_fileName;
     const Params* m_params = nullptr;
+    const ParamsReading* m_reading = nullptr;
     const rapidjson::Value* m_object = nullptr;
+    const NumberSpellings* m_spellings = nullptr;
     RefusedEntries& m_refused;
-    // The parameter-set file's named entries by key, in the file's order.
+    // The parameter-set file's named entries by key, each key's in the file's order.
     std::map<std::string, std::vector<const ParamsEntryRead*>> m_entries;
-    std::vector<const ParamsEntryRead*> m_unnamed;
     std::set<std::string> m_asked;
 };
 

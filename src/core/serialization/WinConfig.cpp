@@ -20,11 +20,13 @@ void WinConfig::Load()
     int error = 0;
     const bool read = ReadWholeFile(m_fileName, text, &error);
     rapidjson::Document document;
+    NumberSpellings spellings;
     if (read)
-        ParseJsonText(document, text);
+        ParseJsonText(document, text, &spellings);
     if (!read || document.HasParseError() || !document.IsObject()) {
         std::string why;
-        m_keepUnreadableFile = KeepFileThatDidNotLoad(m_fileName, read ? 0 : error, read && IsBlankText(text), why);
+        m_keepUnreadableFile =
+            FileThatDidNotLoadMayHoldValues(m_fileName, read ? 0 : error, read && IsBlankText(text), why);
         if (read) {
             std::printf("%s is not a proper json file format\n", m_fileName.c_str());
         } else if (m_keepUnreadableFile) {
@@ -37,16 +39,17 @@ void WinConfig::Load()
         return;
     }
     // The same checks as the other settings files; sizes are read only as 32-bit ints and must
-    // make a window that opens.
-    CheckedSettings file(m_fileName, document, m_refused);
+    // make a window that opens. A size of 0 or below is no size at all: that side keeps its own.
+    CheckedSettings file(m_fileName, document, spellings, m_refused);
     int32_t width = static_cast<int32_t>(std::min<uint32_t>(m_width, INT32_MAX));
     int32_t height = static_cast<int32_t>(std::min<uint32_t>(m_height, INT32_MAX));
-    file.Int("w", width, NumberRule{{kMinSize, kMaxWidth}});
-    file.Int("h", height, NumberRule{{kMinSize, kMaxHeight}});
+    file.Int("w", width, NumberRule{{kMinSize, kMaxWidth}, std::nullopt, 0.0});
+    file.Int("h", height, NumberRule{{kMinSize, kMaxHeight}, std::nullopt, 0.0});
     m_width = static_cast<uint32_t>(width);
     m_height = static_cast<uint32_t>(height);
     file.Flag("fullscreen", m_fullscreen);
     file.Flag("vsync", m_vsync);
+    file.SayUnknownEntries();
 }
 
 void WinConfig::Save()
@@ -75,7 +78,9 @@ void WinConfig::Save()
     writer.EndObject();
 
     std::string why;
-    if (!ReplaceFileContents(m_fileName, std::string_view(buffer.GetString(), buffer.GetSize()), &why)) {
+    // A file kept behind a link stays a link: its file is the one replaced.
+    if (!ReplaceFileContents(FileBehindLinks(m_fileName), std::string_view(buffer.GetString(), buffer.GetSize()),
+                             &why)) {
         std::printf("can't serialize: %s (%s)\n", m_fileName.c_str(), why.c_str());
         std::fflush(stdout);
     }

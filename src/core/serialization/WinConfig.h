@@ -13,15 +13,17 @@ class WinConfig : public Serializer {
 public:
     explicit WinConfig(std::string fileName = "config.ini");
 
-    // Writes the four fields. The old file is replaced only by a complete new one; a file that
-    // could not be read at start-up is left alone, so a hand-edit gone wrong is not lost, and a
-    // member that was refused is written back as the player wrote it.
+    // Writes the four fields. The old file is replaced only by a complete new one (the file a
+    // link leads to, for a link, which stays); a file that could not be read at start-up is left
+    // alone, so a hand-edit gone wrong is not lost, and a member that was refused is written back
+    // as the player wrote it.
     void Save() override;
     // A missing file changes nothing; one that is there but cannot be read (a link that leads
     // nowhere included), or is not JSON, is named in a line, changes nothing and is never
     // overwritten, unless it holds nothing but blanks. A member that is missing keeps its field;
-    // one of the wrong kind, or a size beyond the 32-bit range, keeps its field with a line, and
-    // a size outside its limits is used as its nearest limit with a line.
+    // one of the wrong kind, a size of 0 or below (no size at all) or one beyond the 32-bit range
+    // keeps its field with a line, and a larger size than the limits is used as its limit with a
+    // line. A member the game does not know is said in a line, and the save leaves it out.
     void Load() override;
 
     // The window sizes that open and draw: at least a pixel, and at most an 8K screen. The

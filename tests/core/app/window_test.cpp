@@ -293,12 +293,12 @@ TEST_F(WindowOnScreen, OpensCentredAtTheConfiguredSizeWithItsTitle)
         {R"({"w":800,"h":600,"fullscreen":false,"vsync":false})", "(560,240) 800x600 decorated", ""},
         {R"({"w":1024,"h":768})", "(448,156) 1024x768 decorated", ""},
         {R"({"w":2560,"h":1440})", "(0,0) 2560x1440 decorated", ""},
-        // No window can have these sizes: the game opens at the nearest size that opens for that
-        // side and says so.
+        // Too large for any window: the game opens at the largest size that opens for that side
+        // and says so. A size of 0 or below is no size: that side opens at its default.
         {R"({"w":100000,"h":768})", "(0,156) 7680x768 decorated",
          "config.ini: \"w\" of 100000 is outside 1 to 7680, using 7680; the file keeps what you wrote\n"},
-        {R"({"w":0,"h":600})", "(959,240) 1x600 decorated", "\"w\" of 0 is outside 1 to 7680, using 1"},
-        {R"({"w":-1024,"h":768})", "(959,156) 1x768 decorated", "\"w\" of -1024 is outside 1 to 7680, using 1"},
+        {R"({"w":0,"h":600})", "(560,240) 800x600 decorated", "\"w\" of 0 is not above 0, using 800"},
+        {R"({"w":-1024,"h":768})", "(560,156) 800x768 decorated", "\"w\" of -1024 is not above 0, using 800"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.config);

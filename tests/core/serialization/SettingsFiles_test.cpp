@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,21 +85,22 @@ std::string LightEntriesBut(const std::string& except)
     return entries;
 }
 
-// The entry `key` of a saved file in compact form: the member's value of "config.ini", the
-// whole element of a parameter-set file.
+// The entry `key` of a saved file in compact form, its numbers as the file spells them: the
+// member's value of "config.ini", the whole element of a parameter-set file.
 std::string SavedEntry(File file, const std::string& path, const char* key)
 {
     rapidjson::Document document;
-    ztengine::ParseJsonText(document, ReadBytes(path));
+    ztengine::NumberSpellings spellings;
+    ztengine::ParseJsonText(document, ReadBytes(path), &spellings);
     if (document.HasParseError() || !document.IsObject())
         return "<not a JSON object>";
     if (file == File::Config) {
         const auto it = document.FindMember(key);
-        return it == document.MemberEnd() ? "<absent>" : ztengine::CompactJson(it->value);
+        return it == document.MemberEnd() ? "<absent>" : ztengine::CompactJson(it->value, &spellings);
     }
     for (const rapidjson::Value& element : document["data"].GetArray())
         if (std::string(element["__name"].GetString()) == key)
-            return ztengine::CompactJson(element);
+            return ztengine::CompactJson(element, &spellings);
     return "<absent>";
 }
 
@@ -337,9 +339,11 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"m_blurSampleCount\" of 99999999999 is beyond a 32-bit integer, using 2147483647" + kKept},
         {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e39"), "3.40282e+38",
          "\"m_setGammaFactor\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept},
-        {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[1e39,0,-1e39]"),
+        // Each number in the player's own spelling, in the line and in the file (a zero with an
+        // exponent too, which the reader takes apart from the others).
+        {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[1E39,0e99,-1e39]"),
          "(3.40282e+38, 0, -3.40282e+38)",
-         "\"m_distanceFogColor\" of (1e+39, 0, -1e+39) is beyond what a float holds, using "
+         "\"m_distanceFogColor\" of (1E39, 0e99, -1e39) is beyond what a float holds, using "
          "(3.40282e+38, 0, -3.40282e+38)" + kKept},
         // A value of another type: the value read and the value used, and the file keeps it.
         {File::Graphics, "m_ssaoRadius", IntEntry("m_ssaoRadius", "3"), "0.85",
@@ -352,6 +356,8 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"overworld_proj_w\" of 1200.5 has \"__type\" 0 where an Int (\"__type\" 1) belongs, using 1000" + kKept},
         {File::Light, "overworld_proj_f", FloatEntry("overworld_proj_f", "[1.0]"), "1000",
          "\"overworld_proj_f\" of [1.0] is not a Float, using 1000" + kKept},
+        {File::Light, "overworld_proj_w", IntEntry("overworld_proj_w", "1.2e3"), "1000",
+         "\"overworld_proj_w\" of 1.2e3 is not an Int, using 1000" + kKept},
         // A switch is on at 1 only; any other Int is off, said, and saved as the 0 it means.
         {File::Graphics, "m_enableDOF", IntEntry("m_enableDOF", "5"), "off",
          "\"m_enableDOF\" of 5 is not 1 (on) or 0 (off): it is off and saved as 0", IntEntry("m_enableDOF", "0")},
@@ -379,6 +385,8 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"m_playerMass\" of 1e39 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
         {File::Player, "m_playerMass", FloatEntry("m_playerMass", "100000000.0"), "1e+06",
          "\"m_playerMass\" of 100000000.0 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
+        {File::Player, "m_playerMass", FloatEntry("m_playerMass", "1e9"), "1e+06",
+         "\"m_playerMass\" of 1e9 is outside 1.19209e-07 to 1000000, using 1000000" + kKept},
         {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "3e38"), "5000",
          "\"m_playerMoveSpeed\" of 3e38 is outside -5000 to 5000, using 5000" + kKept},
         {File::Player, "m_playerJumpSpeed", FloatEntry("m_playerJumpSpeed", "1e39"), "5000",
@@ -397,6 +405,8 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with",
          FloatEntry("m_staminaRecoveryRate", "20.0")},
         {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "150.0"), "150", ""},
+        {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "3E+2"), "150",
+         "\"m_maxStamina\" of 3E+2 plays as 150, the value every run starts with", FloatEntry("m_maxStamina", "150.0")},
         // A key written twice: the one used is said; the save writes only that one.
         {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "0.01") + "," + FloatEntry("m_fogDensity", "0.02"),
          "0.02",
@@ -411,14 +421,22 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         {File::Config, "w", "1024,\"w\":1280", "1024",
          "\"w\" is written 2 times; the first, 1024, is used, and the others are left out when the file is saved",
          "1024"},
+        {File::Config, "fullscreen", "1.0e0,\"fullscreen\":true", "false",
+         "\"fullscreen\" is written 2 times; the first, 1.0e0, is used, and the others are left out when the file "
+         "is saved\n" + PathOf(File::Config) + ": \"fullscreen\" of 1.0e0 is not true or false, using false" + kKept,
+         "1.0e0"},
         // "config.ini": a window that opens.
         {File::Config, "w", "1280", "1280", ""},
         {File::Config, "w", "100000", "7680", "\"w\" of 100000 is outside 1 to 7680, using 7680" + kKept},
-        {File::Config, "h", "0", "1", "\"h\" of 0 is outside 1 to 4320, using 1" + kKept},
+        // A size of 0 or below is no size: that side opens at its default.
+        {File::Config, "h", "0", "600", "\"h\" of 0 is not above 0, using 600" + kKept},
+        {File::Config, "w", "-1024", "800", "\"w\" of -1024 is not above 0, using 800" + kKept},
+        {File::Config, "h", "1", "1", ""},
         // Beyond the 32-bit range a size is no integer the file can hold: the window keeps its own.
         {File::Config, "w", "99999999999", "800", "\"w\" of 99999999999 is beyond a 32-bit integer, using 800" + kKept},
         {File::Config, "h", "-99999999999", "600", "\"h\" of -99999999999 is beyond a 32-bit integer, using 600" + kKept},
         {File::Config, "w", "1280.0", "800", "\"w\" of 1280.0 is not an integer, using 800" + kKept},
+        {File::Config, "w", "1e10", "800", "\"w\" of 1e10 is not an integer, using 800" + kKept},
         {File::Config, "fullscreen", "5", "false", "\"fullscreen\" of 5 is not true or false, using false" + kKept},
     };
     for (const Case& c : cases) {
@@ -539,8 +557,9 @@ TEST_F(SettingsFiles, ALinkThatLeadsNowhereIsNamedAndKept)
         std::string line;
     } cases[] = {
         {File::Config, " could not be read (" + why + "): the window uses 800 x 600, and the file is left as it is\n"},
-        {File::Graphics,
-         " holds no setting the game can read (" + why + "); the graphics options keep their current values\n"},
+        {File::Graphics, " holds no setting the game can read (" + why +
+                             "); the graphics options keep their current values, and the file is left as it is "
+                             "until \"Apply Settings\" in the Options window replaces it\n"},
         {File::Player,
          " could not be read (" + why + "): using the default player settings, the file is left unchanged\n"},
         {File::Light, " could not be read as a settings file; the default shadow settings are used (" + why + ")\n"},
@@ -567,7 +586,8 @@ TEST_F(SettingsFiles, AFolderInPlaceOfASettingsFileIsNamedAndKept)
         std::string line;
     } cases[] = {
         {File::Graphics, " holds no setting the game can read (Is a directory); the graphics options keep their "
-                         "current values\n"},
+                         "current values, and the file is left as it is until \"Apply Settings\" in the Options "
+                         "window replaces it\n"},
         {File::Player, " could not be read (Is a directory): using the default player settings, the file is left "
                        "unchanged\n"},
     };
@@ -582,6 +602,121 @@ TEST_F(SettingsFiles, AFolderInPlaceOfASettingsFileIsNamedAndKept)
     }
     EXPECT_EQ(graphics.m_fogDensity, 0.007f);
     EXPECT_EQ(player.m_playerMass, 50.0f);
+}
+
+// A settings file kept elsewhere behind links (a player's dotfiles folder) stays a link through a
+// start, a save and a quit: the save replaces the file at the end of the chain, each relative
+// target taken from the folder of its own link, and nothing is left beside the links. The file
+// then holds what a plain file would.
+TEST_F(SettingsFiles, AWorkingLinkStaysALinkAndItsFileHoldsTheSave)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        File file;
+        std::string bytes;
+        std::function<bool()> readThroughLink;
+        std::function<void()> play;
+    };
+    const Case cases[] = {
+        {File::Config, R"({"w":1024})", [&] { return config.m_width == 1024u; }, {}},
+        {File::Graphics, "{\"data\":[" + FloatEntry("m_fogDensity", "0.02") + "]}",
+         [&] { return graphics.m_fogDensity == 0.02f; }, [&] { graphics.m_setGammaFactor = 3.0f; }},
+        {File::Player, "{\"data\":[" + FloatEntry("m_playerMoveSpeed", "650.0") + "]}",
+         [&] { return player.m_playerMoveSpeed == 650.0f; }, [&] { player.m_playerMass = 70.0f; }},
+        {File::Light, "{\"data\":[" + LightEntriesBut("overworld_proj_w") + "," + IntEntry("overworld_proj_w", "1200") + "]}",
+         [&] { return overworld.projectionWidth == 1200; }, [&] { dungeon.projectionFar = 500.0f; }},
+    };
+    auto names = [](const fs::path& folder) {
+        std::set<std::string> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(NameOf(c.file));
+        const fs::path link = PathOf(c.file);
+        const fs::path dotfiles = dir / "dotfiles";
+        const fs::path store = dir / "store";
+        const fs::path file = store / NameOf(c.file);
+        fs::create_directory(dotfiles);
+        fs::create_directory(store);
+        zttest::WriteBytes(file, c.bytes);
+        // Into the dotfiles folder, and from there, relative to it, on to the store.
+        const fs::path first = fs::path("dotfiles") / NameOf(c.file);
+        const fs::path second = fs::path("..") / "store" / NameOf(c.file);
+        fs::create_symlink(first, link);
+        fs::create_symlink(second, dotfiles / NameOf(c.file));
+
+        EXPECT_EQ(LoadAndSaveFile(c.file, c.play), "");
+        EXPECT_TRUE(c.readThroughLink());
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), first);
+        ASSERT_TRUE(fs::is_symlink(dotfiles / NameOf(c.file)));
+        EXPECT_EQ(fs::read_symlink(dotfiles / NameOf(c.file)), second);
+        EXPECT_EQ(names(dir), (std::set<std::string>{NameOf(c.file), "dotfiles", "store"}));
+        EXPECT_EQ(names(dotfiles), std::set<std::string>{NameOf(c.file)});
+        EXPECT_EQ(names(store), std::set<std::string>{NameOf(c.file)});
+        const std::string saved = ReadBytes(file);
+        EXPECT_NE(saved, c.bytes);
+
+        // The same start, save and quit with a plain file.
+        fs::remove_all(dotfiles);
+        fs::remove_all(store);
+        fs::remove(link);
+        zttest::WriteBytes(link, c.bytes);
+        LoadAndSaveFile(c.file, c.play);
+        EXPECT_EQ(saved, ReadBytes(link));
+        fs::remove(link);
+    }
+}
+
+// What a file holds that the game does not know (a note of the player's, a key mistyped, a member
+// beside "data") is said when the file is read, one line each: the saves write only the settings
+// the game knows, so these leave the file.
+TEST_F(SettingsFiles, WhatTheGameDoesNotKnowIsSaidAndLeftOut)
+{
+    const std::string unknown = " is not a setting the game knows; it is left out when the file is saved";
+    for (File file : {File::Config, File::Graphics, File::Player, File::Light}) {
+        SCOPED_TRACE(NameOf(file));
+        const std::string path = PathOf(file);
+        std::vector<std::string> lines;
+        if (file == File::Config) {
+            zttest::WriteBytes(path, R"({"w":1024,"comment":"mine","W":1280})");
+            lines = {"\"comment\"" + unknown, "\"W\"" + unknown};
+        } else {
+            // The entries the game knows come first, all of them for the light settings.
+            const std::string known = file == File::Light      ? LightEntriesBut("")
+                                      : file == File::Graphics ? FloatEntry("m_fogGradient", "4.0")
+                                                               : FloatEntry("m_staminaCostPerBlock", "3.0");
+            const size_t first = file == File::Light ? 12 : 1;
+            zttest::WriteBytes(path, "{\"note\":\"mine\",\"data\":[" + known + "," + FloatEntry("m_myNote", "1.0") + "," +
+                                         FloatEntry("m_fogDensty", "0.02") + R"(,{"__type":0,"__size":1,"__data":3.0}],)" +
+                                         "\"data\":[]}");
+            lines = {"\"note\" beside \"data\"" + unknown,
+                     "a second \"data\" is not read; it is left out when the file is saved",
+                     "entry " + std::to_string(first) + " (\"m_myNote\")" + unknown,
+                     "entry " + std::to_string(first + 1) + " (\"m_fogDensty\")" + unknown,
+                     "entry " + std::to_string(first + 2) +
+                         ": \"__name\" is missing or not a string; the entry is not used, and it is left out when the "
+                         "file is saved"};
+        }
+        std::string said;
+        for (const std::string& line : lines)
+            said += path + ": " + line + "\n";
+        EXPECT_EQ(LoadAndSaveFile(file), said);
+
+        const std::string saved = ReadBytes(path);
+        for (const char* gone : {"mine", "m_myNote", "m_fogDensty", "\"W\"", "[]"})
+            EXPECT_EQ(saved.find(gone), std::string::npos) << gone << " in " << saved;
+        // Only the settings the game knows, each once.
+        rapidjson::Document document;
+        ztengine::ParseJsonText(document, saved);
+        ASSERT_TRUE(document.IsObject()) << saved;
+        EXPECT_EQ(document.MemberCount(), file == File::Config ? 4u : 1u) << saved;
+        if (file != File::Config) {
+            EXPECT_EQ(document["data"].Size(), file == File::Graphics ? 18u : file == File::Player ? 13u : 15u);
+        }
+    }
 }
 
 // Once the player sets a refused value in the game, the save writes the new one.
@@ -605,7 +740,8 @@ enum class Kind { Float, Int, Switch, Vec3, Flag, Fixed };
 // One key of a settings file. `limits`: what the game can play with, beyond which the nearest
 // limit is used (none: every value of the key's type plays as written). `control`: the range of
 // the game's own control for the key (none: its control takes any value). `played`: the default
-// as Played shows it; for Fixed keys the value always played.
+// as Played shows it; for Fixed keys the value always played. `noneAtOrBelowZero`: a number of 0
+// or below is no value at all, and the default plays.
 struct KeyRule {
     File file;
     const char* key;
@@ -613,6 +749,7 @@ struct KeyRule {
     std::optional<ztengine::NumberRange> limits;
     std::optional<ztengine::NumberRange> control;
     const char* played;
+    bool noneAtOrBelowZero = false;
 };
 
 constexpr double kFloatMax = FLT_MAX;
@@ -622,8 +759,8 @@ const std::vector<KeyRule>& EveryKey()
 {
     using R = ztengine::NumberRange;
     static const std::vector<KeyRule> keys = {
-        {File::Config, "w", Kind::Int, R{1, 7680}, {}, "800"},
-        {File::Config, "h", Kind::Int, R{1, 4320}, {}, "600"},
+        {File::Config, "w", Kind::Int, R{1, 7680}, {}, "800", true},
+        {File::Config, "h", Kind::Int, R{1, 4320}, {}, "600", true},
         {File::Config, "fullscreen", Kind::Flag, {}, {}, "false"},
         {File::Config, "vsync", Kind::Flag, {}, {}, "false"},
 
@@ -734,6 +871,15 @@ TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
                 << out;
             EXPECT_EQ(SavedEntry(rule.file, path, rule.key), data);
         };
+        // No value at all: the default plays, said, and kept in the file.
+        auto none = [&](const std::string& written) {
+            SCOPED_TRACE("none: " + written);
+            const std::string data = entry(rule.file, rule, written);
+            const std::string out = LoadAndSave(rule.file, rule.key, data);
+            EXPECT_EQ(Played(rule.file, rule.key), rule.played);
+            EXPECT_EQ(out, said + "of " + written + " is not above 0, using " + rule.played + kKept + "\n");
+            EXPECT_EQ(SavedEntry(rule.file, path, rule.key), data);
+        };
 
         switch (rule.kind) {
         case Kind::Float:
@@ -751,7 +897,12 @@ TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
                     return std::string(outward > 0 ? "1e39" : "-1e39");
                 return Exact(std::nextafter(static_cast<float>(limit), static_cast<float>(outward * kFloatMax)));
             };
-            bounded(beyond(limits.min, -1), limits.min);
+            if (rule.noneAtOrBelowZero) {
+                none("0");
+                none("-1");
+            } else {
+                bounded(beyond(limits.min, -1), limits.min);
+            }
             bounded(beyond(limits.max, 1), limits.max);
             // Without a limit on a side, far out on it plays too.
             if (!rule.limits) {

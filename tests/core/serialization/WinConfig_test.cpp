@@ -58,8 +58,10 @@ TEST_F(ConfigFile, TakesOnlyMembersOfTheRightKind)
         {R"({"w":1280.0,"h":"720","vsync":1,"fullscreen":null})", 800, 600, false, false,
          R"({"w":1280.0,"h":"720","fullscreen":null,"vsync":1})",
          ": \"w\" of 1280.0 is not an integer, using 800; the file keeps what you wrote\n"},
+        // A member the game does not know is said, and the save leaves it out.
         {R"({"h":1024,"vsync":true,"extra":[1,2]})", 800, 1024, false, true,
-         R"({"w":800,"h":1024,"fullscreen":false,"vsync":true})", ""},
+         R"({"w":800,"h":1024,"fullscreen":false,"vsync":true})",
+         ": \"extra\" is not a setting the game knows; it is left out when the file is saved\n"},
         // A size is read only as a 32-bit integer: beyond that range it keeps the window's own.
         {R"({"w":4294967295,"h":2147483647})", 800, 4320, false, false,
          R"({"w":4294967295,"h":2147483647,"fullscreen":false,"vsync":false})",
@@ -84,21 +86,34 @@ TEST_F(ConfigFile, TakesOnlyMembersOfTheRightKind)
     }
 }
 
-// A size no window can have, or one beyond an 8K screen, plays as the nearest size that opens;
-// the file keeps what the player wrote.
-TEST_F(ConfigFile, SizesOutsideTheWindowRangeUseTheNearestBound)
+// A size of 0 or below is no size: that side opens at its default. One beyond an 8K screen plays
+// as the largest that opens. Either is said, and the file keeps what the player wrote.
+TEST_F(ConfigFile, NoSizeKeepsTheDefaultAndTooLargeASizeUsesTheBound)
 {
-    const std::string text = R"({"w":0,"h":-600,"fullscreen":true})";
-    Write(text);
-    WinConfig config(path);
-    const std::string out = zttest::CaptureStdout([&] { config.Load(); });
-    EXPECT_EQ(out, path + ": \"w\" of 0 is outside 1 to 7680, using 1; the file keeps what you wrote\n" +
-                       path + ": \"h\" of -600 is outside 1 to 4320, using 1; the file keeps what you wrote\n");
-    EXPECT_EQ(config.m_width, 1u);
-    EXPECT_EQ(config.m_height, 1u);
-    EXPECT_TRUE(config.m_fullscreen);
-    zttest::CaptureStdout([&] { config.Save(); });
-    EXPECT_EQ(ReadBytes(path), R"({"w":0,"h":-600,"fullscreen":true,"vsync":false})");
+    const std::string kept = "; the file keeps what you wrote\n";
+    struct Case {
+        const char* text;
+        uint32_t w, h;
+        std::string printed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {R"({"w":0,"h":-600,"fullscreen":true})", 800, 600,
+         path + ": \"w\" of 0 is not above 0, using 800" + kept + path + ": \"h\" of -600 is not above 0, using 600" + kept,
+         R"({"w":0,"h":-600,"fullscreen":true,"vsync":false})"},
+        {R"({"w":1,"h":100000})", 1, 4320, path + ": \"h\" of 100000 is outside 1 to 4320, using 4320" + kept,
+         R"({"w":1,"h":100000,"fullscreen":false,"vsync":false})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Write(c.text);
+        WinConfig config(path);
+        EXPECT_EQ(zttest::CaptureStdout([&] { config.Load(); }), c.printed);
+        EXPECT_EQ(config.m_width, c.w);
+        EXPECT_EQ(config.m_height, c.h);
+        zttest::CaptureStdout([&] { config.Save(); });
+        EXPECT_EQ(ReadBytes(path), c.saved);
+    }
 }
 
 // A file that is not a JSON object is reported, changes nothing, and is still there, unchanged,

@@ -45,14 +45,16 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
     ParamsReading reading;
     if (!params.LoadFromFile(path, reading)) {
         // Absent or blank, the file holds nothing to lose and is written at start-up. One that
-        // cannot be read or is no parameter set may hold the player's values: it is named and kept.
+        // cannot be read or is no parameter set may hold the player's values: it is named, in
+        // this one line, and kept until the player asks for it to be replaced.
         std::string why;
-        if (!KeepFileThatDidNotLoad(path, reading.openError, reading.blank, why))
+        if (!FileThatDidNotLoadMayHoldValues(path, reading.openError, reading.blank, why))
             return false;
         if (reading.openError == 0)
             why = reading.fileProblems.at(0);
         std::printf("%s holds no setting the game can read (%s); the graphics options keep "
-                    "their current values\n",
+                    "their current values, and the file is left as it is until \"Apply Settings\" "
+                    "in the Options window replaces it\n",
                     path, why.c_str());
         std::fflush(stdout);
         return true;
@@ -90,7 +92,7 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
 bool WriteGraphicsOptions(const char* path, const GraphicsOptions& options,
                           const RefusedEntries* refused)
 {
-    // A fresh set: keys the game does not know leave the file here.
+    // A fresh set: keys the game does not know (said when the file was read) leave the file here.
     Params params;
     params.SetVec3("m_distanceFogColor", options.m_distanceFogColor);
     params.SetInt("m_enableMotionBlur", options.m_enableMotionBlur ? 1 : 0);
@@ -122,9 +124,6 @@ void GameOptionsSystem::Init()
         // A file the player broke by hand still holds their values: the renderer runs with
         // what we have, and the file waits to be mended or replaced by "Apply Settings".
         PushToRenderer();
-        std::printf("%s was left as it is; \"Apply Settings\" in the Options window replaces it\n",
-                    kSettingsFile);
-        std::fflush(stdout);
     } else {
         ApplySettings();
     }

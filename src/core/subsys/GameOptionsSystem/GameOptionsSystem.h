@@ -37,10 +37,12 @@ struct GraphicsOptions {
 // type is taken as written, also beyond the range of its control in the "Options" window (with a
 // line); a number beyond what its type holds is used as the nearest one it holds, and a key of
 // the wrong type keeps its value. Each problem is printed in one line naming the file, and each
-// refused entry is kept in `refused` as the player wrote it. Returns true when the file is to be
-// kept as it is (KeepFileThatDidNotLoad): there with content that is no parameter set (not JSON,
-// no "data"), or not readable at all, a link that leads nowhere included. An absent or blank
-// file, or a parameter set without a usable entry, holds nothing to lose and returns false.
+// refused entry is kept in `refused` as the player wrote it; an entry the game does not know is
+// said too. Returns true when the file is to be kept as it is until the player asks for it to be
+// replaced (FileThatDidNotLoadMayHoldValues), said in one line: there with content that is no
+// parameter set (not JSON, no "data"), or not readable at all, a link that leads nowhere
+// included. An absent or blank file, or a parameter set without a usable entry, holds nothing to
+// lose and returns false.
 bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntries& refused);
 // Replaces the file at `path` with every option; an entry `refused` still holds (its option not
 // changed since) is written as the player wrote it. False when it could not be written.

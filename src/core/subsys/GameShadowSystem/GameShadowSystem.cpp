@@ -87,7 +87,7 @@ void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSetti
         // Absent or blank: the defaults, without a word. Anything else is named; "Save Settings"
         // replaces it all the same, as the player asked.
         std::string why;
-        if (KeepFileThatDidNotLoad(path, reading.openError, reading.blank, why)) {
+        if (FileThatDidNotLoadMayHoldValues(path, reading.openError, reading.blank, why)) {
             std::printf("%s could not be read as a settings file; the default shadow settings "
                         "are used (%s)\n",
                         path, reading.openError != 0 ? why.c_str() : reading.fileProblems.at(0).c_str());

@@ -108,7 +108,7 @@ void PlayerStatus::Load()
         // (a folder, no permission, not JSON, a link that leads nowhere): named, and never
         // overwritten.
         std::string why;
-        m_keepUnreadableFile = KeepFileThatDidNotLoad(m_fileName, reading.openError, reading.blank, why);
+        m_keepUnreadableFile = FileThatDidNotLoadMayHoldValues(m_fileName, reading.openError, reading.blank, why);
         if (m_keepUnreadableFile) {
             std::printf("%s could not be read (%s): using the default player settings, the file "
                         "is left unchanged\n",

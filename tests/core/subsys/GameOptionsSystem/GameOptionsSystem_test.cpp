@@ -3,6 +3,7 @@
 // applies and reloads them, and that a file the game cannot read is reported and kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -187,9 +188,11 @@ TEST_F(GameOptionsSystemTest, WhatAStartMakesOfTheFile)
              EXPECT_EQ(saved.Entries().size(), 18u);
              EXPECT_FLOAT_EQ(saved.GetParam("m_fogDensity")->GetFloat(), 0.02f);
          }},
-        {"a key the game does not know is dropped",
+        {"a key the game does not know is said and dropped",
          SetOf({Entry("m_enableSSAO", 1, "1"), Entry("m_oldOption", 0, "4.0")}),
-         [](const GameRun&, const Params& saved) {
+         [](const GameRun& game, const Params& saved) {
+             EXPECT_EQ(game.printed, "settings.ini: entry 1 (\"m_oldOption\") is not a setting the game knows; it is "
+                                     "left out when the file is saved\n");
              EXPECT_FALSE(saved.HasParam("m_oldOption"));
              EXPECT_EQ(saved.Entries().size(), 18u);
          }},
@@ -229,7 +232,7 @@ TEST_F(GameOptionsSystemTest, WhatAStartMakesOfTheFile)
         SCOPED_TRACE(c.name);
         WriteBytes("settings.ini", c.file);
         GameRun& game = Start();
-        if (c.file.find("\"__data\":2}") == std::string::npos) {
+        if (c.file.find("\"__data\":2}") == std::string::npos && c.file.find("m_oldOption") == std::string::npos) {
             EXPECT_EQ(game.printed, "");
         }
         Params saved;
@@ -317,10 +320,13 @@ TEST_F(GameOptionsSystemTest, AnUnreadableFileGivesTheDefaultsAndIsKept)
         SCOPED_TRACE(file);
         WriteBytes("settings.ini", file);
         GameRun& game = Start();
-        EXPECT_NE(game.printed.find("settings.ini holds no setting the game can read"),
+        // One line, which also says how the file is replaced.
+        EXPECT_EQ(game.printed.rfind("settings.ini holds no setting the game can read", 0), 0u) << game.printed;
+        EXPECT_NE(game.printed.find("the file is left as it is until \"Apply Settings\" in the Options window "
+                                    "replaces it\n"),
                   std::string::npos)
             << game.printed;
-        EXPECT_NE(game.printed.find("settings.ini was left as it is"), std::string::npos);
+        EXPECT_EQ(std::count(game.printed.begin(), game.printed.end(), '\n'), 1) << game.printed;
         EXPECT_TRUE(game.system.IsFileUnreadable());
         EXPECT_EQ(game.Options().m_effectsMask, 7);
         EXPECT_FLOAT_EQ(game.renderer.m_ssaoRadius, 0.85f);
@@ -340,6 +346,21 @@ TEST_F(GameOptionsSystemTest, AnUnreadableFileGivesTheDefaultsAndIsKept)
         EXPECT_FALSE(game.system.IsFileUnreadable());
         EXPECT_EQ(ReadBytes("settings.ini"), kDefaultFile);
     }
+}
+
+// A link that leads to no file is named in one line at start-up, and the start leaves it a link.
+TEST_F(GameOptionsSystemTest, ALinkThatLeadsNowhereIsNamedInOneLineAndKept)
+{
+    fs::create_symlink(fs::path("elsewhere") / "settings.ini", "settings.ini");
+    GameRun& game = Start();
+    EXPECT_EQ(game.printed, "settings.ini holds no setting the game can read (it is a link to a file that is not "
+                            "there); the graphics options keep their current values, and the file is left as it is "
+                            "until \"Apply Settings\" in the Options window replaces it\n");
+    EXPECT_TRUE(game.system.IsFileUnreadable());
+    EXPECT_EQ(game.Options().m_effectsMask, 7);
+    EXPECT_TRUE(fs::is_symlink("settings.ini"));
+    EXPECT_EQ(fs::read_symlink("settings.ini"), fs::path("elsewhere") / "settings.ini");
+    EXPECT_FALSE(fs::exists("elsewhere"));
 }
 
 // Nothing of the player's in the file: the start writes it afresh, as without one.
