@@ -49,8 +49,9 @@ void ReportRefused(const std::string& fileName, const char* key, const std::stri
 // else that is there may: a file that cannot be opened or read, a folder, text that is no
 // settings file, a link that leads nowhere (it may lead to the player's file once what it names
 // is back). Its owner names such a file in one line, and the saves the player does not ask for
-// (settings.ini's at start-up, config.ini's and playerSettings.ini's at exit) leave it as it is;
-// a save the player asks for ("Apply Settings", "Save Settings") replaces it. `openError`: the
+// (settings.ini's at start-up, config.ini's and playerSettings.ini's at exit, and the player
+// window's "Save Settings") leave it as it is; the Options window's "Apply Settings" and the
+// shadow window's "Save Settings" replace it. `openError`: the
 // system's error number from opening or reading the file, 0 when it was read; `blank`: what was
 // read holds nothing but blanks. For a file that may hold the player's values and could not be
 // read, `why` receives the words for its line.
