@@ -96,7 +96,7 @@ void Graphics2D::LayOut(int width, int height)
     m_mapping = LayerMapping(layer, {w, h});
     m_projection.SetOrthographic(layer.x, layer.y, 0.1f, 1.0f);
     m_layoutProjection.SetOrthographic(kLayoutWidth, kLayoutHeight, 0.1f, 1.0f);
-    m_textOrigin = TextFrameOrigin(w, h);
+    m_layoutOrigin = LayoutOrigin(w, h);
 }
 
 void Graphics2D::ShowOn(int width, int height)
@@ -115,7 +115,7 @@ bool Graphics2D::Init(int width, int height)
 
     FontLibrary& fonts = m_textManager.GetFontLibrary();
     fonts.Init();
-    fonts.SetProjection(GetLayerWidth(), GetLayerHeight(), m_textOrigin.x, m_textOrigin.y);
+    fonts.SetProjection(GetLayerWidth(), GetLayerHeight(), m_layoutOrigin.x, m_layoutOrigin.y);
     return built;
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 // The screen-space layer drawn over the 3D frame: textured sprites sorted by layer, then text.
 // Sprites are created once and changed through their handles; they are hidden, never deleted.
+//
+// The menus, the HUD and every other screen are laid out for 1280 x 800: the layout, which lies
+// centred in the window at every window size. A sprite's position counts from the window's
+// centre, which is the layout's; a text's counts from the layout's bottom-left corner
+// (LayoutOrigin). Both are in layer units: window pixels at 1280 x 800 and above, shrunk by
+// LayerScale in a window smaller on either side.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,16 +21,14 @@
 
 namespace ztengine {
 
-// The menus, the HUD and every other screen are laid out for a 1280 x 800 window. A smaller
-// window shows the whole layer shrunk by one factor, as if it were a window of LayerSize(...)
-// drawn smaller: positions from the centre, sizes and text stay where they were laid out
-// relative to each other, and nothing falls off the edges. At 1280 x 800 and above the factor
-// is 1 and layer units are window pixels.
+// The layout's size, in layer units.
 constexpr float kLayoutWidth = 1280.0f;
 constexpr float kLayoutHeight = 800.0f;
 
 // Window pixels per layer unit for a window (or, in fullscreen, the configured window) of the
-// size: min(1, width / 1280, height / 800). A window without a size keeps 1.
+// size: min(1, width / 1280, height / 800), one factor for both sides, so that the whole layout
+// fits and keeps its shape. At 1280 x 800 and above layer units are window pixels. A window
+// without a size keeps 1.
 inline float LayerScale(float windowWidth, float windowHeight)
 {
     if (!(windowWidth > 0.0f) || !(windowHeight > 0.0f))
@@ -34,20 +38,21 @@ inline float LayerScale(float windowWidth, float windowHeight)
     return fit < 1.0f ? fit : 1.0f;
 }
 
-// The window's size in layer units: what a screen that places things from the window's size
-// (a picture over the whole window, a text at its right edge) has to lay out in.
+// The window's size in layer units: what a picture over the whole window is sized by. It is the
+// layout's size only in a window of the layout's shape; texts and what is laid out with them
+// are placed in the layout, never from this size.
 inline ztmath::Vector2 LayerSize(float windowWidth, float windowHeight)
 {
     const float scale = LayerScale(windowWidth, windowHeight);
     return {windowWidth / scale, windowHeight / scale};
 }
 
-// Texts are placed from the bottom-left corner of the layout, in layer units, at every window
-// size. The layout lies centred in the layer like every picture laid out from the centre, so a
-// text laid out by its picture (a hint by its icon, a caption on its panel, a count under the
-// map) stays by it whatever the window's size and shape: in a window larger than the layout the
-// texts go no more to the window's corners than the pictures do.
-inline ztmath::Vector2 TextFrameOrigin(float windowWidth, float windowHeight)
+// The layout's bottom-left corner, in layer units from the window's: the point texts count from.
+// The layout lies centred in the layer like the sprites laid out from the centre, so a text laid
+// out by its picture (a hint by its icon, a caption on its panel, a count under the map) stays by
+// it whatever the window's size and shape: in a window larger than the layout the texts go no
+// more to the window's corners than the pictures do.
+inline ztmath::Vector2 LayoutOrigin(float windowWidth, float windowHeight)
 {
     const ztmath::Vector2 layer = LayerSize(windowWidth, windowHeight);
     return {(layer.x - kLayoutWidth) / 2.0f, (layer.y - kLayoutHeight) / 2.0f};
@@ -129,7 +134,7 @@ public:
     // layout. Returns false when the sprite program could not be built.
     bool Init(int width, int height);
     // What Init works out without drawing anything: the layer for a window of the size (its
-    // scale, size, projection and text frame), shown on that window.
+    // scale, size, projections and where the layout lies in it), shown on that window.
     void LayOut(int width, int height);
     // The layer, as laid out, is shown over a surface of this many pixels: the window, or in
     // fullscreen the screen. Given every time the window changes.
@@ -173,7 +178,7 @@ public:
     const LayerMapping& GetMapping() const { return m_mapping; }
     // Texts: layer units from the layout's bottom-left corner, which lies this far right of and
     // above the window's.
-    const ztmath::Vector2& GetTextOrigin() const { return m_textOrigin; }
+    const ztmath::Vector2& GetLayoutOrigin() const { return m_layoutOrigin; }
     const std::vector<Sprite>& GetSprites() const { return m_spriteCont; }
     TextManager& GetTextManager() { return m_textManager; }
     TextureLoader& GetTextureLoader() { return m_textureLoader; }
@@ -182,7 +187,7 @@ private:
     ztmath::Matrix4x4 m_projection;
     ztmath::Matrix4x4 m_layoutProjection;
     float m_layerScale = 1.0f;
-    ztmath::Vector2 m_textOrigin;
+    ztmath::Vector2 m_layoutOrigin;
     LayerMapping m_mapping;
     TextureLoader m_textureLoader;
 

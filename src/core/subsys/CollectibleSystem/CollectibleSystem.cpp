@@ -61,8 +61,7 @@ void CollectibleSystem::Init()
     m_textManager = &m_graphics2D->GetTextManager();
     m_font = m_textManager->LoadFont("fonts/arial.ttf");
     m_goldText = m_textManager->CreateText("gold: " + std::to_string(m_gold->m_gold), m_font);
-    m_textManager->SetTextPosition(m_goldText, GoldTextPosition(*m_textManager, m_goldText,
-                                                                kLayoutWidth));
+    m_textManager->SetTextPosition(m_goldText, GoldTextPosition(*m_textManager, m_goldText));
     m_textManager->SetTextColor(m_goldText, kWhite, m_goldTextAlpha);
     m_textManager->SetTextVisible(m_goldText, true);
 
@@ -141,8 +140,7 @@ void CollectibleSystem::Update(float dt)
 {
     m_dt = dt;
     m_textManager->SetText(m_goldText, "gold: " + std::to_string(m_gold->m_gold));
-    m_textManager->SetTextPosition(m_goldText, GoldTextPosition(*m_textManager, m_goldText,
-                                                                kLayoutWidth));
+    m_textManager->SetTextPosition(m_goldText, GoldTextPosition(*m_textManager, m_goldText));
     m_textManager->SetTextColor(m_goldText, kWhite, m_goldTextAlpha);
     ShowPickup(!m_cover->m_panelOpen);
     m_goldTextAlpha -= dt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/graphics/Graphics2D.h"
 #include "core/graphics/framework/2d/TextManager.h"
 
 namespace ztengine {
@@ -24,12 +25,12 @@ float TextAdvance(TextManager& texts, uint32_t text)
     return advance;
 }
 
-ztmath::Vector2 GoldTextPosition(TextManager& texts, uint32_t text, float windowWidth)
+ztmath::Vector2 GoldTextPosition(TextManager& texts, uint32_t text)
 {
     const float advance = TextAdvance(texts, text);
     if (advance <= 0.0f)
         return {kGoldTextX, kGoldTextY};
-    return {std::min(kGoldTextX, windowWidth - kGoldTextRightMargin - advance), kGoldTextY};
+    return {std::min(kGoldTextX, kLayoutWidth - kGoldTextRightMargin - advance), kGoldTextY};
 }
 
 }  // namespace ztengine

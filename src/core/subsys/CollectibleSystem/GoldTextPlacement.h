@@ -1,7 +1,7 @@
 #pragma once
-// Where the gold count is drawn. Its place is (1050, 50), which leaves room for about four
-// digits in a 1280-pixel window; a longer count would run off the right edge, so it is moved
-// left until it ends at the right margin instead.
+// Where the gold count is drawn, in the layout like every text. Its place is (1050, 50), which
+// leaves room for about four digits in the layout's 1280 units; a longer count would run past
+// the layout's right edge, so it is moved left until it ends at the right margin instead.
 #include <cstdint>
 
 #include "core/math/Vector2.h"
@@ -18,7 +18,7 @@ constexpr float kGoldTextRightMargin = 20.0f;
 // index names no active text or its font is not loaded (nothing is drawn then either).
 float TextAdvance(TextManager& texts, uint32_t text);
 
-// The gold text's position in a window `windowWidth` pixels wide.
-ztmath::Vector2 GoldTextPosition(TextManager& texts, uint32_t text, float windowWidth);
+// The gold text's position in the layout.
+ztmath::Vector2 GoldTextPosition(TextManager& texts, uint32_t text);
 
 }  // namespace ztengine

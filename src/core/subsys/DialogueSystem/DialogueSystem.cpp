@@ -18,8 +18,7 @@ DialogueSystem::DialogueSystem(App* app)
 void DialogueSystem::Init()
 {
     const Texture2DHandle texture = m_graphics2D->LoadTexture(kBoxTexture);
-    // The box sits on the bottom of the frame texts are laid out in, the layout; the text's own
-    // coordinates already start from its bottom.
+    // The box sits at the bottom of the layout, where the text's own coordinates start.
     const float boxY = -0.375f * kLayoutHeight;
     m_box = m_graphics2D->CreateSprite(texture, ztmath::Vector2(0.0f, boxY),
                                        ztmath::Vector2(kBoxWidth, kBoxHeight), kBoxLayer);

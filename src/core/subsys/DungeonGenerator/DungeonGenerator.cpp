@@ -407,7 +407,7 @@ void DungeonGenerator::Init()
         TextManager& texts = m_graphics2D->GetTextManager();
         const uint32_t font = texts.LoadFont("fonts/arial.ttf");
         m_text = static_cast<int32_t>(texts.CreateText(m_messageText, font));
-        // In the layout texts are placed in.
+        // In the layout, like every text.
         texts.SetTextPosition(m_text, ztmath::Vector2(kLayoutWidth * 0.125f, kLayoutHeight * 0.25f));
         texts.SetTextColor(m_text, Vector3(1.0f, 1.0f, 1.0f), m_messageAlpha);
         texts.SetTextVisible(m_text, false);

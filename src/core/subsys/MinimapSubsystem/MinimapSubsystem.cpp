@@ -41,8 +41,6 @@ constexpr float kCellSize = 10.0f;  // world units per grid cell, and map units 
 // The explored window around the player's cell: three cells back, four ahead on both axes.
 constexpr int kExploreBack = 3;
 constexpr int kExploreAhead = 4;
-// The canvas views the layout's frame (Camera2DBuffer), and the border picture spans all of it:
-// its size, and the span the tile canvas fits the grid into, are the layout's.
 // The gold band of the border picture, on every side, in canvas units.
 constexpr float kBorderBand = 36.0f;
 constexpr ztmath::Vector2 kSmallMapSize{300.0f, 200.0f};

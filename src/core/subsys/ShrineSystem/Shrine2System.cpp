@@ -66,9 +66,7 @@ void Shrine2System::Init()
 void Shrine2System::PlaceGoldText()
 {
     // Where the coins' gold count stands, so that the two draw as one text for any count.
-    m_textManager->SetTextPosition(
-        m_goldText, GoldTextPosition(*m_textManager, m_goldText,
-                                     kLayoutWidth));
+    m_textManager->SetTextPosition(m_goldText, GoldTextPosition(*m_textManager, m_goldText));
 }
 
 void Shrine2System::ShowGold()

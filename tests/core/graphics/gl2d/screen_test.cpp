@@ -301,7 +301,7 @@ TEST_F(ScreenTest, ASmallWindowShowsTheWholeLayoutShrunk)
     EXPECT_FLOAT_EQ(g.GetLayerScale(), 0.625f);
     EXPECT_FLOAT_EQ(g.GetLayerWidth(), 1280.0f);
     EXPECT_FLOAT_EQ(g.GetLayerHeight(), 960.0f);
-    EXPECT_EQ(g.GetTextOrigin(), ztmath::Vector2(0.0f, 80.0f));
+    EXPECT_EQ(g.GetLayoutOrigin(), ztmath::Vector2(0.0f, 80.0f));
     // The layout's area, and a 40 x 40 square in each of its corners.
     g.CreateSprite(g.LoadTexture((m_dir / "blue.png").string()), {0, 0}, {1280, 800}, 0);
     const Texture2DHandle red = g.LoadTexture((m_dir / "red.png").string());

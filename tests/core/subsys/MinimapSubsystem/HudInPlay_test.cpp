@@ -924,7 +924,10 @@ TEST_F(HudInAWindow, EveryTextAndTheMapStandByThePicturesTheyStoodByAt1280x800)
         int width, height;
     };
     // Each piece's offset from the bars at 1280 x 800, then checked at the other sizes.
-    const Size sizes[] = {{1280, 800}, {1920, 1080}, {2560, 1440}, {800, 600}};
+    // The last two are smaller than the layout on one side and larger on the other: everything
+    // shrinks by the short side's factor, and the layout, texts and all, stays centred along the
+    // long side.
+    const Size sizes[] = {{1280, 800}, {1920, 1080}, {2560, 1440}, {800, 600}, {1920, 600}, {1000, 1440}};
     const char* const pieces[] = {"town portal icon", "'T' to teleport", "minimap", "map hint", "floor number"};
     constexpr int kPieces = 5;
     Box reference[kPieces];

@@ -549,8 +549,8 @@ TEST(StartupScreensTest, EmptyQueueShowsTheLoadingScreenForOneSecond)
     ASSERT_TRUE(app.AreJobsDone());
     DrainJobs(app);
 
-    // The line sits at the bottom right: 0.85 of the width texts are laid out in, which in this
-    // window, narrower than the layout, is the layout's 1280, shrunk with it.
+    // The line sits at the bottom right: 0.85 of the layout's width, which stays 1280 in this
+    // window narrower than the layout, the layout being shrunk as a whole.
     const ztengine::TextEntry& text = Text(app, loading->m_textIndex);
     ASSERT_LT(app.m_windowInfo.windowWidth, 1280u);
     EXPECT_FLOAT_EQ(text.position.x, 0.85f * 1280.0f);

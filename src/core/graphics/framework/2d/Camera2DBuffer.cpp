@@ -19,8 +19,8 @@ ztmath::Matrix4x4 Camera2DBuffer::MakeView(const ztmath::Vector2& position)
 bool Camera2DBuffer::Init(const Graphics2D& graphics)
 {
     // The canvas holds a picture of the layout, not of the window: shown through a sprite, it is
-    // shrunk into a small window with the rest of the layer, and what is drawn for the layout's
-    // frame fills it at every window size.
+    // shrunk into a small window with the rest of the layer, and what is drawn for the layout
+    // fills it at every window size.
     m_projection = graphics.GetLayoutProjection();
     const bool built = m_shader.Init();
     m_target.SetSize(kWidth, kHeight);
