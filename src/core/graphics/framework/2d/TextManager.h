@@ -13,7 +13,7 @@
 namespace ztengine {
 
 struct TextEntry {
-    ztmath::Vector2 position;                     // pen start on the baseline, pixels from the bottom-left
+    ztmath::Vector2 position;                     // pen start on the baseline, from the layout's bottom-left (LayoutOrigin)
     ztmath::Vector2 scale{1.0f, 1.0f};            // 1 draws the 48-pixel rasterisation as it is
     ztmath::Vector4 color{0.0f, 0.0f, 0.0f, 1.0f};
     bool active = true;                           // cleared: the slot may be reused by CreateText
