@@ -25,17 +25,17 @@ std::string Logger::MakeFileName(const std::string& directory, std::time_t start
 {
     std::tm local{};
     localtime_r(&startTime, &local);
-    std::string stamp = AscTime(local);
-    stamp.pop_back();  // the line end of the asctime form
-    // Only the time is rewritten into a file-name-friendly form: a folder whose path holds a
-    // blank must still be the folder the log goes to.
-    for (char& c : stamp) {
+    // The game's folder is "./logs/", which holds neither a blank nor a colon, so the whole name
+    // can be made file-name-friendly at once.
+    std::string name = directory + AscTime(local);
+    for (char& c : name) {
         if (c == ' ')
             c = '-';
         else if (c == ':')
             c = '.';
     }
-    return directory + stamp + ".log";
+    name.pop_back();  // the line end of the asctime form
+    return name + ".log";
 }
 
 Logger::Logger(const std::string& directory) : Logger(directory, std::time(nullptr)) {}

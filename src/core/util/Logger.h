@@ -35,8 +35,9 @@ public:
     // Queues a record; it reaches the file when the logger is destroyed.
     void Log(const std::string& tag, const std::string& subTag, const std::string& message);
 
-    // The file name for a start time: the directory, then the local time in asctime form with
-    // blanks as "-" and colons as "." ("Tue-Dec--8-23.11.56-2026"), then ".log".
+    // The file name for a start time: the directory and the local time in asctime form, every
+    // blank of the two made "-" and every colon "." ("./logs/Tue-Dec--8-23.11.56-2026"), then
+    // ".log".
     static std::string MakeFileName(const std::string& directory, std::time_t startTime);
 
     const std::string& FileName() const { return m_fileName; }
