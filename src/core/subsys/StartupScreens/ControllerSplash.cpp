@@ -60,8 +60,9 @@ void ControllerSplash::Init()
     m_pictureElement = ui.AddElement(UIElement(picture));
     ui.SetOnUpdate(m_pictureElement, [this](UIElement* element) { OnPictureUpdate(element); });
 
+    // The whole window at any size, like the screens before it.
     SpriteHandle background = m_graphics2D->CreateSprite(m_backgroundTexture, ztmath::Vector2(0.0f, 0.0f),
-                                                         ztmath::Vector2(2048.0f, 2048.0f), 1);
+                                                         m_graphics2D->GetLayerSize(), 1);
     background.SetVisible(false);
     m_backgroundElement = ui.AddElement(UIElement(background));
     ui.SetOnUpdate(m_backgroundElement, [this](UIElement* element) { OnBackgroundUpdate(element); });
