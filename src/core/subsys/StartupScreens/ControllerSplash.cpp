@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "core/Win32App.h"
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/UI/UIElementManager.h"
 #include "core/graphics/Graphics2D.h"
@@ -119,10 +118,8 @@ float ControllerSplash::FadeStep() const
     // frame with the world hidden under the black background, far shorter than the menu's, so
     // at a low frame rate the picture would linger there for many seconds. From the state change
     // on the fade goes by each frame's own time.
-    if (m_left) {
-        if (const auto* app = dynamic_cast<const Win32App*>(m_app))
-            return static_cast<float>(app->GetFrameTime());
-    }
+    if (m_left)
+        return static_cast<float>(m_app->GetFrameTime());
     return m_dt;
 }
 
