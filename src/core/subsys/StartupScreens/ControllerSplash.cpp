@@ -78,8 +78,12 @@ void ControllerSplash::SetToCurrentState()
         ui.SetVisible(index, true);
     }
     ElementAt(m_pictureElement).m_sprite.SetAlpha(0.0f);
+    // Entered again (the debug state list), the screen starts over: the background the last
+    // visit faded away is black again, and the last visit's end does not send it on at once.
+    ElementAt(m_backgroundElement).m_sprite.SetAlpha(1.0f);
     m_fadingIn = true;
     m_fadingOut = false;
+    m_done = false;
     m_holdTime = kHoldSeconds;
     m_left = false;
     m_textManager->SetTextVisible(m_textIndex, true);

@@ -431,6 +431,45 @@ TEST(StartupScreensTest, ControllerScreenIsGoneWithinASecondOfTheMenuAtAnyFrameR
     }
 }
 
+// Entered again after the road (the debug state list does it), the controller screen shows as it
+// did the first time: on black, through its whole fade-in and hold, then off to the menu again.
+// Its last visit once left it marked done and its background faded away: the screen left at
+// once, the picture over the world.
+TEST(StartupScreensTest, ControllerScreenEnteredAgainShowsAsTheFirstTime)
+{
+    zttest::AppFixture game(GameOptions());
+    ASSERT_TRUE(game.Started()) << game.InitError();
+    Win32App& app = game.App();
+    auto* controller = SystemIn<ControllerSplash>(app, "CONTROLLER_SPLASH_STATE");
+    ASSERT_NE(controller, nullptr);
+    zttest::CaptureStdout([&] {
+        DrainJobs(app);
+        game.RunFrames(1);
+        DrainJobs(app);
+    });
+    ASSERT_TRUE(app.AreJobsDone());
+    ztengine::SpriteHandle background = Element(controller->m_backgroundElement).m_sprite;
+    for (const char* visit : {"the first visit", "the visit again"}) {
+        SCOPED_TRACE(visit);
+        app.ChangeState("CONTROLLER_SPLASH_STATE");
+        int frames = 0;
+        bool blackUntilTheFadeOut = true;
+        while (StateName(app) == "CONTROLLER_SPLASH_STATE" && frames < 400) {
+            if (!controller->m_fadingOut)
+                blackUntilTheFadeOut = blackUntilTheFadeOut && background.GetAlpha() == 1.0f;
+            game.RunFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(StateName(app), "MAIN_MENU_STATE");
+        // 1 s in, 2 s held, a tenth of a second into the fade-out.
+        EXPECT_NEAR(frames, 188, 4);
+        EXPECT_TRUE(blackUntilTheFadeOut);
+        // Then faded away over the menu.
+        game.RunFrames(70);
+        EXPECT_EQ(background.GetAlpha(), 0.0f);
+    }
+}
+
 // The same game on screen: its loading done, the menus under a real cursor with a screenshot of
 // each screen.
 TEST(StartupScreensTest, MenusOnScreenAfterTheRoad)
