@@ -122,6 +122,11 @@ public:
     // update (its sub-step limit times its fixed step, 28 x 1/120 s as shipped). The frame loop
     // caps every frame's time at this, so no system lives more of a frame than the bodies do.
     float GetLongestFrame() const;
+    // The time of the frame being run, in seconds, as the frame clock measured it: set as the
+    // frame starts and back to 0 when it ends (0 too before the loop runs and in an application
+    // that runs no frames). Unlike the update time a system stores, it is always this frame's,
+    // so a system can go on by it after its own update has stopped running.
+    double GetFrameTime() const { return m_frameTime; }
 
     // A step of the game's work is done (a system's update or start-up, a loading job, a frame,
     // a save of the shutdown): a waiting quit request is answered here with Quit(), and the
@@ -152,6 +157,10 @@ public:
     MessagingSystem m_messagingSystem;
     EntityWorld m_entityWorld;
     PhysicsDebugSettings m_physicsDebug;
+
+protected:
+    // Written by the frame loop.
+    double m_frameTime = 0.0;
 };
 
 template <class T, class... Args>

@@ -121,7 +121,6 @@ Win32App::Win32App()
       m_minimised(false),
       m_recreatingWindow(false),
       m_customCursorShown(true),
-      m_frameTime(0.0),
       m_fps(0.0),
       m_renderTime(0.0),
       m_frameCounter(0),

@@ -229,7 +229,6 @@ public:
     GLFWwindow* GetWindow() const { return m_window; }
     WinConfig& GetWinConfig() { return m_winConfig; }
     GLFWInput& GetGLFWInput() { return m_input; }
-    double GetFrameTime() const { return m_frameTime; }
     double GetFramesPerSecond() const { return m_fps; }
     const std::vector<float>& GetFrameRateHistory() const { return m_frameRateHistory; }
     const std::vector<PhysicsDebugShape>& GetDebugSphereBatch() const { return m_sphereBatch; }
@@ -293,7 +292,7 @@ private:
     Timer m_renderTimer;
     Timer m_updateTimer;
     Timer m_soundTimer;
-    double m_frameTime;
+    // The frame statistics; the frame time itself is App's, for every system to read.
     double m_fps;
     double m_renderTime;
     std::vector<std::vector<PerformanceTracker>> m_trackers;

@@ -174,6 +174,10 @@ public:
     float GetLayerScale() const { return m_layerScale; }
     float GetLayerWidth() const { return m_mapping.GetLayerSize().x; }
     float GetLayerHeight() const { return m_mapping.GetLayerSize().y; }
+    // Both at once. A sprite of this size at the centre covers the whole window (in fullscreen,
+    // the screen it is stretched over) at any size and shape: the size for a background or a fade
+    // over everything, where any fixed size falls short of some window.
+    const ztmath::Vector2& GetLayerSize() const { return m_mapping.GetLayerSize(); }
     // Where the layer lies on the window (or the screen).
     const LayerMapping& GetMapping() const { return m_mapping; }
     // Texts: layer units from the layout's bottom-left corner, which lies this far right of and

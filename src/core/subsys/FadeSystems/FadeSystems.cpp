@@ -26,8 +26,10 @@ UIElement& ElementAt(int32_t index)
 
 int32_t MakeWhiteScreen(Graphics2D& graphics, float alpha, UIElement::Callback onUpdate)
 {
+    // The whole window at any size: a fixed square leaves the place being left (or reached)
+    // showing in bands beside the white in a window wider or taller than the square.
     SpriteHandle sprite = graphics.CreateSprite(graphics.LoadTexture(kWhiteScreen), ztmath::Vector2(0.0f, 0.0f),
-                                                ztmath::Vector2(2048.0f, 2048.0f), kFadeLayer);
+                                                graphics.GetLayerSize(), kFadeLayer);
     sprite.SetVisible(false);
     sprite.SetAlpha(alpha);
     UIElementManager& ui = UIElementManager::GetInstance();

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/App.h"
-#include "core/Win32App.h"
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/UI/UIElementManager.h"
 #include "core/graphics/Graphics2D.h"
@@ -60,8 +59,9 @@ void ControllerSplash::Init()
     m_pictureElement = ui.AddElement(UIElement(picture));
     ui.SetOnUpdate(m_pictureElement, [this](UIElement* element) { OnPictureUpdate(element); });
 
+    // The whole window at any size, like the screens before it.
     SpriteHandle background = m_graphics2D->CreateSprite(m_backgroundTexture, ztmath::Vector2(0.0f, 0.0f),
-                                                         ztmath::Vector2(2048.0f, 2048.0f), 1);
+                                                         m_graphics2D->GetLayerSize(), 1);
     background.SetVisible(false);
     m_backgroundElement = ui.AddElement(UIElement(background));
     ui.SetOnUpdate(m_backgroundElement, [this](UIElement* element) { OnBackgroundUpdate(element); });
@@ -78,8 +78,12 @@ void ControllerSplash::SetToCurrentState()
         ui.SetVisible(index, true);
     }
     ElementAt(m_pictureElement).m_sprite.SetAlpha(0.0f);
+    // Entered again (the debug state list), the screen starts over: the background the last
+    // visit faded away is black again, and the last visit's end does not send it on at once.
+    ElementAt(m_backgroundElement).m_sprite.SetAlpha(1.0f);
     m_fadingIn = true;
     m_fadingOut = false;
+    m_done = false;
     m_holdTime = kHoldSeconds;
     m_left = false;
     m_textManager->SetTextVisible(m_textIndex, true);
@@ -118,10 +122,8 @@ float ControllerSplash::FadeStep() const
     // frame with the world hidden under the black background, far shorter than the menu's, so
     // at a low frame rate the picture would linger there for many seconds. From the state change
     // on the fade goes by each frame's own time.
-    if (m_left) {
-        if (const auto* app = dynamic_cast<const Win32App*>(m_app))
-            return static_cast<float>(app->GetFrameTime());
-    }
+    if (m_left)
+        return static_cast<float>(m_app->GetFrameTime());
     return m_dt;
 }
 

@@ -32,8 +32,9 @@ void InitGameLoadingSystem::Init()
     m_textManager->SetTextColor(m_textIndex, ztmath::Vector3(1.0f, 1.0f, 1.0f), 1.0f);
     m_textManager->SetTextVisible(m_textIndex, false);
 
+    // The whole window at any size, like the logo screens' backgrounds before it.
     m_blackScreen = m_graphics2D->CreateSprite(m_graphics2D->LoadTexture("textures/2d/black_screen.png"),
-                                               ztmath::Vector2(0.0f, 0.0f), ztmath::Vector2(2048.0f, 2048.0f), 0);
+                                               ztmath::Vector2(0.0f, 0.0f), m_graphics2D->GetLayerSize(), 0);
     m_blackScreen.SetVisible(false);
 }
 

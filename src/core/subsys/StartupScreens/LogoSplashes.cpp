@@ -35,9 +35,11 @@ void LogoSplash::MakeElements(const char* logoPath, const ztmath::Vector2& logoS
 {
     UIElementManager& ui = UIElementManager::GetInstance();
 
+    // As large as the window, whatever its size: a fixed square leaves the world showing in bands
+    // beside it in a window wider or taller than the square.
     SpriteHandle background = m_graphics2D->CreateSprite(m_graphics2D->LoadTexture(kBlackScreen),
-                                                         ztmath::Vector2(0.0f, 0.0f),
-                                                         ztmath::Vector2(2048.0f, 2048.0f), backgroundLayer);
+                                                         ztmath::Vector2(0.0f, 0.0f), m_graphics2D->GetLayerSize(),
+                                                         backgroundLayer);
     background.SetVisible(false);
     m_backgroundElement = ui.AddElement(UIElement(background));
 

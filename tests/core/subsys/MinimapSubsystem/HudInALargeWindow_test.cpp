@@ -1,6 +1,7 @@
 // The game in windows larger than the 1280 x 800 its screens are laid out for, as a player sets
-// in config.ini: the main menu, Play into the intro's first dialogue line, the hub, the fade
-// through the red portal and the first dungeon floor. The layout stands in the middle of the
+// in config.ini: the first logo, the main menu, Play into the intro's first dialogue line, the
+// hub, the fade through the red portal and the first dungeon floor. The logo's black and the
+// fade's white reach the window's edges. The layout stands in the middle of the
 // window: every text shown lies inside it, where the pictures laid out with it lie, and in the
 // dungeon "'T' to teleport" is found on the screen just over its icon. One road per size; the
 // pictures are saved under "test-artefacts/large-window-<width>x<height>/".
@@ -9,6 +10,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "core/Win32App.h"
@@ -59,6 +61,22 @@ int ExpectTextsInTheLayout(GameRoad& road, const WindowSize& size, const std::st
     return checked;
 }
 
+// How many pixels along the window's four edges are not near the colour (0xRRGGBB; each channel
+// within `slack`): a background or fade over the whole window leaves none.
+int EdgePixelsNotOf(const RoadPicture& picture, uint32_t colour, int slack)
+{
+    auto near = [&](int r, int g, int b) {
+        return std::abs(r - static_cast<int>((colour >> 16) & 0xff)) <= slack &&
+               std::abs(g - static_cast<int>((colour >> 8) & 0xff)) <= slack &&
+               std::abs(b - static_cast<int>(colour & 0xff)) <= slack;
+    };
+    auto other = [&](int r, int g, int b) { return !near(r, g, b); };
+    const int w = picture.width;
+    const int h = picture.height;
+    return picture.Count(0, 0, w, 1, other) + picture.Count(0, h - 1, w, 1, other) +
+           picture.Count(0, 1, 1, h - 2, other) + picture.Count(w - 1, 1, 1, h - 2, other);
+}
+
 bool WaitForState(GameRoad& road, const std::string& state, int frames)
 {
     return road.RunUntil([&] { return road.State() == state; }, frames);
@@ -73,6 +91,15 @@ TEST_P(LargeWindow, TheLayoutStandsInTheMiddleWithEveryTextByItsPicture)
     ASSERT_EQ(app.m_windowInfo.windowWidth, static_cast<uint32_t>(size.width));
     ASSERT_EQ(app.m_windowInfo.windowHeight, static_cast<uint32_t>(size.height));
     EXPECT_FLOAT_EQ(app.GetGraphics2D()->GetLayerScale(), 1.0f);
+
+    // ---- The first logo, shown whole on black to the window's edges.
+    ASSERT_EQ(road.State(), "BRIMSEL_SPLASH_STATE");
+    // The pointer under the logo, not in the window's corner where it stands before any move.
+    road.PointAt(0.0, -300.0);
+    const RoadPicture logo = road.Shot("logo-screen", 25);
+    EXPECT_EQ(EdgePixelsNotOf(logo, 0x000000, 2), 0) << "the logo screen's black does not reach the edges";
+    EXPECT_GT(logo.Count(0, 0, size.width, size.height, [](int r, int g, int b) { return r + g + b > 150; }), 1000)
+        << "no logo";
 
     // ---- The main menu.
     bool loaded = false;
@@ -110,6 +137,11 @@ TEST_P(LargeWindow, TheLayoutStandsInTheMiddleWithEveryTextByItsPicture)
     road.Run(12);
     road.Shot("fade-into-dungeon", 1);
     EXPECT_EQ(road.State(), "FADE_OUT_STATE");
+    // At its fullest the white reaches the window's edges: nothing of the hub being left, or of
+    // the dungeon being reached, shows beside it.
+    ASSERT_TRUE(WaitForState(road, "FADE_IN_STATE", 60)) << road.State();
+    const RoadPicture white = road.Shot("fade-white", 1);
+    EXPECT_EQ(EdgePixelsNotOf(white, 0xffffff, 12), 0) << "the hub shows beside the fade's white";
 
     // ---- The first floor.
     ASSERT_TRUE(road.WaitForPlay()) << road.State();

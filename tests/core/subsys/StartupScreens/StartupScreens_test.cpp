@@ -377,7 +377,9 @@ TEST(StartupScreensTest, WholeRoadFromSplashToMainMenu)
 // The controller screen leaves for the main menu early in its fade-out and finishes fading over
 // the menu. Its own last frames are cheap (the black background spares drawing the world) and the
 // menu's may be slow, or the other way round: at whatever frame rate each side runs, the picture,
-// its line and the background are gone within a second of the menu.
+// its line and the background are gone within a second of the menu, and no sooner than what was
+// left of them fades at the screen's one alpha a second: going by the screen's last frame time
+// instead, a slow screen before a fast menu would drop them in a few frames.
 TEST(StartupScreensTest, ControllerScreenIsGoneWithinASecondOfTheMenuAtAnyFrameRate)
 {
     struct Case {
@@ -411,6 +413,8 @@ TEST(StartupScreensTest, ControllerScreenIsGoneWithinASecondOfTheMenuAtAnyFrameR
         game.SetStep(c.menuStep);
         ztengine::SpriteHandle picture = Element(controller->m_pictureElement).m_sprite;
         ztengine::SpriteHandle background = Element(controller->m_backgroundElement).m_sprite;
+        const float left =
+            std::max({picture.GetAlpha(), background.GetAlpha(), Text(app, controller->m_textIndex).color.w});
         auto gone = [&] {
             return picture.GetAlpha() == 0.0f && background.GetAlpha() == 0.0f &&
                    Text(app, controller->m_textIndex).color.w == 0.0f;
@@ -422,7 +426,47 @@ TEST(StartupScreensTest, ControllerScreenIsGoneWithinASecondOfTheMenuAtAnyFrameR
         }
         EXPECT_TRUE(gone());
         EXPECT_LE(frames * c.menuStep, 1.0 + 1e-6) << frames << " frames of the menu";
+        EXPECT_GE(frames * c.menuStep, left - 1e-4) << frames << " frames of the menu for an alpha of " << left;
         EXPECT_EQ(StateName(app), "MAIN_MENU_STATE");
+    }
+}
+
+// Entered again after the road (the debug state list does it), the controller screen shows as it
+// did the first time: on black, through its whole fade-in and hold, then off to the menu again.
+// Its last visit once left it marked done and its background faded away: the screen left at
+// once, the picture over the world.
+TEST(StartupScreensTest, ControllerScreenEnteredAgainShowsAsTheFirstTime)
+{
+    zttest::AppFixture game(GameOptions());
+    ASSERT_TRUE(game.Started()) << game.InitError();
+    Win32App& app = game.App();
+    auto* controller = SystemIn<ControllerSplash>(app, "CONTROLLER_SPLASH_STATE");
+    ASSERT_NE(controller, nullptr);
+    zttest::CaptureStdout([&] {
+        DrainJobs(app);
+        game.RunFrames(1);
+        DrainJobs(app);
+    });
+    ASSERT_TRUE(app.AreJobsDone());
+    ztengine::SpriteHandle background = Element(controller->m_backgroundElement).m_sprite;
+    for (const char* visit : {"the first visit", "the visit again"}) {
+        SCOPED_TRACE(visit);
+        app.ChangeState("CONTROLLER_SPLASH_STATE");
+        int frames = 0;
+        bool blackUntilTheFadeOut = true;
+        while (StateName(app) == "CONTROLLER_SPLASH_STATE" && frames < 400) {
+            if (!controller->m_fadingOut)
+                blackUntilTheFadeOut = blackUntilTheFadeOut && background.GetAlpha() == 1.0f;
+            game.RunFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(StateName(app), "MAIN_MENU_STATE");
+        // 1 s in, 2 s held, a tenth of a second into the fade-out.
+        EXPECT_NEAR(frames, 188, 4);
+        EXPECT_TRUE(blackUntilTheFadeOut);
+        // Then faded away over the menu.
+        game.RunFrames(70);
+        EXPECT_EQ(background.GetAlpha(), 0.0f);
     }
 }
 
