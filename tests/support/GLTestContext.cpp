@@ -135,6 +135,25 @@ std::vector<uint8_t> GLTestContext::ReadPixels(int x, int y, int width, int heig
     return pixels;
 }
 
+OffscreenSurface::OffscreenSurface(int width, int height) : m_width(width), m_height(height)
+{
+    glGenFramebuffers(1, &m_framebuffer);
+    glGenRenderbuffers(1, &m_colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
+    m_complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glViewport(0, 0, width, height);
+}
+
+OffscreenSurface::~OffscreenSurface()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &m_colour);
+    glDeleteFramebuffers(1, &m_framebuffer);
+}
+
 Rgba GLTestContext::ReadPixel(int x, int y)
 {
     const std::vector<uint8_t> p = ReadPixels(x, y, 1, 1);

@@ -54,6 +54,28 @@ private:
     std::string m_error;
 };
 
+// An off-screen RGBA8 surface of the size, bound for drawing and reading with the viewport set to
+// it, while it lives; a surface larger than the test's window (a 7680 x 4320 layer) included.
+class OffscreenSurface {
+public:
+    OffscreenSurface(int width, int height);
+    // Binds the window's own framebuffer again and frees the surface.
+    ~OffscreenSurface();
+    OffscreenSurface(const OffscreenSurface&) = delete;
+    OffscreenSurface& operator=(const OffscreenSurface&) = delete;
+
+    bool Complete() const { return m_complete; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+private:
+    int m_width;
+    int m_height;
+    GLuint m_framebuffer = 0;
+    GLuint m_colour = 0;
+    bool m_complete = false;
+};
+
 // Runs the test from another working folder (the runtime folder, where "shaders/" lives).
 class ScopedCurrentPath {
 public:

@@ -781,22 +781,14 @@ public:
 // (rows from the top) and saved under test-artefacts (unless the name is empty).
 zttest::RoadPicture DrawWindow(ztengine::Graphics2D& graphics2D, int width, int height, const std::string& name)
 {
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glViewport(0, 0, width, height);
-    glClearColor(0.4f, 0.4f, 0.6f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    graphics2D.Render();
-    const std::vector<uint8_t> rgba = zttest::GLTestContext::ReadPixels(0, 0, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteFramebuffers(1, &framebuffer);
+    std::vector<uint8_t> rgba;
+    {
+        zttest::OffscreenSurface surface(width, height);
+        glClearColor(0.4f, 0.4f, 0.6f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        graphics2D.Render();
+        rgba = zttest::GLTestContext::ReadPixels(0, 0, width, height);
+    }
     const std::filesystem::path artefacts = std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
     if (!name.empty())
         zttest::GLTestContext::SavePng(artefacts / (name + ".png"), rgba, width, height);

@@ -40,27 +40,9 @@ public:
 // An off-screen surface of the size, cleared to the 3D pass's lilac, that the layer is drawn on.
 class Surface {
 public:
-    Surface(int width, int height) : m_width(width), m_height(height)
-    {
-        glGenFramebuffers(1, &m_framebuffer);
-        glGenRenderbuffers(1, &m_colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
-        m_complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glViewport(0, 0, width, height);
-    }
-    ~Surface()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &m_colour);
-        glDeleteFramebuffers(1, &m_framebuffer);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
+    Surface(int width, int height) : m_surface(width, height) {}
 
-    bool Complete() const { return m_complete; }
+    bool Complete() const { return m_surface.Complete(); }
 
     void Draw(ztengine::Graphics2D& layer)
     {
@@ -77,10 +59,12 @@ public:
             const char* name;
             int x, y, width, height;
         };
-        const Strip strips[] = {{"bottom", 0, 0, m_width, 1},
-                                {"top", 0, m_height - 1, m_width, 1},
-                                {"left", 0, 0, 1, m_height},
-                                {"right", m_width - 1, 0, 1, m_height}};
+        const int width = m_surface.Width();
+        const int height = m_surface.Height();
+        const Strip strips[] = {{"bottom", 0, 0, width, 1},
+                                {"top", 0, height - 1, width, 1},
+                                {"left", 0, 0, 1, height},
+                                {"right", width - 1, 0, 1, height}};
         std::ostringstream out;
         for (const Strip& strip : strips) {
             const std::vector<uint8_t> pixels = zttest::GLTestContext::ReadPixels(strip.x, strip.y, strip.width,
@@ -108,11 +92,7 @@ public:
     }
 
 private:
-    int m_width;
-    int m_height;
-    GLuint m_framebuffer = 0;
-    GLuint m_colour = 0;
-    bool m_complete = false;
+    zttest::OffscreenSurface m_surface;
 };
 
 class FullWindowBackgrounds : public zttest::GLTest {

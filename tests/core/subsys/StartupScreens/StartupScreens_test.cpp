@@ -123,6 +123,17 @@ void DrainJobs(Win32App& app)
     ASSERT_FALSE(app.HasPendingJobs());
 }
 
+// Works off the loading and the work the late initialisation queues after it, quietly: the game
+// is then ready for any of its screens.
+void LoadAtOnce(zttest::AppFixture& game)
+{
+    zttest::CaptureStdout([&] {
+        DrainJobs(game.App());
+        game.RunFrames(1);
+        DrainJobs(game.App());
+    });
+}
+
 // The menu pictures on screen, the debug GUI off, as the player sees them after a frame.
 void Screenshot(zttest::AppFixture& game, const std::string& name)
 {
@@ -400,11 +411,7 @@ TEST(StartupScreensTest, ControllerScreenIsGoneWithinASecondOfTheMenuAtAnyFrameR
         Win32App& app = game.App();
         auto* controller = SystemIn<ControllerSplash>(app, "CONTROLLER_SPLASH_STATE");
         ASSERT_NE(controller, nullptr);
-        zttest::CaptureStdout([&] {
-            DrainJobs(app);
-            game.RunFrames(1);
-            DrainJobs(app);
-        });
+        LoadAtOnce(game);
         ASSERT_TRUE(app.AreJobsDone());
         app.ChangeState("CONTROLLER_SPLASH_STATE");
         game.SetStep(c.screenStep);
@@ -442,11 +449,7 @@ TEST(StartupScreensTest, ControllerScreenEnteredAgainShowsAsTheFirstTime)
     Win32App& app = game.App();
     auto* controller = SystemIn<ControllerSplash>(app, "CONTROLLER_SPLASH_STATE");
     ASSERT_NE(controller, nullptr);
-    zttest::CaptureStdout([&] {
-        DrainJobs(app);
-        game.RunFrames(1);
-        DrainJobs(app);
-    });
+    LoadAtOnce(game);
     ASSERT_TRUE(app.AreJobsDone());
     ztengine::SpriteHandle background = Element(controller->m_backgroundElement).m_sprite;
     for (const char* visit : {"the first visit", "the visit again"}) {
