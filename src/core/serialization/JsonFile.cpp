@@ -297,8 +297,27 @@ bool SyncFolderOf(const std::string& path)
     return ok;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* why)
+namespace {
+
+// The file a name leads to: for a link (a player's settings kept in a folder of their own), the
+// file at the end of its chain of links, so that replacing it keeps the link. `path` itself when
+// it is no link, or a link that leads to nothing.
+std::string FileBehindLinks(const std::string& path)
 {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+        return path;
+    // The system's own resolution: every link of the chain, relative targets from the folder of
+    // the link that names them. A chain that ends in nothing (or in itself) fails.
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    return error ? path : target.string();
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& name, std::string_view bytes, std::string* why)
+{
+    const std::string path = FileBehindLinks(name);
     const std::string temporary = path + ".tmp";
     // The new content must be on the disk before the rename makes it the file: otherwise a power
     // loss right after the rename can leave an empty file where the old one was.
@@ -360,17 +379,6 @@ void ParseJsonText(rapidjson::Document& document, std::string text, NumberSpelli
             ++end;
         spellings->m_texts.emplace(numbers[i], original.substr(begin, end - begin));
     }
-}
-
-std::string FileBehindLinks(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
-        return path;
-    // The system's own resolution: every link of the chain, relative targets from the folder of
-    // the link that names them. A chain that ends in nothing (or in itself) fails.
-    const std::filesystem::path target = std::filesystem::canonical(path, error);
-    return error ? path : target.string();
 }
 
 }  // namespace ztengine

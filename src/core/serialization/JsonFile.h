@@ -53,16 +53,12 @@ inline bool IsWholeNumber(const rapidjson::Value& value)
 // is not there.
 bool ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr);
 
-// The file a settings file's name leads to: for a link (a player's settings kept in a folder of
-// their own), the file at the end of its chain of links, each relative target taken from its own
-// link's folder, so that a save replaces that file and the link stays. `path` itself when it is
-// no link, or a link that leads to nothing.
-std::string FileBehindLinks(const std::string& path);
-
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`. The old file is
-// replaced only once the new content is completely on disk; on any failure the temporary file is
-// removed, the old file stays as it was, the result is false and `why` (when given) receives the
-// system's own words for the cause. Prints nothing.
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`. A `path` that is a
+// link to a file (a player's files kept in a folder of their own) replaces the file at the end of
+// its links, its temporary beside that, and the link stays; a link that leads nowhere is replaced.
+// The old file is replaced only once the new content is completely on disk; on any failure the
+// temporary file is removed, the old file stays as it was, the result is false and `why` (when
+// given) receives the system's own words for the cause. Prints nothing.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 
 }  // namespace ztengine

@@ -527,9 +527,7 @@ bool Params::SaveToFile(const char* fileName, const RefusedEntries* keep) const
         if (!ok)
             why = "the JSON writer refused a value";
     }
-    // A settings file kept behind a link stays a link: its file is the one replaced.
-    ok = ok && ReplaceFileContents(FileBehindLinks(fileName), std::string_view(buffer.GetString(), buffer.GetSize()),
-                                   &why);
+    ok = ok && ReplaceFileContents(fileName, std::string_view(buffer.GetString(), buffer.GetSize()), &why);
     if (!ok) {
         std::printf("error writing out Params to File: %s (%s)\n", fileName, why.c_str());
         std::fflush(stdout);

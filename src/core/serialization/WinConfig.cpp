@@ -78,9 +78,7 @@ void WinConfig::Save()
     writer.EndObject();
 
     std::string why;
-    // A file kept behind a link stays a link: its file is the one replaced.
-    if (!ReplaceFileContents(FileBehindLinks(m_fileName), std::string_view(buffer.GetString(), buffer.GetSize()),
-                             &why)) {
+    if (!ReplaceFileContents(m_fileName, std::string_view(buffer.GetString(), buffer.GetSize()), &why)) {
         std::printf("can't serialize: %s (%s)\n", m_fileName.c_str(), why.c_str());
         std::fflush(stdout);
     }

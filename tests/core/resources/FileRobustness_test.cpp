@@ -273,6 +273,26 @@ TEST_F(ListRecordsTest, ABadRecordIsReportedWithItsIndexAndKeptAtTheNextSave)
     EXPECT_EQ(ReadBytes(path), R"([{"SoundName":"hit","FileName":"hit.wav"},{"SoundName":"miss"}])");
 }
 
+// A list kept behind a link (a relative one, into a folder of the player's own) stays a link
+// through a save, and the file it leads to takes the save.
+TEST_F(ListRecordsTest, AListThatIsALinkStaysALinkAndItsFileTakesTheSave)
+{
+    fs::create_directories(dir / "mine");
+    const std::string record = R"({"ModelName":"m","MeshName":"x","MaterialName":"y"})";
+    WriteBytes((dir / "mine" / "model.init").string(), "[" + record + "]");
+    fs::create_symlink(fs::path("mine") / "model.init", dir / "list.init");
+    ztengine::ModelManager models;
+    models.m_fileName = (dir / "list.init").string();
+    zttest::CaptureStdout([&] { models.Load(); });
+    models.m_models[0].m_modelName = "renamed";
+    zttest::CaptureStdout([&] { models.Save(); });
+    ASSERT_TRUE(fs::is_symlink(dir / "list.init"));
+    EXPECT_EQ(fs::read_symlink(dir / "list.init"), fs::path("mine") / "model.init");
+    EXPECT_TRUE(Contains(ReadBytes(dir / "mine" / "model.init"), "\"renamed\"")) << ReadBytes(dir / "mine" / "model.init");
+    EXPECT_FALSE(fs::exists(dir / "mine" / "model.init.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "list.init.tmp"));
+}
+
 TEST_F(ListRecordsTest, AnEditorSaysAnUnreadableListIsKeptAndHowToRecover)
 {
     ztengine::MaterialManager materials;
