@@ -1,6 +1,10 @@
 #pragma once
 // Helpers shared by the unit tests.
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace zttest {
@@ -12,6 +16,13 @@ std::filesystem::path MakeTempDir(const std::string& tag);
 std::string ReadBytes(const std::filesystem::path& path);
 // Replaces the file's content with exactly these bytes.
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Runs `fn` in a child process (as the user `user` when given and the test runs as root) and
+// gives what it returned: for what would wait for ever, or crash, if it went wrong. "<timed out>"
+// when it took longer than `limit` (the child is then killed), "<died>" when it did not end by
+// itself.
+std::string InChildProcess(const std::function<std::string()>& fn, std::chrono::milliseconds limit,
+                           uid_t user = static_cast<uid_t>(-1));
 
 // Runs `fn` with standard output captured; returns what it printed.
 template <class Fn>

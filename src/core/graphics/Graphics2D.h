@@ -39,8 +39,9 @@ inline float LayerScale(float windowWidth, float windowHeight)
 }
 
 // The window's size in layer units: what a picture over the whole window is sized by. It is the
-// layout's size only in a window of the layout's shape; texts and what is laid out with them
-// are placed in the layout, never from this size.
+// layout's 1280 x 800 only for a window of the layout's shape no larger than that (a larger one
+// is as many units as it has pixels); texts and what is laid out with them are placed in the
+// layout, never from this size.
 inline ztmath::Vector2 LayerSize(float windowWidth, float windowHeight)
 {
     const float scale = LayerScale(windowWidth, windowHeight);

@@ -361,17 +361,41 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
             why = std::strerror(errno);
         return done;
     };
+    const auto fail = [&files](const std::string& cause, const std::string& at) {
+        for (const auto& file : files)
+            ReportWriteError(file.first, file.first == at || at.empty() ? cause : at + ": " + cause);
+        return false;
+    };
+    // A file of the set that is no regular file (a link is replaced itself, as the set is renamed
+    // in place) or that is made read-only keeps the whole set from being written.
+    std::vector<SaveTarget> targets(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!FindSaveTarget(files[i].first, false, targets[i], why))
+            return fail(why, files[i].first);
+    }
+    // Each temporary is made anew: what an interrupted save left by its name is cleared first,
+    // and anything else by that name (a link, a folder) stops the save. Only what this save made
+    // is removed when it fails.
+    std::vector<std::string> made;
+    auto create = [&](const std::string& path, std::string_view bytes, const SaveTarget& like) {
+        const std::string temporary = path + kTemporarySuffix;
+        if (step(RemoveLeftover(temporary) && CreateDurableFile(temporary, bytes, like)))
+            made.push_back(temporary);
+        else if (errno == EEXIST)
+            why = temporary + " is in the way";
+    };
     std::string manifest;
-    for (const auto& [path, bytes] : files) {
+    for (size_t i = 0; i < files.size(); ++i) {
         if (why.empty())
-            step(WriteDurableFile(path + kTemporarySuffix, bytes));
+            create(files[i].first, files[i].second, targets[i]);
+        const std::string& path = files[i].first;
         const size_t slash = path.rfind('/');
         manifest += (slash == std::string::npos ? path : path.substr(slash + 1)) + "\n";
     }
     const std::string marker = JoinPath(folder, stem + kCommitExtension);
     std::error_code error;
     if (why.empty())
-        step(WriteDurableFile(marker + kTemporarySuffix, manifest));
+        create(marker, manifest, SaveTarget{});
     if (why.empty()) {
         std::filesystem::rename(marker + kTemporarySuffix, marker, error);
         if (error)
@@ -380,13 +404,10 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
             step(SyncFolderOf(marker));
     }
     if (!why.empty()) {
-        for (const auto& file : files)
-            std::filesystem::remove(file.first + kTemporarySuffix, error);
-        std::filesystem::remove(marker + kTemporarySuffix, error);
+        for (const std::string& temporary : made)
+            std::filesystem::remove(temporary, error);
         std::filesystem::remove(marker, error);
-        for (const auto& file : files)
-            ReportWriteError(file.first, why);
-        return false;
+        return fail(why, "");
     }
     for (const auto& file : files) {
         std::filesystem::rename(file.first + kTemporarySuffix, file.first, error);
@@ -437,8 +458,9 @@ void RecoverFileSets(const std::string& folder)
     }
     for (const std::string& name : names) {
         for (const char* extension : {".json", ".dlight", ".plight", kCommitExtension}) {
+            // Only a regular file is a leftover of ours; anything else by such a name stays.
             if (EndsWith(name, std::string(extension) + kTemporarySuffix)) {
-                fs::remove(JoinPath(folder, name), error);
+                RemoveLeftover(JoinPath(folder, name));
                 break;
             }
         }
@@ -533,7 +555,13 @@ void PropManager::Load()
                 return;
             const std::string path = JoinPath(m_folder, listedName);
             rapidjson::Document document;
-            const JsonReadResult read = ReadJsonDocument(path, document);
+            std::string why;
+            const JsonReadResult read = ReadJsonDocument(path, document, &why);
+            if (read == JsonReadResult::Unreadable) {
+                ReportUnreadableFile(path, why);
+                m_unreadableFiles.insert(ScenePath(scene.m_name, extension));
+                return;
+            }
             if (read == JsonReadResult::Parsed && document.IsObject()) {
                 BadValues bad{path, record};
                 readObject(document, bad);

@@ -2,7 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -35,11 +38,19 @@ bool NestedDeeperThan(const rapidjson::Value& root, size_t limit)
 
 }  // namespace
 
-JsonReadResult ReadJsonDocument(const std::string& path, rapidjson::Document& document)
+JsonReadResult ReadJsonDocument(const std::string& path, rapidjson::Document& document, std::string* why)
 {
     std::string text;
-    if (!ReadWholeFile(path, text))
-        return JsonReadResult::Missing;
+    int error = 0;
+    if (!ReadWholeFile(path, text, &error)) {
+        // A link is there even when what it names is not.
+        std::error_code unused;
+        if (error == ENOENT && !std::filesystem::is_symlink(std::filesystem::symlink_status(path, unused)))
+            return JsonReadResult::Missing;
+        if (why != nullptr)
+            *why = error == ENOENT ? "it is a link to a file that is not there" : ReadFailureText(path, error);
+        return JsonReadResult::Unreadable;
+    }
 
     ParseJsonText(document, text);
     if (!document.HasParseError())
@@ -81,6 +92,12 @@ bool WriteResourceFile(const std::string& path, std::string_view bytes)
 void ReportWriteError(const std::string& path, const std::string& why)
 {
     std::printf("error writing out: %s (%s)\n", path.c_str(), why.c_str());
+    std::fflush(stdout);
+}
+
+void ReportUnreadableFile(const std::string& path, const std::string& why)
+{
+    std::printf("%s could not be read (%s); it is left as it is\n", path.c_str(), why.c_str());
     std::fflush(stdout);
 }
 
@@ -164,11 +181,17 @@ std::string JoinPath(const std::string& folder, const std::string& name)
 
 bool ReadResourceList(const std::string& path, rapidjson::Document& document, bool& keepUnreadable)
 {
-    const JsonReadResult read = ReadJsonDocument(path, document);
+    std::string why;
+    const JsonReadResult read = ReadJsonDocument(path, document, &why);
     if (read == JsonReadResult::Missing) {
         // Said once here, since the save at exit puts an empty list where the player's was.
         std::printf("%s was not found: the list starts empty and is written at exit\n", path.c_str());
         std::fflush(stdout);
+        return false;
+    }
+    if (read == JsonReadResult::Unreadable) {
+        ReportUnreadableFile(path, why);
+        keepUnreadable = true;
         return false;
     }
     if (read != JsonReadResult::Parsed || !document.IsArray()) {

@@ -15,8 +15,11 @@
 namespace ztengine {
 
 enum class JsonReadResult {
-    // The file cannot be opened: nothing to read, nothing to protect.
+    // Nothing is there: nothing to read, nothing to protect.
     Missing,
+    // Something is there that cannot be read (no permission, a folder, a pipe, a device, a link
+    // that leads nowhere): it is the player's, and rewriting it would throw it away.
+    Unreadable,
     // Empty or only white space: no data in it, so rewriting it loses nothing.
     Blank,
     // Holds something that is not JSON. Rewriting it would throw that away.
@@ -26,13 +29,18 @@ enum class JsonReadResult {
 };
 
 // Reads the whole file and parses it as one standard JSON document (full-precision numbers).
-// Prints nothing.
-JsonReadResult ReadJsonDocument(const std::string& path, rapidjson::Document& document);
+// Prints nothing; for an Unreadable file `why` (when given) receives the words for the cause.
+JsonReadResult ReadJsonDocument(const std::string& path, rapidjson::Document& document,
+                                std::string* why = nullptr);
+
+// The one line of a resource file that is there but cannot be read, and is left as it is.
+void ReportUnreadableFile(const std::string& path, const std::string& why);
 
 // Reads a resource list that must hold a JSON array. A missing file gives false after one line
-// saying the list starts empty; any other failure prints "<path> is not a proper array of materials info" (the words every list
-// has always used) and gives false, with `keepUnreadable` set when the file holds something
-// that must not be overwritten at exit.
+// saying the list starts empty; a file that cannot be read gives false after one line naming the
+// cause; any other failure prints "<path> is not a proper array of materials info" (the words
+// every list has always used) and gives false. `keepUnreadable` is set when the file holds
+// something that must not be overwritten at exit.
 bool ReadResourceList(const std::string& path, rapidjson::Document& document, bool& keepUnreadable);
 
 // The string value of a member, or null when the member is absent or not a string.

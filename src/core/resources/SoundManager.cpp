@@ -75,9 +75,15 @@ void SoundManager::Save(const std::string& path)
 void SoundManager::Load(const std::string& path)
 {
     rapidjson::Document document;
-    const JsonReadResult read = ReadJsonDocument(path, document);
+    std::string why;
+    const JsonReadResult read = ReadJsonDocument(path, document, &why);
     if (read == JsonReadResult::Missing)
         return;
+    if (read == JsonReadResult::Unreadable) {
+        ReportUnreadableFile(path, why);
+        m_unreadablePath = path;
+        return;
+    }
     if (read != JsonReadResult::Parsed || !document.IsArray()) {
         std::printf("%s is not a proper array of info\n", path.c_str());
         std::fflush(stdout);

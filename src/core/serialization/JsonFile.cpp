@@ -1,8 +1,5 @@
 #include "core/serialization/JsonFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,8 +12,6 @@
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
-
-#include "core/serialization/DurableFile.h"
 
 namespace ztengine {
 
@@ -217,128 +212,11 @@ void NeutraliseZeroExponents(std::string& text)
     }
 }
 
-// Writes every byte to the descriptor, retrying short writes and interruptions.
-bool WriteAll(int fd, std::string_view bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
 
 bool IsBlankText(std::string_view text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out, int* error)
-{
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        if (error != nullptr)
-            *error = errno;
-        return false;
-    }
-    out.clear();
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        out.append(chunk, got);
-    const bool ok = std::ferror(file) == 0;
-    // A folder opens, then fails its first read (EISDIR).
-    if (!ok && error != nullptr)
-        *error = errno != 0 ? errno : EIO;
-    std::fclose(file);
-    return ok;
-}
-
-bool WriteDurableFile(const std::string& path, std::string_view bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes);
-    ok = ok && ::fsync(fd) == 0;
-    // The cause of a failed write, not what closing did afterwards, is what the caller reports.
-    const int cause = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!ok)
-        errno = cause;
-    return ok && closed;
-}
-
-bool SyncFolderOf(const std::string& path)
-{
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-namespace {
-
-// The file a name leads to: for a link (a player's settings kept in a folder of their own), the
-// file at the end of its chain of links, so that replacing it keeps the link. `path` itself when
-// it is no link, or a link that leads to nothing.
-std::string FileBehindLinks(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
-        return path;
-    // The system's own resolution: every link of the chain, relative targets from the folder of
-    // the link that names them. A chain that ends in nothing (or in itself) fails.
-    const std::filesystem::path target = std::filesystem::canonical(path, error);
-    return error ? path : target.string();
-}
-
-}  // namespace
-
-bool ReplaceFileContents(const std::string& name, std::string_view bytes, std::string* why)
-{
-    const std::string path = FileBehindLinks(name);
-    const std::string temporary = path + ".tmp";
-    // The new content must be on the disk before the rename makes it the file: otherwise a power
-    // loss right after the rename can leave an empty file where the old one was.
-    bool ok = WriteDurableFile(temporary, bytes);
-    if (!ok && why != nullptr)
-        *why = std::strerror(errno);
-
-    std::error_code error;
-    if (ok) {
-        std::filesystem::rename(temporary, path, error);
-        ok = !error;
-        if (!ok && why != nullptr)
-            *why = error.message();
-    }
-    if (!ok) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    // The rename itself lives in the folder; flushing it makes the replacement last.
-    SyncFolderOf(path);
-    return true;
 }
 
 const std::string* NumberSpellings::Of(const rapidjson::Value& value) const

@@ -48,17 +48,30 @@ inline bool IsWholeNumber(const rapidjson::Value& value)
     return value.IsInt64() || value.IsUint64();
 }
 
-// The whole file, byte for byte. False when the file cannot be opened or read (nothing is
-// printed); `error` (when given) then receives the system's error number, ENOENT for a file that
-// is not there.
+// The whole file, byte for byte. Only a regular file is read, behind links too: a pipe would hold
+// the game until something writes to it, and a device such as /dev/zero never ends. False when
+// the name leads to anything else or the file cannot be opened or read (nothing is printed);
+// `error` (when given) then receives the system's error number (ENOENT for a file that is not
+// there, EISDIR for a folder) or kNotARegularFile.
 bool ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`. A `path` that is a
-// link to a file (a player's files kept in a folder of their own) replaces the file at the end of
-// its links, its temporary beside that, and the link stays; a link that leads nowhere is replaced.
-// The old file is replaced only once the new content is completely on disk; on any failure the
-// temporary file is removed, the old file stays as it was, the result is false and `why` (when
-// given) receives the system's own words for the cause. Prints nothing.
+// ReadWholeFile's error for a name that leads to a pipe, a device or a socket.
+inline constexpr int kNotARegularFile = -1;
+
+// The words for ReadWholeFile's `error` on `path`: the system's own, or what the name leads to
+// when that is no file ("it is a pipe, not a file").
+std::string ReadFailureText(const std::string& path, int error);
+
+// Writes `bytes` to a new file beside the file and renames it over the file, which is replaced
+// only once the new content is completely on disk. A `path` that is a link to a regular file (a
+// player's files kept in a folder of their own) replaces the file at the end of its links, its
+// new file made beside that one, and the link stays; a link that leads nowhere is replaced
+// itself. The new file keeps the old one's mode. Nothing is written, and the result is false,
+// when `path` or the end of its links is no regular file (a link to a folder, a device, a pipe or
+// a socket, or such a thing itself), when the user may not write the file (a file made
+// read-only stays as it is), or on any failure on the way; the old file then stays as it was and
+// `why` (when given) receives the words for the cause, naming the file the save tried to write
+// when that is not `path`. Prints nothing.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* why = nullptr);
 
 }  // namespace ztengine

@@ -193,7 +193,7 @@ bool FileThatDidNotLoadMayHoldValues(const std::string& path, int openError, boo
         return false;
     why = status.type() == std::filesystem::file_type::symlink && openError == ENOENT
               ? "it is a link to a file that is not there"
-              : std::strerror(openError);
+              : ReadFailureText(path, openError);
     return true;
 }
 

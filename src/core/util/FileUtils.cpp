@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
+#include "core/serialization/JsonFile.h"
 #include "platform/MessageBox.h"
 
 namespace ztengine {
@@ -76,17 +76,13 @@ void ListFiles(const std::string& pattern, std::vector<std::string>& out)
 
 std::string ReadTextFile(const std::string& path)
 {
-    std::error_code error;
-    // A folder opens for reading on Linux but not on Windows, where this was a plain failure.
-    std::ifstream file;
-    if (!std::filesystem::is_directory(path, error))
-        file.open(path, std::ios::in | std::ios::binary);
-    if (!file.is_open()) {
+    // Only a regular file: a folder, a pipe or a device is no text the game can use, and reading
+    // the last two could wait or go on for ever.
+    std::string text;
+    if (!ztengine::ReadWholeFile(path, text)) {
         ReportProblem("Error loading file: " + path);
         return {};
     }
-    // Read to the end instead of measuring first: a pipe or device has no size to measure.
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 
     // Text mode as the game was made with it: CR LF arrives as LF; a lone CR stays.
     size_t kept = 0;

@@ -183,15 +183,15 @@ void AddToTheLoadingScreen(ztengine::Win32App& app, uint32_t handle)
     _exit(5);  // a game that was held for good never gets here
 }
 
-// Holds config.ini's save up on its way to the disk: the file it is written to first,
-// "config.ini.tmp", carries a read lease of the test's, so the game's opening it for writing waits
-// until the test lets the lease go, which it does kSlowConfigSave after the game began to wait.
+// Holds config.ini's save up on its way to the disk: config.ini carries a read lease of the
+// test's, so the save's opening it for writing (to learn that it may replace it) waits until the
+// test lets the lease go, which it does kSlowConfigSave after the game began to wait.
 class ConfigSaveHeldUp {
 public:
     explicit ConfigSaveHeldUp(const fs::path& dir)
     {
         m_oldSigio = signal(SIGIO, SIG_IGN);  // the lease's break is watched, not signalled
-        m_fd = open((dir / "config.ini.tmp").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        m_fd = open((dir / "config.ini").c_str(), O_RDONLY | O_CLOEXEC);
         m_leased = m_fd >= 0 && fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0;
     }
     ~ConfigSaveHeldUp()
@@ -262,7 +262,7 @@ TEST_P(SlowQuit, StepsThatKeepFinishingRunAndAStuckOneEndsTheProcessTheWaitAfter
     std::optional<ConfigSaveHeldUp> slowConfig;
     if (road.stuck == Stuck::AfterASlowConfigSave) {
         slowConfig.emplace(dir);
-        ASSERT_TRUE(slowConfig->Leased()) << "no lease on config.ini.tmp: " << std::strerror(errno);
+        ASSERT_TRUE(slowConfig->Leased()) << "no lease on config.ini: " << std::strerror(errno);
     }
 
     const auto start = std::chrono::steady_clock::now();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -208,13 +210,55 @@ TEST_F(SceneFilesTest, AWriteThatFailsNamesItsCause)
     EXPECT_EQ(Save(), expected);
     EXPECT_FALSE(fs::exists(dir / "gone"));
 
-    // A folder where the props file belongs: the two light files are still replaced.
+    // A folder where the props file belongs: it is no file the save may replace, and the set is
+    // not written at all, so that the light files do not go on without their props.
     scenes.m_folder = dir.string();
     fs::create_directory(dir / "hall.json");
-    EXPECT_EQ(Save(), "error writing out: " + Path("hall.json") + " (Is a directory)\n");
+    const std::string folder = "it is a folder, not a file, and is left as it is";
+    EXPECT_EQ(Save(), "error writing out: " + Path("hall.json") + " (" + folder + ")\n" +
+                          "error writing out: " + Path("hall.dlight") + " (" + Path("hall.json") + ": " + folder + ")\n" +
+                          "error writing out: " + Path("hall.plight") + " (" + Path("hall.json") + ": " + folder + ")\n");
     EXPECT_TRUE(fs::is_directory(dir / "hall.json"));
-    EXPECT_EQ(ReadBytes(dir / "hall.plight"), "{}");
-    EXPECT_TRUE(fs::exists(dir / "hall.dlight"));
+    EXPECT_FALSE(fs::exists(dir / "hall.plight"));
+    EXPECT_FALSE(fs::exists(dir / "hall.dlight"));
+}
+
+// The scene files are written as the settings files are: a file made anew beside each, never
+// through a link by the temporary's name (which stops the save and stays), and each file keeps
+// its mode; as a user, a scene file made read-only keeps the whole set as it was.
+TEST_F(SceneFilesTest, ASceneSaveWritesOnlyItsOwnFilesAndKeepsTheirModes)
+{
+    WriteBytes(dir / "hall.json", kOneProp);
+    WriteBytes(dir / "hall.plight", "{}");
+    WriteBytes(dir / "hall.dlight", "{}");
+    ASSERT_EQ(::chmod((dir / "hall.plight").c_str(), 0600), 0);
+    WriteBytes(dir / "notes.txt", "the player's notes");
+    Load();
+    fs::create_symlink("notes.txt", dir / "hall.json.tmp");
+    const std::string saved = Save();
+    EXPECT_TRUE(Contains(saved, Path("hall.json") + " (" + Path("hall.json.tmp") + " is in the way)")) << saved;
+    EXPECT_EQ(ReadBytes(dir / "notes.txt"), "the player's notes");
+    EXPECT_TRUE(fs::is_symlink(dir / "hall.json.tmp"));
+
+    fs::remove(dir / "hall.json.tmp");
+    EXPECT_EQ(Save(), "");
+    struct stat found {};
+    ASSERT_EQ(::lstat((dir / "hall.plight").c_str(), &found), 0);
+    EXPECT_EQ(found.st_mode & 07777, 0600u);
+
+    // As a user: the scene folder is theirs, the props file made read-only.
+    const std::string before = ReadBytes(dir / "hall.json");
+    ASSERT_EQ(::chmod((dir / "hall.json").c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        for (const auto& entry : fs::directory_iterator(dir))
+            ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::lchown(dir.c_str(), 65534, 65534), 0);
+    }
+    const std::string said = zttest::InChildProcess([&] { return Save(); }, std::chrono::seconds(20), 65534);
+    EXPECT_EQ(said, "error writing out: " + Path("hall.json") + " (Permission denied)\n" +
+                        "error writing out: " + Path("hall.dlight") + " (" + Path("hall.json") + ": Permission denied)\n" +
+                        "error writing out: " + Path("hall.plight") + " (" + Path("hall.json") + ": Permission denied)\n");
+    EXPECT_EQ(ReadBytes(dir / "hall.json"), before);
 }
 
 class ListRecordsTest : public testing::Test {
@@ -289,8 +333,40 @@ TEST_F(ListRecordsTest, AListThatIsALinkStaysALinkAndItsFileTakesTheSave)
     ASSERT_TRUE(fs::is_symlink(dir / "list.init"));
     EXPECT_EQ(fs::read_symlink(dir / "list.init"), fs::path("mine") / "model.init");
     EXPECT_TRUE(Contains(ReadBytes(dir / "mine" / "model.init"), "\"renamed\"")) << ReadBytes(dir / "mine" / "model.init");
-    EXPECT_FALSE(fs::exists(dir / "mine" / "model.init.tmp"));
-    EXPECT_FALSE(fs::exists(dir / "list.init.tmp"));
+    for (const fs::path& folder : {dir, dir / "mine"}) {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (folder == dir ? std::set<std::string>{"list.init", "mine"} : std::set<std::string>{"model.init"}));
+    }
+}
+
+// A list that is there but is no file (a pipe, a folder) is named in one line when it is read
+// and left as it is at exit, as one that is not JSON is; reading the pipe would have held the
+// start for ever, so the start runs in a child process with a time limit.
+TEST_F(ListRecordsTest, AListThatIsNoFileIsNamedAndLeftAsItIs)
+{
+    const fs::path list = dir / "list.init";
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a folder");
+        if (pipe)
+            ASSERT_EQ(::mkfifo(list.c_str(), 0644), 0);
+        else
+            fs::create_directory(list);
+        const std::string said = zttest::InChildProcess(
+            [&] {
+                ztengine::ModelManager models;
+                models.m_fileName = list.string();
+                const std::string read = zttest::CaptureStdout([&] { models.Load(); });
+                return read + zttest::CaptureStdout([&] { models.Save(); });
+            },
+            std::chrono::seconds(20));
+        EXPECT_EQ(said, list.string() + " could not be read (" + (pipe ? "it is a pipe, not a file" : "Is a directory") +
+                            "); it is left as it is\n" + list.string() +
+                            " was not rewritten: it could not be read at start-up\n");
+        EXPECT_EQ(fs::symlink_status(list).type(), pipe ? fs::file_type::fifo : fs::file_type::directory);
+        fs::remove(list);
+    }
 }
 
 TEST_F(ListRecordsTest, AnEditorSaysAnUnreadableListIsKeptAndHowToRecover)

@@ -363,8 +363,8 @@ TEST_F(ParamsFile, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(saved);
     EXPECT_EQ(out, "error writing out Params to File: " + nowhere + " (No such file or directory)\n");
 
-    // The last step fails: the target is a folder, so the finished temporary file cannot take
-    // its place. The folder and what it holds stay, and the temporary file goes.
+    // The target is a folder: no file a save may replace, so nothing is written. The folder and
+    // what it holds stay.
     const std::filesystem::path folder = dir / "taken";
     std::filesystem::create_directories(folder);
     WriteBytes(folder / "inside.txt", "kept");
@@ -372,7 +372,8 @@ TEST_F(ParamsFile, FailedSaveKeepsTheOldFile)
     const std::string renameOut =
         zttest::CaptureStdout([&] { saved = good.SaveToFile(folder.string().c_str()); });
     EXPECT_FALSE(saved);
-    EXPECT_EQ(renameOut, "error writing out Params to File: " + folder.string() + " (Is a directory)\n");
+    EXPECT_EQ(renameOut, "error writing out Params to File: " + folder.string() +
+                             " (it is a folder, not a file, and is left as it is)\n");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(ReadBytes(folder / "inside.txt"), "kept");
 

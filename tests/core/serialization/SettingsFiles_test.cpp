@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -667,6 +668,65 @@ TEST_F(SettingsFiles, AWorkingLinkStaysALinkAndItsFileHoldsTheSave)
         LoadAndSaveFile(c.file, c.play);
         EXPECT_EQ(saved, ReadBytes(link));
         fs::remove(link);
+    }
+}
+
+// A pipe at a settings file's name, or a link to a device that never ends, is no settings file:
+// the game starts with the defaults at once, names it in one line, and its saves write neither,
+// "Save Settings" of the light settings included. Each start runs in a child process with a time
+// limit, as reading either would hold it for ever.
+TEST_F(SettingsFiles, APipeOrADeviceAtASettingsFilesNameIsNamedAndLeftAlone)
+{
+    namespace fs = std::filesystem;
+    const auto line = [](File file, const std::string& why) -> std::string {
+        switch (file) {
+        case File::Config:
+            return " could not be read (" + why + "): the window uses 800 x 600, and the file is left as it is\n";
+        case File::Graphics:
+            return " holds no setting the game can read (" + why +
+                   "); the graphics options keep their current values, and the file is left as it is until "
+                   "\"Apply Settings\" in the Options window replaces it\n";
+        case File::Player:
+            return " could not be read (" + why + "): using the default player settings, the file is left unchanged\n";
+        case File::Light:
+            return " could not be read as a settings file; the default shadow settings are used (" + why + ")\n";
+        }
+        return "";
+    };
+    fs::path zero = dir / "zero";
+    if (::geteuid() != 0 || ::mknod(zero.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+        zero = "/dev/zero";
+    for (const File file : {File::Config, File::Graphics, File::Player, File::Light}) {
+        for (const bool pipe : {true, false}) {
+            SCOPED_TRACE(std::string(NameOf(file)) + (pipe ? ", a pipe" : ", a link to a device"));
+            const fs::path path = PathOf(file);
+            if (pipe)
+                ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            else
+                fs::create_symlink(zero, path);
+            const std::string said = zttest::InChildProcess(
+                [&] {
+                    const std::string out = LoadAndSaveFile(file);
+                    const bool defaults = config.m_width == 800u && graphics.m_fogDensity == 0.007f &&
+                                          player.m_playerMass == 50.0f;
+                    return out + (defaults ? "" : "not the defaults");
+                },
+                std::chrono::seconds(20));
+            EXPECT_EQ(said, path.string() + line(file, pipe ? "it is a pipe, not a file" : "it is a device, not a file"));
+            if (pipe) {
+                EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::fifo);
+            } else {
+                EXPECT_TRUE(fs::is_symlink(path));
+                EXPECT_EQ(fs::read_symlink(path), zero);
+                EXPECT_TRUE(fs::is_character_file(zero));
+            }
+            std::set<std::string> names;
+            for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+                names.insert(entry.path().filename().string());
+            EXPECT_EQ(names, (zero.parent_path() == dir ? std::set<std::string>{NameOf(file), "zero"}
+                                                         : std::set<std::string>{NameOf(file)}));
+            fs::remove(path);
+        }
     }
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "core/util/FileUtils.h"
@@ -145,17 +145,26 @@ TEST(ReadTextFile, MissingFileOrFolderReportsAndGivesEmptyText)
     }
 }
 
-TEST(ReadTextFile, ReadsAPipeThatHasNoSize)
+// Only a regular file is text to read: a pipe with no writer would hold the game and a device
+// such as /dev/zero would never end, so each is reported as a file that cannot be loaded. The
+// reads run in a child process with a time limit.
+TEST(ReadTextFile, APipeOrADeviceIsNotRead)
 {
     const fs::path fifo = zttest::MakeTempDir("read_fifo") / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        std::ofstream out(fifo, std::ios::binary);
-        out << "from\r\na pipe";
-    });
-    const std::string text = ztengine::ReadTextFile(fifo.string());
-    writer.join();
-    EXPECT_EQ(text, "from\na pipe");
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        const std::string said = zttest::InChildProcess(
+            [&] {
+                std::string text = "unchanged";
+                testing::internal::CaptureStderr();
+                const std::string printed = zttest::CaptureStdout([&] { text = ztengine::ReadTextFile(path); });
+                testing::internal::GetCapturedStderr();
+                return printed + "[" + text + "]";
+            },
+            std::chrono::seconds(20));
+        EXPECT_EQ(said, "Error loading file: " + path + "\n[]");
+    }
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 
 #include <GL/glew.h>
 
+#include "core/serialization/JsonFile.h"
 #include "core/util/assert/EngineAssert.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -105,14 +105,11 @@ GLuint Shader::Link()
 
 GLuint Shader::createShader(const std::string& path, GLenum type, const std::string& header)
 {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
-    if (!file) {
+    std::string source;
+    if (!ztengine::ReadWholeFile(path, source)) {
         std::cout << "Shader file not found: " << path << std::endl;
         return 0;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string source = text.str();
     if (!header.empty()) {
         // #version must stay the first thing; #line puts the file's own lines back at their numbers.
         const size_t lineEnd = source.find('\n');

@@ -1,8 +1,10 @@
 #include "core/subsys/DungeonGenerator/DungeonMapGenerator.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
+#include <sstream>
+
+#include "core/serialization/JsonFile.h"
 
 namespace ztengine {
 
@@ -95,11 +97,12 @@ bool DungeonMapGenerator::LoadRoomFile(int colour, const std::string& levelsFold
 {
     const std::string name = RoomFileName(colour);
     std::cout << name << "\n";
-    std::ifstream in(levelsFolder + name, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ztengine::ReadWholeFile(levelsFolder + name, text)) {
         std::cout << "Unable to open " << name << "\n";
         return false;
     }
+    std::istringstream in(text);
     std::vector<RoomTemplate> list = GetTemplates(colour);
     ReadRoomTemplates(in, name, list);
     SetTemplates(colour, std::move(list));

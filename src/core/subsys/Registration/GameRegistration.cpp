@@ -1,4 +1,4 @@
-// The start-up registration of the game: event names, the 43 shared-data objects, the 29 states
+// The start-up registration of the game: event names, the 44 shared-data objects, the 29 states
 // and the systems, in the order that fixes handles, state indices and run orders.
 #include "core/subsys/Registration/GameRegistration.h"
 

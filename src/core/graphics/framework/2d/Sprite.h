@@ -8,7 +8,7 @@
 namespace ztengine {
 
 // One texture the 2D layer can draw. `rows` is the number of rows and columns of frames when the
-// texture is a sprite sheet. Parts that own a GL texture may append {id, 0, 0, 0, 1} themselves.
+// texture is a sprite sheet. Code that owns a GL texture may append {id, 0, 0, 0, 1} themselves.
 struct Texture2D {
     unsigned int id = 0;
     int width = 0;

@@ -1,0 +1,308 @@
+// How the game reads and replaces the files a player or a developer keeps (settings files,
+// resource lists, scenes): only regular files are read, and a save writes only the file it means.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "core/serialization/DurableFile.h"
+#include "core/serialization/JsonFile.h"
+
+namespace ztengine {
+
+namespace {
+
+// What a name leads to, in the words of a line: "a pipe", "a device".
+const char* KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a file";
+}
+
+// Writes every byte to the descriptor, retrying short writes and interruptions.
+bool WriteAll(int fd, std::string_view bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// Opens `path` as a new file, never through a link and never over anything that is there; while
+// it is written only its owner may read it, whatever the file it replaces allows.
+int CreateNewFile(const std::string& path, const SaveTarget& like)
+{
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                  like.exists ? 0600 : 0644);
+}
+
+// Writes, gives the new file the old one's owner and mode, and flushes it; closes `fd`.
+bool FinishNewFile(int fd, std::string_view bytes, const SaveTarget& like)
+{
+    bool ok = WriteAll(fd, bytes);
+    if (ok && like.exists) {
+        // Only root may give a file away; anyone else's new file stays theirs.
+        struct stat made {};
+        if (::fstat(fd, &made) == 0 && (made.st_uid != like.owner || made.st_gid != like.group))
+            (void)!::fchown(fd, like.owner, like.group);
+        ok = ::fchmod(fd, like.mode & 07777) == 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    // The cause of a failed write, not what closing did afterwards, is what the caller reports.
+    const int cause = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!ok)
+        errno = cause;
+    return ok && closed;
+}
+
+// A short text that no two names made by this process share, and that another process is
+// unlikely to have chosen; the exclusive creation settles any clash.
+std::string UniqueTag()
+{
+    static std::atomic<unsigned long> counter{0};
+    const unsigned long long mixed =
+        (static_cast<unsigned long long>(::getpid()) << 40) ^
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string tag;
+    unsigned long long rest = mixed;
+    for (int i = 0; i < 8; ++i) {
+        tag += digits[rest % 36];
+        rest /= 36;
+    }
+    return tag;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& out, int* error)
+{
+    auto fail = [error](int cause) {
+        if (error != nullptr)
+            *error = cause;
+        return false;
+    };
+    // Looked at before it is opened: opening a pipe waits for a writer, and opening a device can
+    // already do something.
+    struct stat found {};
+    if (::stat(path.c_str(), &found) != 0)
+        return fail(errno);
+    if (S_ISDIR(found.st_mode))
+        return fail(EISDIR);
+    if (!S_ISREG(found.st_mode))
+        return fail(kNotARegularFile);
+    // What was looked at may have been swapped since: the descriptor is looked at again, and a
+    // pipe put in its place does not hold the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    if (::fstat(fd, &found) != 0 || !S_ISREG(found.st_mode)) {
+        ::close(fd);
+        return fail(S_ISDIR(found.st_mode) ? EISDIR : kNotARegularFile);
+    }
+    out.clear();
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int cause = errno;
+            ::close(fd);
+            return fail(cause);
+        }
+        out.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string ReadFailureText(const std::string& path, int error)
+{
+    if (error != kNotARegularFile)
+        return std::strerror(error);
+    struct stat found {};
+    const char* kind = ::stat(path.c_str(), &found) == 0 ? KindOf(found.st_mode) : "not a file";
+    return std::string("it is ") + kind + ", not a file";
+}
+
+bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& target, std::string& why)
+{
+    namespace fs = std::filesystem;
+    target = SaveTarget{};
+    target.path = name;
+    struct stat found {};
+    if (::lstat(name.c_str(), &found) != 0) {
+        if (errno == ENOENT)
+            return true;
+        why = std::strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(found.st_mode)) {
+        if (!followLinks)
+            return true;
+        // The system's own resolution: every link of the chain, relative targets from the folder
+        // of the link that names them. A chain that ends in nothing (or in itself) fails, and the
+        // link itself is then what the save replaces.
+        std::error_code error;
+        const fs::path end = fs::canonical(name, error);
+        if (error)
+            return true;
+        target.path = end.string();
+        if (::lstat(target.path.c_str(), &found) != 0) {
+            why = target.path + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    const std::string shown = target.path == name ? "it is " : "it leads to " + target.path + ", ";
+    if (!S_ISREG(found.st_mode)) {
+        why = shown + KindOf(found.st_mode) + ", not a file, and is left as it is";
+        return false;
+    }
+    // As writing the file in place would: a file made read-only is the player's word that it
+    // stays as it is, though the folder would let a rename replace it. The file is opened for
+    // writing and nothing is written. A lease holder (a file server) is asked to let go first.
+    int fd = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == EWOULDBLOCK)
+        fd = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = (target.path == name ? "" : target.path + ": ") + std::strerror(errno);
+        return false;
+    }
+    const bool looked = ::fstat(fd, &found) == 0;
+    ::close(fd);
+    if (!looked || !S_ISREG(found.st_mode)) {
+        why = shown + KindOf(found.st_mode) + ", not a file, and is left as it is";
+        return false;
+    }
+    target.exists = true;
+    target.mode = found.st_mode;
+    target.owner = found.st_uid;
+    target.group = found.st_gid;
+    return true;
+}
+
+bool CreateDurableFile(const std::string& path, std::string_view bytes, const SaveTarget& like)
+{
+    const int fd = CreateNewFile(path, like);
+    if (fd < 0)
+        return false;
+    if (FinishNewFile(fd, bytes, like))
+        return true;
+    const int cause = errno;
+    ::unlink(path.c_str());
+    errno = cause;
+    return false;
+}
+
+bool CreateDurableFileBeside(const SaveTarget& like, std::string_view bytes, std::string& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = like.path + "." + UniqueTag() + ".tmp";
+        const int fd = CreateNewFile(path, like);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (FinishNewFile(fd, bytes, like))
+            return true;
+        const int cause = errno;
+        ::unlink(path.c_str());
+        errno = cause;
+        return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool RemoveLeftover(const std::string& path)
+{
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(found.st_mode)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool SyncFolderOf(const std::string& path)
+{
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool ReplaceFileContents(const std::string& name, std::string_view bytes, std::string* why)
+{
+    SaveTarget target;
+    std::string cause;
+    if (!FindSaveTarget(name, true, target, cause)) {
+        if (why != nullptr)
+            *why = cause;
+        return false;
+    }
+    // Behind a link the player knows the link's name; the failure is where the link leads.
+    const std::string where = target.path == name ? "" : "writing " + target.path + ": ";
+    // The new content must be on the disk before the rename makes it the file: otherwise a power
+    // loss right after the rename can leave an empty file where the old one was.
+    std::string temporary;
+    if (!CreateDurableFileBeside(target, bytes, temporary)) {
+        if (why != nullptr)
+            *why = where + std::strerror(errno);
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
+        if (why != nullptr)
+            *why = where + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself lives in the folder; flushing it makes the replacement last.
+    SyncFolderOf(target.path);
+    return true;
+}
+
+}  // namespace ztengine
