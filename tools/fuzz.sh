@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer) in build/fuzz and runs each for the given number of seconds
 # (default 60), one after the other, printing each target's execution count.
 #   tools/fuzz.sh [seconds] [target...]
-# Installs clang-14 and its libFuzzer runtime when they are missing (with the game's own packages).
+# Installs clang-14 and its libFuzzer runtime when they are missing, with the game's own packages
+# (tools/install-deps.sh).
 # FUZZ_RUNS=n stops each target after n executions, when that comes before the time is up.
 # Inputs are at most FUZZ_MAX_LEN bytes (default 256): every reader's structure fits in that,
 # and short inputs keep the executions many.
@@ -23,18 +24,7 @@ all_targets=(fuzz_event_names fuzz_params fuzz_config_ini fuzz_material_list fuz
              fuzz_settings_ini fuzz_light_settings fuzz_player_settings)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
-"$root/tools/install-deps.sh"
-fuzz_packages=()
-for p in clang-14 libclang-rt-14-dev; do
-    dpkg -s "$p" 2>/dev/null | grep -q '^Status: install ok installed' || fuzz_packages+=("$p")
-done
-if [ ${#fuzz_packages[@]} -gt 0 ]; then
-    echo "Installing the fuzzer's packages: ${fuzz_packages[*]}"
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO=sudo
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${fuzz_packages[@]}"
-fi
+"$root/tools/install-deps.sh" clang-14 libclang-rt-14-dev
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its asset generator and its tests need.
+# Installs the Debian packages the game, its asset generator and its tests need, and the packages
+# named as arguments (another tool's own, such as the fuzzer's compiler), the same way.
+#   tools/install-deps.sh [PACKAGE...]
 # Only what is missing is installed, after a single package-list update. When another package
 # install holds the package manager's lock, it says so and waits (see LOCK_WAIT below).
 # To see the wait by hand (as root, with a package missing): hold the lock the way apt does,
@@ -16,7 +18,16 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   fonts-liberation fonts-crosextra-carlito espeak-ng
+  "$@"
 )
+
+# A name apt would read as an option or a pattern is no package name.
+for p in "$@"; do
+  if ! [[ $p =~ ^[a-z0-9][a-z0-9+.-]+$ ]]; then
+    echo "install-deps.sh: '$p' is not a package name." >&2
+    exit 1
+  fi
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -86,20 +86,22 @@ fi
 EOF
 chmod +x "$W/bin/"*
 
-# Runs the script with a fresh state (ninja-build and espeak-ng missing) in a clean environment
-# holding only the given assignments; its output goes to $W/out and $W/err, its status to rc.
-# HELD_UPDATE and HELD_INSTALL set the fake locks.
+# Runs the script with a fresh state (ninja-build, espeak-ng and clang-14 missing) in a clean
+# environment holding only the given assignments, with the packages in ARGS as its arguments; its
+# output goes to $W/out and $W/err, its status to rc. HELD_UPDATE and HELD_INSTALL set the fake
+# locks.
 rc=0
+ARGS=()
 run() {
   rm -rf "$W/state" "$W/tmp"
   mkdir -p "$W/state" "$W/tmp"
-  printf '%s\n' ninja-build espeak-ng >"$W/state/missing"
+  printf '%s\n' ninja-build espeak-ng clang-14 >"$W/state/missing"
   echo "${HELD_UPDATE:-0}" >"$W/state/held-update"
   echo "${HELD_INSTALL:-0}" >"$W/state/held-install"
   : >"$W/state/calls"
   rc=0
   env -i PATH="$W/bin:$PATH" HOME="$W" TMPDIR="$W/tmp" "$@" \
-    bash "$SCRIPT" >"$W/out" 2>"$W/err" || rc=$?
+    bash "$SCRIPT" "${ARGS[@]}" >"$W/out" 2>"$W/err" || rc=$?
 }
 
 calls() {
@@ -117,9 +119,11 @@ show() {
 
 # Another install holds each step's lock for the step's first try: the script waits and goes
 # on in every language apt may speak, and apt runs without asking questions though sudo clears
-# the environment.
+# the environment. Packages named as arguments (the fuzzer's) are installed in the same step,
+# the missing ones only.
 lock_wait() {
   local locale
+  ARGS=(clang-14 cmake)
   local -a locales=("" "LANG=de_DE.UTF-8 LANGUAGE=de_DE:de" "LC_ALL=fr_FR.UTF-8"
     "LANG=en_US.UTF-8 LC_MESSAGES=de_AT.UTF-8")
   for locale in "${locales[@]}"; do
@@ -131,13 +135,14 @@ lock_wait() {
     elif grep -qv ' frontend=noninteractive ' "$W/state/calls"; then
       fail "[${locale:-no locale}] apt-get ran without DEBIAN_FRONTEND=noninteractive"
       show
-    elif ! grep -q '^install .*ninja-build espeak-ng$' "$W/state/calls"; then
+    elif ! grep -q '^install .*ninja-build espeak-ng clang-14$' "$W/state/calls"; then
       fail "[${locale:-no locale}] the missing packages were not installed"
       show
     elif [ -n "$(ls -A "$W/tmp")" ]; then
       fail "[${locale:-no locale}] left in the temporary folder: $(ls -A "$W/tmp" | tr '\n' ' ')"
     fi
   done
+  ARGS=()
 
   # A lock that stays taken: the script gives up when the wait is over and names the lock.
   HELD_UPDATE=always run LANG=de_DE.UTF-8 ZT_PACKAGE_LOCK_WAIT=1

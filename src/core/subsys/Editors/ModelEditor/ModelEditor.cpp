@@ -101,9 +101,6 @@ bool ModelEditor::RunPreviewJob()
     }
     const ModelInfo& first = m_models->m_models.front();
     const int32_t mesh = m_meshes->GetMesh(first.m_meshName.c_str());
-    if (mesh < 0 || !m_graphics->IsValidMesh(static_cast<uint32_t>(mesh))) {
-        return true;
-    }
     const int32_t material = m_materials->GetMaterialHandle(first.m_materialName);
     m_previewModel = m_graphics->CreateModel(static_cast<uint32_t>(mesh),
                                              static_cast<uint32_t>(material));
@@ -144,9 +141,7 @@ void ModelEditor::ApplyModel(const ModelInfo& model)
         const int32_t mesh = m_meshes->GetMesh(model.m_meshName.c_str());
         m_graphics->SetModelMaterial(static_cast<uint32_t>(m_previewModel),
                                      static_cast<uint32_t>(m_materials->GetMaterialHandle(model.m_materialName)));
-        if (mesh >= 0) {
-            m_graphics->SetModelMesh(static_cast<uint32_t>(m_previewModel), static_cast<uint32_t>(mesh));
-        }
+        m_graphics->SetModelMesh(static_cast<uint32_t>(m_previewModel), static_cast<uint32_t>(mesh));
         m_preview.GetInstance().m_transform.m_scale = ztmath::Vector3(1.0f, 1.0f, 1.0f);
     }
     m_chosenAnimations.clear();
