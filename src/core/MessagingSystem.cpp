@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/serialization/JsonFile.h"
 #include "core/util/assert/AppAssert.h"
 
 namespace ztengine {
@@ -70,18 +71,13 @@ const char* EventNameProblem(std::string_view name)
 
 void MessagingSystem::LoadEventNames(const char* fileName)
 {
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) {
+    // Only a regular file: a pipe would hold the start, a device could go on for ever.
+    std::string text;
+    if (!ReadWholeFile(fileName, text)) {
         // Without the names every handler registration stops the program; say why up front.
         std::fprintf(stderr, "Error loading file: %s\n", fileName);
         return;
     }
-    std::string text;
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        text.append(chunk, got);
-    std::fclose(file);
 
     CountedVector<CountedString> names;
     size_t lineStart = 0;
