@@ -13,7 +13,8 @@ cmake --build "$BUILD" -j "$(nproc)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "GrelvokVoskDungeon needs a display, and none is set (DISPLAY is empty)." >&2
   echo "The game is built in $BUILD. To run it without a screen, use a virtual one:" >&2
-  echo "    xvfb-run -a -s '-screen 0 1280x1024x24' $ROOT/run.sh" >&2
+  # The command is quoted for the shell: the checkout's path may hold a blank.
+  printf "    xvfb-run -a -s '-screen 0 1280x1024x24' %q\n" "$ROOT/run.sh" >&2
   exit 1
 fi
 

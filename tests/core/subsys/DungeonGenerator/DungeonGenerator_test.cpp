@@ -689,6 +689,37 @@ TEST(DungeonGenerator, DebugRebuildKeyBuildsARedFloorAndReloadsItInADungeon)
     EXPECT_FALSE(regenerate.m_regenerate);
 }
 
+// In play no floor is built during a fight (the town portal waits for its end, a restart clears
+// it). The rebuild key can, and the fight's marks stay as they were: the next room entered takes
+// the fight as already begun and ends it as soon as no enemy is left, with no waves of its own.
+TEST(DungeonGenerator, ARoomEnteredAfterARebuildInAFightEndsThatFight)
+{
+    Dungeon d;
+    d.enemiesPerWave = 2;
+    d.Enter(1);
+    d.StandAt(300, 90);
+    d.Frame(2);
+    ASSERT_EQ(d.app.Count("DUNGEON_FIGHT_BEGIN"), 1);
+    ASSERT_EQ(d.waves.size(), 2u);
+
+    d.StandAt(80, 80);
+    d.app.input.Release(DungeonGenerator::kRebuildKey);
+    d.Frame();
+    ASSERT_EQ(d.gen.FreeRooms().size(), 1u);  // the new floor's fight room
+    d.app.Shared<ztengine::AISpawner>("AISpawner").m_enemyCount = 0;  // the old floor's are gone
+
+    d.StandAt(300, 90);
+    d.Frame(2);
+    EXPECT_EQ(d.waves.size(), 2u);
+    EXPECT_EQ(d.app.Count("DUNGEON_FIGHT_BEGIN"), 1);
+    EXPECT_EQ(d.app.Count("DUNGEON_FIGHT_END"), 1);
+    EXPECT_EQ(d.Level().m_fight, 0);
+    EXPECT_FALSE(d.gen.Fighting());
+    d.Frame();
+    EXPECT_EQ(d.gen.CurrentRoom(), -1);
+    EXPECT_TRUE(d.gen.FreeRooms().empty());
+}
+
 // The map generator gives up after its failed layouts: the floor the player is on stays whole,
 // its doors included, so that its rooms still shut and open.
 TEST(DungeonGenerator, AFloorThatCannotBeBuiltKeepsTheCurrentOneWithItsDoors)

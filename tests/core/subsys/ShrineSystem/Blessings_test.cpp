@@ -74,6 +74,22 @@ TEST_F(BlessingsTest, RegistersTheSixUpgradesWithTheirCreators)
     EXPECT_EQ(world.upgrades->m_upgradeCreators.At(0).m_iconPath, "textures/2d/WM_MOD_1_2.PNG");
 }
 
+// The registry outlives the notifications: with their state left and their system through, a
+// granted upgrade is still asked for, and still shown.
+TEST_F(BlessingsTest, AnUpgradeGrantedAfterTheNotificationsHaveLeftIsStillQueued)
+{
+    notifications.NextState(0);
+    notifications.Exit();
+    world.upgrades->InvokeUpgrade(1);
+    ASSERT_EQ(world.upgradeQueue->m_messages.size(), 1u);
+    const ztengine::UpgradeMessage& m = world.upgradeQueue->m_messages.back();
+    EXPECT_EQ(m.m_category, 1);
+    EXPECT_EQ(m.m_index, 0);
+    EXPECT_EQ(m.m_command, 0);
+    EXPECT_TRUE(world.Element(world.upgrades->GetUpgradeIcon(1)).m_active);
+    EXPECT_TRUE(world.Text(static_cast<uint32_t>(world.upgrades->GetUpgradeTextObject(1))).visible);
+}
+
 TEST_F(BlessingsTest, BlessingCostsRiseAndTakenChestsAreSkipped)
 {
     AddChest(Vector3(0, 0, 0));

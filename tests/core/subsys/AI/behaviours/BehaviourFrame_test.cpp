@@ -143,6 +143,9 @@ TEST_F(BehaviourFrame, TurnTowardsDrawsFromRandOnlyWhenTheTargetIsAlreadyFaced)
         {"to the side", Vector3(3.0f, 0.0f, 0.0f), false},
         {"behind", Vector3(0.0f, 0.0f, -2.0f), false},
         {"a hundredth off the forward axis", Vector3(0.01f, 0.0f, 1.0f), false},
+        // Faced is a squared way |u - F|^2 below 0.00001; sideways off +z it is about x^2.
+        {"a squared way of 1.2e-5 off the forward axis", Vector3(std::sqrt(1.2e-5f), 0.0f, 1.0f), false},
+        {"a squared way of 0.9e-5 off the forward axis", Vector3(std::sqrt(0.9e-5f), 0.0f, 1.0f), true},
         {"no direction", Vector3(0.0f, 0.0f, 0.0f), false},
         {"straight ahead", Vector3(0.0f, 0.0f, 5.0f), true},
         {"straight ahead, hardly any way", Vector3(0.0f, 0.0f, 0.001f), true},

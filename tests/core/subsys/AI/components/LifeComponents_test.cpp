@@ -201,6 +201,17 @@ TEST_F(LifeComponents, HitsFromTheFrontAreBlockedWhenAThresholdIsSet)
     EXPECT_FLOAT_EQ(health->m_currentHp, 92.5f);
     EXPECT_EQ(hits, 1);
 
+    // A contact at the body's very centre has no direction to the body: no threshold lets it
+    // through, not even one below 0 that lets in hits from the side.
+    const Vector3 centre =
+        Component<ztengine::PhysicsBodyComponent>(ogre, "physicsBody")->m_body.GetPosition();
+    const ContactInfo inside{centre, Vector3(0.0f, 0.0f, 1.0f), -0.01f};
+    gotHit->m_blockThreshold = -0.5f;
+    zttest::CaptureStdout([&] { gotHit->OnContact(shot, inside); });
+    EXPECT_EQ(blocked, 2);
+    EXPECT_FLOAT_EQ(health->m_currentHp, 92.5f);
+    EXPECT_EQ(hits, 1);
+
     // Switched off (as every behaviour does at death): nothing at all.
     gotHit->m_enabled = false;
     zttest::CaptureStdout([&] { gotHit->OnContact(shot, rear); });
