@@ -236,18 +236,11 @@ bool CreateDurableFileBeside(const SaveTarget& like, std::string_view bytes, std
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = like.path + "." + UniqueTag() + ".tmp";
-        const int fd = CreateNewFile(path, like);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        if (FinishNewFile(fd, bytes, like))
+        if (CreateDurableFile(path, bytes, like))
             return true;
-        const int cause = errno;
-        ::unlink(path.c_str());
-        errno = cause;
-        return false;
+        // Only a name another file took already is worth another try.
+        if (errno != EEXIST)
+            return false;
     }
     errno = EEXIST;
     return false;
