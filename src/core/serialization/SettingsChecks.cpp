@@ -123,31 +123,42 @@ std::string TypeName(ParamType type)
     return type == ParamType::Float ? "a Float" : type == ParamType::Int ? "an Int" : "a Vec3";
 }
 
-// `value` in compact JSON, each number that `spellings` knows in the file's own text.
-void WriteSpelled(const rapidjson::Value& value, const NumberSpellings& spellings, JsonWriter& writer)
-{
-    if (value.IsNumber()) {
-        if (const std::string* text = spellings.Of(value)) {
-            writer.RawValue(text->data(), text->size(), rapidjson::kNumberType);
-            return;
-        }
-    } else if (value.IsArray()) {
-        writer.StartArray();
-        for (const rapidjson::Value& element : value.GetArray())
-            WriteSpelled(element, spellings, writer);
-        writer.EndArray();
-        return;
-    } else if (value.IsObject()) {
-        writer.StartObject();
-        for (const auto& member : value.GetObject()) {
-            writer.Key(member.name.GetString(), member.name.GetStringLength());
-            WriteSpelled(member.value, spellings, writer);
-        }
-        writer.EndObject();
-        return;
+// Compact JSON text, as the file's own writer puts it, made piece by piece: the brackets and
+// separators here, each single value (a string, a name, a number) by the writer itself.
+class CompactText {
+public:
+    CompactText() : m_writer(m_buffer) {}
+
+    void Append(char c) { m_text += c; }
+    void AppendRaw(const std::string& text) { m_text += text; }
+    // A single value only: the writer visits an array or an object by recursion.
+    void AppendSingle(const rapidjson::Value& value)
+    {
+        Begin();
+        value.Accept(m_writer);
+        End();
     }
-    value.Accept(writer);
-}
+    void AppendString(std::string_view text)
+    {
+        Begin();
+        m_writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        End();
+    }
+
+    std::string Take() { return std::move(m_text); }
+
+private:
+    void Begin()
+    {
+        m_buffer.Clear();
+        m_writer.Reset(m_buffer);
+    }
+    void End() { m_text.append(m_buffer.GetString(), m_buffer.GetSize()); }
+
+    JsonStringBuffer m_buffer;
+    JsonWriter m_writer;
+    std::string m_text;
+};
 
 const std::string kLeftOut = "is not a setting the game knows; it is left out when the file is saved";
 
@@ -197,15 +208,55 @@ bool FileThatDidNotLoadMayHoldValues(const std::string& path, int openError, boo
     return true;
 }
 
-std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* spellings)
+// A file may nest its values deeper than the stack goes: the open arrays and objects are kept on
+// a stack of their own, never in calls.
+std::string CompactJson(const rapidjson::Value& root, const NumberSpellings* spellings)
 {
-    JsonStringBuffer buffer;
-    JsonWriter writer(buffer);
-    if (spellings != nullptr)
-        WriteSpelled(value, *spellings, writer);
-    else
-        value.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    // An array or object begun, and the place of its next element or member.
+    struct Open {
+        const rapidjson::Value* value;
+        rapidjson::SizeType next;
+    };
+    std::vector<Open> open;
+    CompactText out;
+    const rapidjson::Value* value = &root;
+    for (;;) {
+        if (value != nullptr) {
+            const std::string* text = spellings != nullptr && value->IsNumber() ? spellings->Of(*value) : nullptr;
+            if (value->IsArray()) {
+                out.Append('[');
+                open.push_back({value, 0});
+            } else if (value->IsObject()) {
+                out.Append('{');
+                open.push_back({value, 0});
+            } else if (text != nullptr) {
+                out.AppendRaw(*text);
+            } else {
+                out.AppendSingle(*value);
+            }
+        }
+        if (open.empty())
+            return out.Take();
+        Open& top = open.back();
+        value = nullptr;
+        const bool isArray = top.value->IsArray();
+        if (top.next < (isArray ? top.value->Size() : top.value->MemberCount())) {
+            if (top.next > 0)
+                out.Append(',');
+            if (isArray) {
+                value = &(*top.value)[top.next];
+            } else {
+                const auto member = top.value->MemberBegin() + top.next;
+                out.AppendString(std::string_view(member->name.GetString(), member->name.GetStringLength()));
+                out.Append(':');
+                value = &member->value;
+            }
+            ++top.next;
+            continue;
+        }
+        out.Append(isArray ? ']' : '}');
+        open.pop_back();
+    }
 }
 
 void RefusedEntries::Keep(const std::string& key, std::string written, const ParamValue& used)

@@ -33,7 +33,8 @@
 namespace ztengine {
 
 // The compact JSON text of a value, as the file's own writer would put it, but for the numbers
-// `spellings` knows, which keep the file's own text.
+// `spellings` knows, which keep the file's own text. Written without recursion: a value a file
+// nests a million levels deep is quoted whole, as the player wrote it.
 std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* spellings = nullptr);
 
 // Single values in the form RefusedEntries compares them.
