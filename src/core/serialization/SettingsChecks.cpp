@@ -102,7 +102,7 @@ std::string Beyond(const NumberRange& limits, double read)
 void Say(const std::string& fileName, const char* key, const std::string& what)
 {
     if (key != nullptr)
-        std::printf("%s: \"%s\" %s\n", fileName.c_str(), key, what.c_str());
+        std::printf("%s: %s %s\n", fileName.c_str(), QuotedName(key).c_str(), what.c_str());
     else
         std::printf("%s: %s\n", fileName.c_str(), what.c_str());
     std::fflush(stdout);
@@ -259,6 +259,13 @@ std::string CompactJson(const rapidjson::Value& root, const NumberSpellings* spe
     }
 }
 
+std::string QuotedName(std::string_view name)
+{
+    CompactText out;
+    out.AppendString(name);
+    return out.Take();
+}
+
 void RefusedEntries::Keep(const std::string& key, std::string written, const ParamValue& used)
 {
     m_entries[key] = Entry{std::move(written), used};
@@ -318,7 +325,7 @@ void CheckedSettings::SayUnknownEntries() const
         for (const auto& member : m_object->GetObject()) {
             const std::string name(member.name.GetString(), member.name.GetStringLength());
             if (m_asked.count(name) == 0)
-                Say(m_fileName, name.c_str(), kLeftOut);
+                Say(m_fileName, nullptr, QuotedName(name) + " " + kLeftOut);
         }
         return;
     }
@@ -331,14 +338,14 @@ void CheckedSettings::SayUnknownEntries() const
         else if (name == "data")
             Say(m_fileName, nullptr, "a second \"data\" is not read; it is left out when the file is saved");
         else
-            Say(m_fileName, nullptr, "\"" + name + "\" beside \"data\" " + kLeftOut);
+            Say(m_fileName, nullptr, QuotedName(name) + " beside \"data\" " + kLeftOut);
     }
     for (const ParamsEntryRead& entry : m_reading->entries) {
         if (entry.key.empty())
             Say(m_fileName, nullptr, entry.Line() + ", and it is left out when the file is saved");
         else if (m_asked.count(entry.key) == 0)
             Say(m_fileName, nullptr,
-                "entry " + std::to_string(entry.index) + " (\"" + entry.key + "\") " + kLeftOut);
+                "entry " + std::to_string(entry.index) + " (" + QuotedName(entry.key) + ") " + kLeftOut);
     }
 }
 

@@ -719,6 +719,50 @@ TEST_F(SettingsFiles, WhatTheGameDoesNotKnowIsSaidAndLeftOut)
     }
 }
 
+// A name the file gives an entry is quoted in the lines as JSON quotes a string: a line break in
+// it cannot forge a line of its own, a terminal's escape does not reach the terminal, and a name
+// holding a zero byte is neither taken for the key it begins with nor shown as that key.
+TEST_F(SettingsFiles, NamesFromTheFileAreQuotedAndNeverTakenForTheKeysTheyBeginWith)
+{
+    const std::string unknown = " is not a setting the game knows; it is left out when the file is saved";
+    struct Case {
+        File file;
+        std::string bytes;
+        std::vector<std::string> lines;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {File::Config, R"({"w\u0000":4000,"x\nconfig.ini: \"w\" of 1024 is fine":1,"\u001b[2J":2})",
+         {R"("w\u0000")" + unknown, R"("x\nconfig.ini: \"w\" of 1024 is fine")" + unknown,
+          R"("\u001B[2J")" + unknown},
+         [&] { EXPECT_EQ(config.m_width, 800u); }},
+        {File::Graphics,
+         R"({"x\ny":1,"data":[)" + FloatEntry("m_fogDensity\\u0000", "0.02") + "," +
+             FloatEntry("a\\r\\n\\u001b[31m", "1.0") + "]}",
+         {R"("x\ny" beside "data")" + unknown, R"(entry 0 ("m_fogDensity\u0000"))" + unknown,
+          R"(entry 1 ("a\r\n\u001B[31m"))" + unknown},
+         [&] { EXPECT_EQ(graphics.m_fogDensity, 0.007f); }},
+        {File::Player, "{\"data\":[" + FloatEntry("m_playerMass\\u0000", "3.0") + "]}",
+         {R"(entry 0 ("m_playerMass\u0000"))" + unknown}, [&] { EXPECT_EQ(player.m_playerMass, 50.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        zttest::WriteBytes(PathOf(c.file), c.bytes);
+        std::string said;
+        for (const std::string& line : c.lines)
+            said += PathOf(c.file) + ": " + line + "\n";
+        EXPECT_EQ(LoadAndSaveFile(c.file), said);
+        c.check();
+    }
+
+    // The reader's own line for an entry it cannot use quotes the name the same way.
+    zttest::WriteBytes(PathOf(File::Graphics), R"({"data":[{"__name":"a\nb","__type":9,"__size":1,"__data":1}]})");
+    ztengine::Params params;
+    ztengine::ParamsProblems problems;
+    params.LoadFromFile(PathOf(File::Graphics).c_str(), &problems);
+    EXPECT_EQ(problems, ztengine::ParamsProblems{R"(entry 0 ("a\nb"): "__type" 9 is not 0 to 4; the entry is not used)"});
+}
+
 // Once the player sets a refused value in the game, the save writes the new one.
 TEST_F(SettingsFiles, ARefusedValueChangedInTheGameIsSaved)
 {
