@@ -160,6 +160,13 @@ private:
     std::string m_text;
 };
 
+// A number other than 0 that a float holds only as 0 (1e-50): beyond what a float holds, as 1e39
+// is. A number a float holds as one of its smallest (1e-40) is not.
+bool VanishesAsFloat(double value)
+{
+    return value != 0.0 && static_cast<float>(value) == 0.0f;
+}
+
 const std::string kLeftOut = "is not a setting the game knows; it is left out when the file is saved";
 
 // The number exactly as the JSON reader holds it, also beyond the float and int ranges.
@@ -478,6 +485,11 @@ void CheckedSettings::Float(const char* key, float& field, const NumberRule& rul
         Refuse(key, "of " + text + Beyond(limits, read) + ", using " + BoundText(field, read), SingleFloat(field));
         return;
     }
+    if (VanishesAsFloat(read)) {
+        field = static_cast<float>(Nearest(0.0, limits));
+        Refuse(key, "of " + text + Beyond(kAnyFloat, read) + ", using " + NumberText(field), SingleFloat(field));
+        return;
+    }
     field = static_cast<float>(read);
     Taken(key, SingleFloat(field));
     if (rule.control && !Inside(read, *rule.control))
@@ -491,7 +503,7 @@ void CheckedSettings::Fixed(const char* key, float& field, float value)
         return;
     const double read = ReadNumber(found, Kind::Float);
     const std::string text = ReadText(found, read);
-    if (!std::isfinite(read) || !Inside(read, kAnyFloat)) {
+    if (!std::isfinite(read) || !Inside(read, kAnyFloat) || VanishesAsFloat(read)) {
         const std::string why = std::isfinite(read) ? Beyond(kAnyFloat, read) : " is not a finite number";
         Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
         return;
@@ -568,21 +580,24 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
     const NumberRange limits = Within(rule.limits, kAnyFloat);
     bool finite = true;
     bool inside = true;
+    bool vanishes = false;
     bool inControl = true;
     ztmath::Vector3 used;
     for (int i = 0; i < 3; ++i) {
         finite = finite && std::isfinite(read[i]);
         inside = inside && Inside(read[i], limits);
+        vanishes = vanishes || VanishesAsFloat(read[i]);
         inControl = inControl && (!rule.control || Inside(read[i], *rule.control));
-        used.data[i] = static_cast<float>(Nearest(read[i], limits));
+        used.data[i] = static_cast<float>(Nearest(VanishesAsFloat(read[i]) ? 0.0 : read[i], limits));
     }
     if (!finite) {
         Refuse(key, "of " + Shown(spelled) + " is not finite, using " + Shown(field), Vec3Value(field));
         return;
     }
     field = used;
-    if (!inside) {
-        Refuse(key, "of " + Shown(spelled) + Beyond(limits, NAN) + ", using " + Shown(field), Vec3Value(field));
+    if (!inside || vanishes) {
+        Refuse(key, "of " + Shown(spelled) + Beyond(inside ? kAnyFloat : limits, NAN) + ", using " + Shown(field),
+               Vec3Value(field));
         return;
     }
     Taken(key, Vec3Value(field));

@@ -6,7 +6,7 @@
 //  - only a number the game cannot play with is bounded: a number beyond its key's limits (a
 //    window size that cannot open, a player mass the physics world cannot carry, a speed that
 //    would carry the player out of every room) is used as its nearest limit, and so is a number
-//    beyond what its type holds (1e39 for a float);
+//    beyond what its type holds (1e39 for a float, and 1e-50 too, which a float holds only as 0);
 //  - a value that is not a finite number, or not of the key's kind, leaves the setting as it
 //    was (the default at start-up);
 //  - a bounded or refused value is said in one line naming the file, the key, the value read

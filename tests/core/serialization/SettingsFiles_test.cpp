@@ -206,6 +206,8 @@ protected:
                 return shadow ? "on" : "off";
             if (key == "overworld_proj_w")
                 return std::to_string(overworld.projectionWidth);
+            if (key == "overworld_sun_pos")
+                return vec(overworld.sunPosition);
             return number(key == "overworld_proj_f" ? overworld.projectionFar : dungeon.projectionFar);
         }
         return number(player.*PlayerFloat(key));
@@ -339,6 +341,18 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"m_blurSampleCount\" of 99999999999 is beyond a 32-bit integer, using 2147483647" + kKept},
         {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e39"), "3.40282e+38",
          "\"m_setGammaFactor\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept},
+        // So is a number too small for a float, which holds it only as 0: it plays as 0, as the
+        // nearest float, and the file keeps it. One a float holds, however small, plays as written.
+        {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "1e-50"), "0",
+         "\"m_fogDensity\" of 1e-50 is beyond what a float holds, using 0" + kKept},
+        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "-1E-50"), "0",
+         "\"m_playerMoveSpeed\" of -1E-50 is beyond what a float holds, using 0" + kKept},
+        {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "1e-50"), "150",
+         "\"m_maxStamina\" of 1e-50 is beyond what a float holds, using 150" + kKept},
+        {File::Light, "overworld_sun_pos", Vec3Entry("overworld_sun_pos", "[0.0,1000.0,1e-50]"), "(0, 1000, 0)",
+         "\"overworld_sun_pos\" of (0.0, 1000.0, 1e-50) is beyond what a float holds, using (0, 1000, 0)" + kKept},
+        {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "1e-40"), "9.99995e-41", "",
+         FloatEntry("m_recoilFactor", ztengine::CompactJson(rapidjson::Value(static_cast<double>(static_cast<float>(1e-40)))))},
         // Each number in the player's own spelling, in the line and in the file (a zero with an
         // exponent too, which the reader takes apart from the others).
         {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[1E39,0e99,-1e39]"),
