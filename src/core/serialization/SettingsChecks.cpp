@@ -102,7 +102,7 @@ std::string Beyond(const NumberRange& limits, double read)
 void Say(const std::string& fileName, const char* key, const std::string& what)
 {
     if (key != nullptr)
-        std::printf("%s: \"%s\" %s\n", fileName.c_str(), key, what.c_str());
+        std::printf("%s: %s %s\n", fileName.c_str(), QuotedName(key).c_str(), what.c_str());
     else
         std::printf("%s: %s\n", fileName.c_str(), what.c_str());
     std::fflush(stdout);
@@ -123,30 +123,48 @@ std::string TypeName(ParamType type)
     return type == ParamType::Float ? "a Float" : type == ParamType::Int ? "an Int" : "a Vec3";
 }
 
-// `value` in compact JSON, each number that `spellings` knows in the file's own text.
-void WriteSpelled(const rapidjson::Value& value, const NumberSpellings& spellings, JsonWriter& writer)
-{
-    if (value.IsNumber()) {
-        if (const std::string* text = spellings.Of(value)) {
-            writer.RawValue(text->data(), text->size(), rapidjson::kNumberType);
-            return;
-        }
-    } else if (value.IsArray()) {
-        writer.StartArray();
-        for (const rapidjson::Value& element : value.GetArray())
-            WriteSpelled(element, spellings, writer);
-        writer.EndArray();
-        return;
-    } else if (value.IsObject()) {
-        writer.StartObject();
-        for (const auto& member : value.GetObject()) {
-            writer.Key(member.name.GetString(), member.name.GetStringLength());
-            WriteSpelled(member.value, spellings, writer);
-        }
-        writer.EndObject();
-        return;
+// Compact JSON text, as the file's own writer puts it, made piece by piece: the brackets and
+// separators here, each single value (a string, a name, a number) by the writer itself.
+class CompactText {
+public:
+    CompactText() : m_writer(m_buffer) {}
+
+    void Append(char c) { m_text += c; }
+    void AppendRaw(const std::string& text) { m_text += text; }
+    // A single value only: the writer visits an array or an object by recursion.
+    void AppendSingle(const rapidjson::Value& value)
+    {
+        Begin();
+        value.Accept(m_writer);
+        End();
     }
-    value.Accept(writer);
+    void AppendString(std::string_view text)
+    {
+        Begin();
+        m_writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        End();
+    }
+
+    std::string Take() { return std::move(m_text); }
+
+private:
+    void Begin()
+    {
+        m_buffer.Clear();
+        m_writer.Reset(m_buffer);
+    }
+    void End() { m_text.append(m_buffer.GetString(), m_buffer.GetSize()); }
+
+    JsonStringBuffer m_buffer;
+    JsonWriter m_writer;
+    std::string m_text;
+};
+
+// A number other than 0 that a float holds only as 0 (1e-50): beyond what a float holds, as 1e39
+// is. A number a float holds as one of its smallest (1e-40) is not.
+bool VanishesAsFloat(double value)
+{
+    return value != 0.0 && static_cast<float>(value) == 0.0f;
 }
 
 const std::string kLeftOut = "is not a setting the game knows; it is left out when the file is saved";
@@ -197,15 +215,62 @@ bool FileThatDidNotLoadMayHoldValues(const std::string& path, int openError, boo
     return true;
 }
 
-std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* spellings)
+// A file may nest its values deeper than the stack goes: the open arrays and objects are kept on
+// a stack of their own, never in calls.
+std::string CompactJson(const rapidjson::Value& root, const NumberSpellings* spellings)
 {
-    JsonStringBuffer buffer;
-    JsonWriter writer(buffer);
-    if (spellings != nullptr)
-        WriteSpelled(value, *spellings, writer);
-    else
-        value.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    // An array or object begun, and the place of its next element or member.
+    struct Open {
+        const rapidjson::Value* value;
+        rapidjson::SizeType next;
+    };
+    std::vector<Open> open;
+    CompactText out;
+    const rapidjson::Value* value = &root;
+    for (;;) {
+        if (value != nullptr) {
+            const std::string* text = spellings != nullptr && value->IsNumber() ? spellings->Of(*value) : nullptr;
+            if (value->IsArray()) {
+                out.Append('[');
+                open.push_back({value, 0});
+            } else if (value->IsObject()) {
+                out.Append('{');
+                open.push_back({value, 0});
+            } else if (text != nullptr) {
+                out.AppendRaw(*text);
+            } else {
+                out.AppendSingle(*value);
+            }
+        }
+        if (open.empty())
+            return out.Take();
+        Open& top = open.back();
+        value = nullptr;
+        const bool isArray = top.value->IsArray();
+        if (top.next < (isArray ? top.value->Size() : top.value->MemberCount())) {
+            if (top.next > 0)
+                out.Append(',');
+            if (isArray) {
+                value = &(*top.value)[top.next];
+            } else {
+                const auto member = top.value->MemberBegin() + top.next;
+                out.AppendString(std::string_view(member->name.GetString(), member->name.GetStringLength()));
+                out.Append(':');
+                value = &member->value;
+            }
+            ++top.next;
+            continue;
+        }
+        out.Append(isArray ? ']' : '}');
+        open.pop_back();
+    }
+}
+
+std::string QuotedName(std::string_view name)
+{
+    CompactText out;
+    out.AppendString(name);
+    return out.Take();
 }
 
 void RefusedEntries::Keep(const std::string& key, std::string written, const ParamValue& used)
@@ -267,7 +332,7 @@ void CheckedSettings::SayUnknownEntries() const
         for (const auto& member : m_object->GetObject()) {
             const std::string name(member.name.GetString(), member.name.GetStringLength());
             if (m_asked.count(name) == 0)
-                Say(m_fileName, name.c_str(), kLeftOut);
+                Say(m_fileName, nullptr, QuotedName(name) + " " + kLeftOut);
         }
         return;
     }
@@ -280,14 +345,14 @@ void CheckedSettings::SayUnknownEntries() const
         else if (name == "data")
             Say(m_fileName, nullptr, "a second \"data\" is not read; it is left out when the file is saved");
         else
-            Say(m_fileName, nullptr, "\"" + name + "\" beside \"data\" " + kLeftOut);
+            Say(m_fileName, nullptr, QuotedName(name) + " beside \"data\" " + kLeftOut);
     }
     for (const ParamsEntryRead& entry : m_reading->entries) {
         if (entry.key.empty())
             Say(m_fileName, nullptr, entry.Line() + ", and it is left out when the file is saved");
         else if (m_asked.count(entry.key) == 0)
             Say(m_fileName, nullptr,
-                "entry " + std::to_string(entry.index) + " (\"" + entry.key + "\") " + kLeftOut);
+                "entry " + std::to_string(entry.index) + " (" + QuotedName(entry.key) + ") " + kLeftOut);
     }
 }
 
@@ -420,6 +485,11 @@ void CheckedSettings::Float(const char* key, float& field, const NumberRule& rul
         Refuse(key, "of " + text + Beyond(limits, read) + ", using " + BoundText(field, read), SingleFloat(field));
         return;
     }
+    if (VanishesAsFloat(read)) {
+        field = static_cast<float>(Nearest(0.0, limits));
+        Refuse(key, "of " + text + Beyond(kAnyFloat, read) + ", using " + NumberText(field), SingleFloat(field));
+        return;
+    }
     field = static_cast<float>(read);
     Taken(key, SingleFloat(field));
     if (rule.control && !Inside(read, *rule.control))
@@ -433,7 +503,7 @@ void CheckedSettings::Fixed(const char* key, float& field, float value)
         return;
     const double read = ReadNumber(found, Kind::Float);
     const std::string text = ReadText(found, read);
-    if (!std::isfinite(read) || !Inside(read, kAnyFloat)) {
+    if (!std::isfinite(read) || !Inside(read, kAnyFloat) || VanishesAsFloat(read)) {
         const std::string why = std::isfinite(read) ? Beyond(kAnyFloat, read) : " is not a finite number";
         Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
         return;
@@ -510,21 +580,24 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
     const NumberRange limits = Within(rule.limits, kAnyFloat);
     bool finite = true;
     bool inside = true;
+    bool vanishes = false;
     bool inControl = true;
     ztmath::Vector3 used;
     for (int i = 0; i < 3; ++i) {
         finite = finite && std::isfinite(read[i]);
         inside = inside && Inside(read[i], limits);
+        vanishes = vanishes || VanishesAsFloat(read[i]);
         inControl = inControl && (!rule.control || Inside(read[i], *rule.control));
-        used.data[i] = static_cast<float>(Nearest(read[i], limits));
+        used.data[i] = static_cast<float>(Nearest(VanishesAsFloat(read[i]) ? 0.0 : read[i], limits));
     }
     if (!finite) {
         Refuse(key, "of " + Shown(spelled) + " is not finite, using " + Shown(field), Vec3Value(field));
         return;
     }
     field = used;
-    if (!inside) {
-        Refuse(key, "of " + Shown(spelled) + Beyond(limits, NAN) + ", using " + Shown(field), Vec3Value(field));
+    if (!inside || vanishes) {
+        Refuse(key, "of " + Shown(spelled) + Beyond(inside ? kAnyFloat : limits, NAN) + ", using " + Shown(field),
+               Vec3Value(field));
         return;
     }
     Taken(key, Vec3Value(field));

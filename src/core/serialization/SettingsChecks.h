@@ -6,7 +6,7 @@
 //  - only a number the game cannot play with is bounded: a number beyond its key's limits (a
 //    window size that cannot open, a player mass the physics world cannot carry, a speed that
 //    would carry the player out of every room) is used as its nearest limit, and so is a number
-//    beyond what its type holds (1e39 for a float);
+//    beyond what its type holds (1e39 for a float, and 1e-50 too, which a float holds only as 0);
 //  - a value that is not a finite number, or not of the key's kind, leaves the setting as it
 //    was (the default at start-up);
 //  - a bounded or refused value is said in one line naming the file, the key, the value read
@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -33,8 +34,14 @@
 namespace ztengine {
 
 // The compact JSON text of a value, as the file's own writer would put it, but for the numbers
-// `spellings` knows, which keep the file's own text.
+// `spellings` knows, which keep the file's own text. Written without recursion: a value a file
+// nests a million levels deep is quoted whole, as the player wrote it.
 std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* spellings = nullptr);
+
+// A name a file gives one of its entries, as the lines quote it: a JSON string, escaped as the
+// file's writer escapes one. A line break, a terminal's escape or a zero byte in the name then
+// stays inside its quotes, on its line, and "w\u0000" is not shown as the "w" the game knows.
+std::string QuotedName(std::string_view name);
 
 // Single values in the form RefusedEntries compares them.
 ParamValue SingleFloat(float value);

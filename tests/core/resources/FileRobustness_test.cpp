@@ -646,6 +646,13 @@ const TextReader kLightSettings{"lightSettings.config", [](const fs::path& folde
         fs::current_path(previous);
     });
 }};
+const TextReader kWindowConfig{"config.ini", [](const fs::path& folder) {
+    return BothStreams([&] {
+        ztengine::WinConfig config((folder / "config.ini").string());
+        config.Load();
+        config.Save();
+    });
+}};
 const TextReader kEventNames{"EventNames.txt", [](const fs::path& folder) {
     return BothStreams([&] {
         ztengine::MessagingSystem messaging;
@@ -673,6 +680,14 @@ std::string FloatEntry(const std::string& key, const std::string& data, int type
 {
     return "{\"__name\":\"" + key + "\",\"__type\":" + std::to_string(type) +
            ",\"__size\":1,\"__data\":" + data + "}";
+}
+
+// A value nested a million arrays deep: the line that quotes it, and the save that keeps it as
+// written, must not take a call per level.
+const std::string& DeepValue()
+{
+    static const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+    return deep;
 }
 
 // The malformed forms of a settings file, with the message each gives; `key` and `other` are
@@ -708,6 +723,8 @@ std::vector<MalformedFile> SettingsFileCases(const TextReader& reader, const std
          kept("{\"__name\":\"" + key + "\",\"__type\":0,\"__size\":99999999999,\"__data\":[1,\"x\"]}")},
         {&reader, "invalid UTF-8", set(FloatEntry("m_\xff\xfe", "1.0")),
          unreadable + "byte "},
+        {&reader, "deep value", set(FloatEntry(key, DeepValue())),
+         file + ": \"" + key + "\" of " + DeepValue() + " is not a Float, using ", kept(FloatEntry(key, DeepValue()))},
     };
 }
 
@@ -732,6 +749,9 @@ TEST(MalformedFiles, SettingsEventNameAndRoomFilesAreReportedAndLeftAsTheyWere)
         cases.push_back(c);
     const std::string events = "EventNames.txt";
     cases.insert(cases.end(), {
+        {&kWindowConfig, "deep value", "{\"w\":" + DeepValue() + "}",
+         "config.ini: \"w\" of " + DeepValue() + " is not an integer, using 800",
+         "{\"w\":" + DeepValue() + ",\"h\":600,"},
         {&kEventNames, "empty", "", events + " holds no event name"},
         {&kEventNames, "line starting with a blank", "A\n B\n", events + ":2: the line begins with a blank"},
         {&kEventNames, "zero byte", std::string("A\nB\0C\n", 6), events + ":2: the name holds a zero byte"},

@@ -207,6 +207,8 @@ protected:
                 return shadow ? "on" : "off";
             if (key == "overworld_proj_w")
                 return std::to_string(overworld.projectionWidth);
+            if (key == "overworld_sun_pos")
+                return vec(overworld.sunPosition);
             return number(key == "overworld_proj_f" ? overworld.projectionFar : dungeon.projectionFar);
         }
         return number(player.*PlayerFloat(key));
@@ -340,6 +342,18 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"m_blurSampleCount\" of 99999999999 is beyond a 32-bit integer, using 2147483647" + kKept},
         {File::Graphics, "m_setGammaFactor", FloatEntry("m_setGammaFactor", "1e39"), "3.40282e+38",
          "\"m_setGammaFactor\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept},
+        // So is a number too small for a float, which holds it only as 0: it plays as 0, as the
+        // nearest float, and the file keeps it. One a float holds, however small, plays as written.
+        {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "1e-50"), "0",
+         "\"m_fogDensity\" of 1e-50 is beyond what a float holds, using 0" + kKept},
+        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "-1E-50"), "0",
+         "\"m_playerMoveSpeed\" of -1E-50 is beyond what a float holds, using 0" + kKept},
+        {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "1e-50"), "150",
+         "\"m_maxStamina\" of 1e-50 is beyond what a float holds, using 150" + kKept},
+        {File::Light, "overworld_sun_pos", Vec3Entry("overworld_sun_pos", "[0.0,1000.0,1e-50]"), "(0, 1000, 0)",
+         "\"overworld_sun_pos\" of (0.0, 1000.0, 1e-50) is beyond what a float holds, using (0, 1000, 0)" + kKept},
+        {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "1e-40"), "9.99995e-41", "",
+         FloatEntry("m_recoilFactor", ztengine::CompactJson(rapidjson::Value(static_cast<double>(static_cast<float>(1e-40)))))},
         // Each number in the player's own spelling, in the line and in the file (a zero with an
         // exponent too, which the reader takes apart from the others).
         {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[1E39,0e99,-1e39]"),
@@ -777,6 +791,50 @@ TEST_F(SettingsFiles, WhatTheGameDoesNotKnowIsSaidAndLeftOut)
             EXPECT_EQ(document["data"].Size(), file == File::Graphics ? 18u : file == File::Player ? 13u : 15u);
         }
     }
+}
+
+// A name the file gives an entry is quoted in the lines as JSON quotes a string: a line break in
+// it cannot forge a line of its own, a terminal's escape does not reach the terminal, and a name
+// holding a zero byte is neither taken for the key it begins with nor shown as that key.
+TEST_F(SettingsFiles, NamesFromTheFileAreQuotedAndNeverTakenForTheKeysTheyBeginWith)
+{
+    const std::string unknown = " is not a setting the game knows; it is left out when the file is saved";
+    struct Case {
+        File file;
+        std::string bytes;
+        std::vector<std::string> lines;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {File::Config, R"({"w\u0000":4000,"x\nconfig.ini: \"w\" of 1024 is fine":1,"\u001b[2J":2})",
+         {R"("w\u0000")" + unknown, R"("x\nconfig.ini: \"w\" of 1024 is fine")" + unknown,
+          R"("\u001B[2J")" + unknown},
+         [&] { EXPECT_EQ(config.m_width, 800u); }},
+        {File::Graphics,
+         R"({"x\ny":1,"data":[)" + FloatEntry("m_fogDensity\\u0000", "0.02") + "," +
+             FloatEntry("a\\r\\n\\u001b[31m", "1.0") + "]}",
+         {R"("x\ny" beside "data")" + unknown, R"(entry 0 ("m_fogDensity\u0000"))" + unknown,
+          R"(entry 1 ("a\r\n\u001B[31m"))" + unknown},
+         [&] { EXPECT_EQ(graphics.m_fogDensity, 0.007f); }},
+        {File::Player, "{\"data\":[" + FloatEntry("m_playerMass\\u0000", "3.0") + "]}",
+         {R"(entry 0 ("m_playerMass\u0000"))" + unknown}, [&] { EXPECT_EQ(player.m_playerMass, 50.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        zttest::WriteBytes(PathOf(c.file), c.bytes);
+        std::string said;
+        for (const std::string& line : c.lines)
+            said += PathOf(c.file) + ": " + line + "\n";
+        EXPECT_EQ(LoadAndSaveFile(c.file), said);
+        c.check();
+    }
+
+    // The reader's own line for an entry it cannot use quotes the name the same way.
+    zttest::WriteBytes(PathOf(File::Graphics), R"({"data":[{"__name":"a\nb","__type":9,"__size":1,"__data":1}]})");
+    ztengine::Params params;
+    ztengine::ParamsProblems problems;
+    params.LoadFromFile(PathOf(File::Graphics).c_str(), &problems);
+    EXPECT_EQ(problems, ztengine::ParamsProblems{R"(entry 0 ("a\nb"): "__type" 9 is not 0 to 4; the entry is not used)"});
 }
 
 // Once the player sets a refused value in the game, the save writes the new one.
