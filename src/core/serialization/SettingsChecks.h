@@ -53,15 +53,16 @@ void ReportRefused(const std::string& fileName, const char* key, const std::stri
 
 // Whether a settings file that did not load may still hold the player's values, or lead to them.
 // One that is not there at all, or holds nothing but blanks, holds nothing of theirs. Anything
-// else that is there may: a file that cannot be opened or read, a folder, text that is no
-// settings file, a link that leads nowhere (it may lead to the player's file once what it names
-// is back). Its owner names such a file in one line, and the saves the player does not ask for
-// (settings.ini's at start-up, config.ini's and playerSettings.ini's at exit, and the player
-// window's "Save Settings") leave it as it is; the Options window's "Apply Settings" and the
-// shadow window's "Save Settings" replace it. `openError`: the
-// system's error number from opening or reading the file, 0 when it was read; `blank`: what was
-// read holds nothing but blanks. For a file that may hold the player's values and could not be
-// read, `why` receives the words for its line.
+// else that is there may: a file that cannot be opened or read, a folder, a pipe or a device,
+// text that is no settings file, a link that leads nowhere (it may lead to the player's file once
+// what it names is back). Its owner names such a file in one line, and the saves the player does
+// not ask for (settings.ini's at start-up, config.ini's and playerSettings.ini's at exit) leave it
+// as it is, and so does the player window's "Save Settings", which the player asks for but which
+// is the exit's save of playerSettings.ini; only the Options window's "Apply Settings" and the
+// shadow window's "Save Settings" replace it, where it is a file or a link that leads nowhere.
+// `openError`: ReadWholeFile's error for the file, 0 when it was read; `blank`: what was read
+// holds nothing but blanks. For a file that may hold the player's values and could not be read,
+// `why` receives the words for its line.
 bool FileThatDidNotLoadMayHoldValues(const std::string& path, int openError, bool blank, std::string& why);
 
 // A closed range of numbers.
