@@ -61,8 +61,9 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Opens `path` as a new file, never through a link and never over anything that is there; while
-// it is written only its owner may read it, whatever the file it replaces allows.
+// Opens `path` as a new file, never through a link and never over anything that is there. One
+// that will replace a file is made 0600 and gets that file's mode only once written, so that it
+// is never readable by more users than the old file was.
 int CreateNewFile(const std::string& path, const SaveTarget& like)
 {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
