@@ -21,6 +21,10 @@ namespace ztengine {
 
 namespace {
 
+// Far beyond any file the game or a player writes (its largest own file is a few kilobytes): a
+// larger one (a sparse file of terabytes costs no disk) would be read until memory runs out.
+constexpr off_t kLargestFileRead = 16 * 1024 * 1024;
+
 // What a name leads to, in the words of a line: "a pipe", "a device".
 const char* KindOf(mode_t mode)
 {
@@ -139,6 +143,12 @@ bool ReadWholeFile(const std::string& path, std::string& out, int* error)
     out.clear();
     char chunk[4096];
     for (;;) {
+        // Checked as it is read too: a file may grow while it is read.
+        if (found.st_size > kLargestFileRead || out.size() > static_cast<size_t>(kLargestFileRead)) {
+            ::close(fd);
+            out.clear();
+            return fail(EFBIG);
+        }
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got == 0)
             break;

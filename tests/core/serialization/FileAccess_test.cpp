@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -134,9 +135,9 @@ TEST_F(FileAccess, ASaveWritesNoDevicePipeSocketOrFolder)
     }
 }
 
-// Only a regular file is read, behind a link too: a pipe with no writer and a device that never
-// ends each give up at once with their own words, where reading them would wait or fill the
-// memory.
+// Only a regular file is read, behind a link too, and one no larger than any file of the game's:
+// a pipe with no writer, a device that never ends and a sparse file of 64 GiB each give up at
+// once with their own words, where reading them would wait or fill the memory.
 TEST_F(FileAccess, OnlyARegularFileIsRead)
 {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
@@ -148,6 +149,9 @@ TEST_F(FileAccess, OnlyARegularFileIsRead)
     fs::create_directory(dir / "folder");
     WriteBytes(dir / "file", "{\"w\":1}");
     fs::create_symlink("file", dir / "file-link");
+    // Sparse: no disk, but far more than the memory of the machine to read into.
+    WriteBytes(dir / "huge", "{\"w\":");
+    fs::resize_file(dir / "huge", std::uintmax_t{64} << 30);
 
     const struct {
         const char* name;
@@ -158,6 +162,7 @@ TEST_F(FileAccess, OnlyARegularFileIsRead)
         {"zero-link", "it is a device, not a file"},
         {"folder", "Is a directory"},
         {"missing", "No such file or directory"},
+        {"huge", "File too large"},
         {"file", "read {\"w\":1}"},
         {"file-link", "read {\"w\":1}"},
     };
