@@ -62,22 +62,28 @@ std::string Replace(const fs::path& path, const std::string& bytes)
     return ztengine::ReplaceFileContents(path.string(), bytes, &why) ? "saved" : why;
 }
 
-// A socket bound at `path`, closed again: what stays is the socket's name in the folder.
+// A socket bound at `path`, closed again: what stays is the socket's name in the folder. It is
+// bound by its name alone from inside its folder, in a child process, so that a long folder path
+// does not outgrow the socket address.
 bool MakeSocket(const fs::path& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return bound;
+    return zttest::InChildProcess(
+               [&] {
+                   if (::chdir(path.parent_path().c_str()) != 0)
+                       return "no folder";
+                   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                   sockaddr_un address{};
+                   address.sun_family = AF_UNIX;
+                   std::strncpy(address.sun_path, path.filename().c_str(), sizeof address.sun_path - 1);
+                   const bool bound =
+                       fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+                   return bound ? "bound" : "not bound";
+               },
+               std::chrono::seconds(10)) == "bound";
 }
 
 class FileAccess : public testing::Test {
 protected:
-    // A short path: a socket's name must fit its address.
     fs::path dir = zttest::MakeTempDir("fa");
 };
 
