@@ -2,12 +2,11 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
+
+#include "core/serialization/SettingsChecks.h"
 
 namespace ztengine {
 
@@ -43,12 +42,12 @@ JsonReadResult ReadJsonDocument(const std::string& path, rapidjson::Document& do
     std::string text;
     int error = 0;
     if (!ReadWholeFile(path, text, &error)) {
-        // A link is there even when what it names is not.
-        std::error_code unused;
-        if (error == ENOENT && !std::filesystem::is_symlink(std::filesystem::symlink_status(path, unused)))
+        // The settings files' rule: a link is there even when what it names is not.
+        std::string cause;
+        if (!FileThatDidNotLoadMayHoldValues(path, error, false, cause))
             return JsonReadResult::Missing;
         if (why != nullptr)
-            *why = error == ENOENT ? "it is a link to a file that is not there" : ReadFailureText(path, error);
+            *why = cause;
         return JsonReadResult::Unreadable;
     }
 
