@@ -1,15 +1,96 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <vector>
 
 namespace zttest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder and what decides whether it goes: the test (or else the suite) that was
+// running when it was made, and the process that made it (a child forked by a test never removes
+// its parent's folders).
+struct ScratchFolder {
+    fs::path path;
+    pid_t maker;
+    const testing::TestInfo* test;
+    const testing::TestSuite* suite;
+};
+
+std::mutex g_scratchLock;
+std::vector<ScratchFolder> g_scratch;
+
+// Opens every folder below `path` to its owner, so that folders a test made read-only or closed
+// do not keep their content when the tests run as a plain user.
+void OpenFolders(const fs::path& path)
+{
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) != 0 || !S_ISDIR(found.st_mode))
+        return;
+    ::chmod(path.c_str(), 0700);
+    std::error_code error;
+    for (fs::directory_iterator it(path, error); !error && it != fs::directory_iterator(); it.increment(error))
+        OpenFolders(it->path());
+}
+
+void RemoveScratch(const fs::path& path)
+{
+    OpenFolders(path);
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error)
+        std::fprintf(stderr, "the test scratch folder %s could not be removed: %s\n", path.c_str(),
+                     error.message().c_str());
+}
+
+// Removed only when the program ends: a folder made by one test may serve the later ones (a
+// generation made once per program), and their results are known by then.
+class ScratchCleaner : public testing::EmptyTestEventListener {
+    void OnTestProgramEnd(const testing::UnitTest& unit) override
+    {
+        std::lock_guard<std::mutex> lock(g_scratchLock);
+        for (const ScratchFolder& folder : g_scratch) {
+            if (folder.maker != ::getpid())
+                continue;
+            const bool failed = folder.test    ? folder.test->result()->Failed()
+                                : folder.suite ? folder.suite->Failed()
+                                               : unit.Failed();
+            if (!failed)
+                RemoveScratch(folder.path);
+        }
+        g_scratch.clear();
+    }
+};
+
+void RemoveWhenPassed(const fs::path& path)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { testing::UnitTest::GetInstance()->listeners().Append(new ScratchCleaner); });
+    testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    std::lock_guard<std::mutex> lock(g_scratchLock);
+    g_scratch.push_back({path, ::getpid(), unit.current_test_info(), unit.current_test_suite()});
+}
+
+}  // namespace
 
 std::filesystem::path MakeTempDir(const std::string& tag)
 {
@@ -18,6 +99,37 @@ std::filesystem::path MakeTempDir(const std::string& tag)
         (tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    RemoveWhenPassed(dir);
+    return dir;
+}
+
+std::filesystem::path MakeTempDirFor(uid_t user, const std::string& tag, std::string& why)
+{
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) {
+        why = "there is no temporary folder: " + error.message();
+        return {};
+    }
+    std::string name = (base / ("zt-" + tag + "-XXXXXX")).string();
+    if (::mkdtemp(name.data()) == nullptr) {
+        why = "no folder could be made in " + base.string() + ": " + std::strerror(errno);
+        return {};
+    }
+    const fs::path dir = name;
+    RemoveWhenPassed(dir);
+    if (::chmod(dir.c_str(), 0755) != 0) {
+        why = "the mode of " + dir.string() + " could not be set: " + std::strerror(errno);
+        return {};
+    }
+    const std::string reached = InChildProcess(
+        [&] { return ::access(dir.c_str(), X_OK) == 0 ? std::string("reached") : std::strerror(errno); },
+        std::chrono::seconds(10), user);
+    if (reached != "reached") {
+        why = "user " + std::to_string(user) + " cannot enter " + dir.string() + " (" + reached +
+              "); set TMPDIR to a folder every user can enter";
+        return {};
+    }
     return dir;
 }
 
@@ -34,15 +146,32 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
 
 std::string InChildProcess(const std::function<std::string()>& fn, std::chrono::milliseconds limit, uid_t user)
 {
+    // The child's exit codes other than success.
+    constexpr int kNotUser = 3;
+    constexpr int kThrew = 4;
     int fds[2];
     if (::pipe(fds) != 0)
         return "<no pipe>";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        if (user != static_cast<uid_t>(-1) && ::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0))
-            ::_exit(3);
-        const std::string result = fn();
+        // Root's own groups go too: a user who kept group 0 could still write what root's group may.
+        if (user != static_cast<uid_t>(-1) && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(kNotUser);
+        // The child ends here whatever `fn` does: an exception let through would carry it on
+        // through the rest of the test program, beside its parent.
+        std::string result;
+        int code = 0;
+        try {
+            result = fn();
+        } catch (const std::exception& thrown) {
+            result = std::string("<threw: ") + thrown.what() + ">";
+            code = kThrew;
+        } catch (...) {
+            result = "<threw: not a std::exception>";
+            code = kThrew;
+        }
         size_t done = 0;
         while (done < result.size()) {
             const ssize_t wrote = ::write(fds[1], result.data() + done, result.size() - done);
@@ -50,7 +179,7 @@ std::string InChildProcess(const std::function<std::string()>& fn, std::chrono::
                 break;
             done += static_cast<size_t>(wrote);
         }
-        ::_exit(0);
+        ::_exit(code);
     }
     ::close(fds[1]);
     std::string result;
@@ -79,6 +208,10 @@ std::string InChildProcess(const std::function<std::string()>& fn, std::chrono::
     ::waitpid(pid, &status, 0);
     if (timedOut)
         return "<timed out>";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNotUser)
+        return "<not user " + std::to_string(user) + ">";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kThrew)
+        return result;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "<died>";
     return result;

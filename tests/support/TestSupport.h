@@ -9,18 +9,28 @@
 
 namespace zttest {
 
-// A fresh, empty folder under the build's test scratch area, unique per call.
+// A fresh, empty folder under the build's test scratch area, unique per call. It is removed with
+// all it holds when the test program ends, if the test that made it passed (for a folder made
+// outside a test: its suite, or the whole program); a failed test's folder stays to be looked at.
 std::filesystem::path MakeTempDir(const std::string& tag);
+
+// A fresh, empty folder (mode 0755) under the system's temporary folder, for the cases that run
+// as `user`: the build folder may lie where only its owner can enter (a checkout under /root, a
+// home folder of mode 0700), and there the user would meet "Permission denied" long before the
+// cause a case is about. Removed as MakeTempDir's are. Empty, with `why` saying what stood in the
+// way, when no folder the user can reach could be made.
+std::filesystem::path MakeTempDirFor(uid_t user, const std::string& tag, std::string& why);
 
 // The whole file, byte for byte; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
 // Replaces the file's content with exactly these bytes.
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
-// Runs `fn` in a child process (as the user `user` when given and the test runs as root) and
-// gives what it returned: for what would wait for ever, or crash, if it went wrong. "<timed out>"
-// when it took longer than `limit` (the child is then killed), "<died>" when it did not end by
-// itself.
+// Runs `fn` in a child process (as the user `user` when given and the test runs as root, with no
+// supplementary group of root's) and gives what it returned: for what would wait for ever, or
+// crash, if it went wrong. "<timed out>" when it took longer than `limit` (the child is then
+// killed), "<died>" when it did not end by itself, "<threw: WHAT>" when `fn` threw (the child
+// ends there), "<not user N>" when the child could not become that user.
 std::string InChildProcess(const std::function<std::string()>& fn, std::chrono::milliseconds limit,
                            uid_t user = static_cast<uid_t>(-1));
 

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +37,87 @@ TEST(TestSupport, BytesGoOutAndComeBackExactly)
     zttest::WriteBytes(dir / "file.bin", "short");
     EXPECT_EQ(zttest::ReadBytes(dir / "file.bin"), "short");
     EXPECT_EQ(zttest::ReadBytes(dir / "missing.bin"), "");
+}
+
+// Run by the test below in a program of its own, where it fails when told to; run with the
+// others, it only makes its folder and passes.
+TEST(TestSupport, ScratchProbe)
+{
+    const std::filesystem::path dir = zttest::MakeTempDir("scratch-probe");
+    zttest::WriteBytes(dir / "made", "x");
+    std::filesystem::create_directory(dir / "closed");
+    std::filesystem::permissions(dir / "closed", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (std::getenv("ZT_SCRATCH_PROBE_FAILS") != nullptr)
+        ADD_FAILURE() << "failed as asked, keeping " << dir;
+}
+
+// A test program removes the folders of the tests that passed, a closed folder in them too, and
+// keeps those of a failed test to be looked at.
+TEST(TestSupport, AProgramRemovesTheScratchOfItsPassedTestsOnly)
+{
+    namespace fs = std::filesystem;
+    const fs::path scratch = zttest::MakeTempDir("support").parent_path();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed" : "passed");
+        const std::string ran = zttest::InChildProcess(
+            [&] {
+                const pid_t pid = ::fork();
+                if (pid == 0) {
+                    if (fails)
+                        ::setenv("ZT_SCRATCH_PROBE_FAILS", "1", 1);
+                    else
+                        ::unsetenv("ZT_SCRATCH_PROBE_FAILS");
+                    const int quiet = ::open("/dev/null", O_WRONLY);
+                    ::dup2(quiet, STDOUT_FILENO);
+                    ::dup2(quiet, STDERR_FILENO);
+                    ::execl("/proc/self/exe", "probe", "--gtest_filter=TestSupport.ScratchProbe", nullptr);
+                    ::_exit(127);
+                }
+                int status = 0;
+                ::waitpid(pid, &status, 0);
+                return std::to_string(pid) + " " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            },
+            std::chrono::seconds(120));
+        std::istringstream fields(ran);
+        long pid = 0;
+        int code = -1;
+        fields >> pid >> code;
+        ASSERT_GT(pid, 0) << ran;
+        EXPECT_EQ(code, fails ? 1 : 0);
+        const std::string prefix = "scratch-probe-" + std::to_string(pid) + "-";
+        int left = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
+            if (entry.path().filename().string().rfind(prefix, 0) != 0)
+                continue;
+            ++left;
+            fs::permissions(entry.path() / "closed", fs::perms::owner_all);
+            fs::remove_all(entry.path());
+        }
+        EXPECT_EQ(left, fails ? 1 : 0);
+    }
+}
+
+// A child process ends where its work ends: what it threw is told, and the child does not carry
+// on through the rest of the program. Made another user, it keeps none of root's groups.
+TEST(TestSupport, AChildProcessEndsWithItsWorkAndKeepsNoGroupOfRoots)
+{
+    using namespace std::chrono_literals;
+    EXPECT_EQ(zttest::InChildProcess([]() -> std::string { throw std::runtime_error("no such file"); }, 20s),
+              "<threw: no such file>");
+    EXPECT_EQ(zttest::InChildProcess([] { return std::string("done"); }, 20s), "done");
+    if (::geteuid() != 0)
+        return;
+    const std::string ids = zttest::InChildProcess(
+        [] {
+            std::string said = std::to_string(::getuid()) + ":" + std::to_string(::getgid());
+            gid_t groups[64];
+            const int count = ::getgroups(64, groups);
+            for (int i = 0; i < count; ++i)
+                said += " " + std::to_string(groups[i]);
+            return said;
+        },
+        20s, 65534);
+    EXPECT_EQ(ids, "65534:65534");
 }
 
 // A button goes pressed, held, released and up again over the frames, for keys, mouse buttons
