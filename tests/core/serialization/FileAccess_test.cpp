@@ -220,10 +220,14 @@ TEST_F(FileAccess, TheNewFileKeepsTheOldFilesMode)
 // player's word that it stays. The save is refused with the system's words, naming the file at
 // the end of a link, and the file stays as it was. So does a save into a folder the user cannot
 // write, behind a link, which names the file it tried to write, not the link the player can.
+// The folders are made where the user can reach them wherever the checkout lies.
 TEST_F(FileAccess, AFileTheUserCannotWriteIsNotReplaced)
 {
-    const fs::path mine = dir / "mine";
-    const fs::path locked = dir / "locked";
+    std::string why;
+    const fs::path reachable = zttest::MakeTempDirFor(kNobody, "fa-user", why);
+    ASSERT_FALSE(reachable.empty()) << why;
+    const fs::path mine = reachable / "mine";
+    const fs::path locked = reachable / "locked";
     fs::create_directory(mine);
     fs::create_directory(locked);
     WriteBytes(mine / "config.ini", "{\"w\":1920}");
