@@ -8,6 +8,8 @@
 // [SECTION] Working scene
 #include "core/resources/PropManager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
@@ -23,6 +25,7 @@
 #include "core/math/Vector2.h"
 #include "core/resources/ResourceJson.h"
 #include "core/serialization/DurableFile.h"
+#include "core/serialization/SettingsChecks.h"
 #include "core/util/FileUtils.h"
 #include "core/util/assert/AppAssert.h"
 
@@ -351,6 +354,36 @@ bool EndsWith(const std::string& text, std::string_view end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// What stands at `path` in the words of a line ("a link", "a folder") when it is anything but a
+// regular file, the only thing a save of ours leaves. Null for a regular file and for nothing at
+// all (`found` then says which).
+const char* NotAFile(const std::string& path, bool& found)
+{
+    struct stat entry {};
+    found = ::lstat(path.c_str(), &entry) == 0;
+    if (!found || S_ISREG(entry.st_mode))
+        return nullptr;
+    if (S_ISLNK(entry.st_mode))
+        return "a link";
+    if (S_ISDIR(entry.st_mode))
+        return "a folder";
+    if (S_ISFIFO(entry.st_mode))
+        return "a pipe";
+    if (S_ISSOCK(entry.st_mode))
+        return "a socket";
+    if (S_ISCHR(entry.st_mode) || S_ISBLK(entry.st_mode))
+        return "a device";
+    return "not a file";
+}
+
+// Names what stands by a name a scene save uses but is no file the save left: it stays. The name
+// is quoted as a line quotes any name, so that what it holds stays on its line.
+void ReportNotOurs(const std::string& path, const char* kind)
+{
+    std::printf("%s is %s, not a file a scene save left: it is left as it is\n", QuotedName(path).c_str(), kind);
+    std::fflush(stdout);
+}
+
 bool ReplaceFileSet(const std::string& folder, const std::string& stem,
                     const std::vector<std::pair<std::string, std::string>>& files)
 {
@@ -394,19 +427,27 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
     }
     const std::string marker = JoinPath(folder, stem + kCommitExtension);
     std::error_code error;
+    // Only a marker a save of ours left (a regular file) is put aside for the new one.
+    bool found = false;
+    if (why.empty() && NotAFile(marker, found) != nullptr)
+        why = marker + " is in the way";
     if (why.empty())
         create(marker, manifest, SaveTarget{});
+    bool marked = false;
     if (why.empty()) {
         std::filesystem::rename(marker + kTemporarySuffix, marker, error);
-        if (error)
+        if (error) {
             why = error.message();
-        else
+        } else {
+            marked = true;
             step(SyncFolderOf(marker));
+        }
     }
     if (!why.empty()) {
         for (const std::string& temporary : made)
             std::filesystem::remove(temporary, error);
-        std::filesystem::remove(marker, error);
+        if (marked)
+            std::filesystem::remove(marker, error);
         return fail(why, "");
     }
     for (const auto& file : files) {
@@ -432,10 +473,19 @@ void RecoverFileSets(const std::string& folder)
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
 
+    // Only regular files are taken: a marker that is anything else, or a temporary that is, is no
+    // leftover of ours (a link by such a name may lead anywhere), and is named and left.
     for (const std::string& name : names) {
         if (!EndsWith(name, kCommitExtension))
             continue;
         const std::string marker = JoinPath(folder, name);
+        bool found = false;
+        if (const char* kind = NotAFile(marker, found)) {
+            ReportNotOurs(marker, kind);
+            continue;
+        }
+        if (!found)
+            continue;
         std::string manifest;
         ReadWholeFile(marker, manifest);
         size_t start = 0;
@@ -448,11 +498,14 @@ void RecoverFileSets(const std::string& folder)
             if (!IsPlainFileName(file))
                 continue;
             const std::string path = JoinPath(folder, file);
-            if (fs::exists(path + kTemporarySuffix, error))
-                fs::rename(path + kTemporarySuffix, path, error);
+            const std::string temporary = path + kTemporarySuffix;
+            if (const char* kind = NotAFile(temporary, found))
+                ReportNotOurs(temporary, kind);
+            else if (found)
+                fs::rename(temporary, path, error);
         }
         SyncFolderOf(marker);
-        fs::remove(marker, error);
+        RemoveLeftover(marker);
         std::printf("%s: completed the scene files a save had left half-way\n", marker.c_str());
         std::fflush(stdout);
     }

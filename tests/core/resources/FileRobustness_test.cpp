@@ -28,6 +28,7 @@
 #include "core/resources/ResourceJson.h"
 #include "core/resources/ResourceTestUtil.h"
 #include "core/resources/SoundManager.h"
+#include "core/serialization/SettingsChecks.h"
 #include "core/serialization/WinConfig.h"
 #include "core/sound/SoundSystem.h"
 #include "core/subsys/DungeonGenerator/DungeonMapGenerator.h"
@@ -163,6 +164,9 @@ TEST_F(SceneFilesTest, BadValuesAreReportedWithThePropsIndexAndKeyAndTheFileIsKe
 
 TEST_F(SceneFilesTest, ASaveCutShortLeavesTheOldSetOrCompletesTheNewOne)
 {
+    // The scene folder one below the test's own, where the name the marker points out of it lies.
+    dir /= "scenes";
+    fs::create_directory(dir);
     WriteBytes(dir / "hall.json", "{}");
     WriteBytes(dir / "hall.plight", "{}");
     WriteBytes(dir / "cave.json", "{}");
@@ -192,6 +196,57 @@ TEST_F(SceneFilesTest, ASaveCutShortLeavesTheOldSetOrCompletesTheNewOne)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"cave.dlight", "cave.json", "cave.plight",
                                                "hall.dlight", "hall.json", "hall.plight"}));
+}
+
+// The start-up takes only what a save of its own left: regular files. A mark of a finished set
+// or a new file that is anything else (a link may lead anywhere) is named in a line of its own,
+// its name quoted, and left; a scene file is never replaced by it.
+TEST_F(SceneFilesTest, TheStartUpTakesOnlyRegularFilesForASaveCutShort)
+{
+    for (const char* stem : {"cave", "hall", "tomb"})
+        WriteBytes(dir / (std::string(stem) + ".json"), "{}");
+    WriteBytes(dir / "notes.txt", "the player's notes");
+    // cave: a finished set whose new files are a link and a folder.
+    WriteBytes(dir / "cave.commit", "cave.json\ncave.plight\n");
+    fs::create_symlink("notes.txt", dir / "cave.json.tmp");
+    fs::create_directory(dir / "cave.plight.tmp");
+    // hall: a folder by the mark's name; tomb: a link to a list that names tomb.json.
+    fs::create_directory(dir / "hall.commit");
+    WriteBytes(dir / "tomb.json.tmp", kOneProp);
+    WriteBytes(dir / "list.txt", "tomb.json\n");
+    fs::create_symlink("list.txt", dir / "tomb.commit");
+    // A name that would colour a terminal.
+    const std::string coloured = "\x1b[31mred.commit";
+    fs::create_symlink("list.txt", dir / coloured);
+
+    const std::string printed = Load();
+    const auto line = [&](const std::string& name, const char* kind) {
+        return ztengine::QuotedName(Path(name)) + " is " + kind + ", not a file a scene save left: it is left as it is\n";
+    };
+    for (const std::string& expected : {line("cave.json.tmp", "a link"), line("cave.plight.tmp", "a folder"),
+                                        line("hall.commit", "a folder"), line("tomb.commit", "a link"),
+                                        line(coloured, "a link")})
+        EXPECT_TRUE(Contains(printed, expected)) << expected << " in\n" << printed;
+    EXPECT_FALSE(Contains(printed, "\x1b")) << printed;
+
+    for (const char* stem : {"cave", "hall", "tomb"}) {
+        EXPECT_FALSE(fs::is_symlink(dir / (std::string(stem) + ".json"))) << stem;
+        EXPECT_EQ(ReadBytes(dir / (std::string(stem) + ".json")), "{}") << stem;
+    }
+    EXPECT_EQ(ReadBytes(dir / "notes.txt"), "the player's notes");
+    EXPECT_EQ(ReadBytes(dir / "list.txt"), "tomb.json\n");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    // The regular mark of cave's set is done with; tomb's new file, whose set was never marked
+    // by a save of ours, is thrown away.
+    EXPECT_EQ(names, (std::set<std::string>{"cave.json", "cave.json.tmp", "cave.plight.tmp", "hall.commit",
+                                            "hall.json", "list.txt", "notes.txt", "tomb.commit", "tomb.json",
+                                            coloured}));
+    EXPECT_TRUE(fs::is_symlink(dir / "cave.json.tmp"));
+    EXPECT_TRUE(fs::is_directory(dir / "cave.plight.tmp"));
+    EXPECT_TRUE(fs::is_directory(dir / "hall.commit"));
+    EXPECT_TRUE(fs::is_symlink(dir / "tomb.commit"));
 }
 
 // A scene whose files cannot be written says why, file by file, in the words every other file
@@ -224,36 +279,89 @@ TEST_F(SceneFilesTest, AWriteThatFailsNamesItsCause)
 }
 
 // The scene files are written as the settings files are: a file made anew beside each, never
-// through a link by the temporary's name (which stops the save and stays), and each file keeps
-// its mode; as a user, a scene file made read-only keeps the whole set as it was.
+// through a link by the temporary's name (which stops the save and stays), while a file an
+// interrupted save left by that name is cleared, whenever it appeared; each file keeps its mode;
+// as a user, a scene file made read-only keeps the whole set as it was.
 TEST_F(SceneFilesTest, ASceneSaveWritesOnlyItsOwnFilesAndKeepsTheirModes)
 {
+    // As a user the scene folder must be one the user can reach, wherever the checkout lies.
+    std::string why;
+    dir = zttest::MakeTempDirFor(65534, "scenefiles-user", why);
+    ASSERT_FALSE(dir.empty()) << why;
     WriteBytes(dir / "hall.json", kOneProp);
     WriteBytes(dir / "hall.plight", "{}");
     WriteBytes(dir / "hall.dlight", "{}");
-    ASSERT_EQ(::chmod((dir / "hall.plight").c_str(), 0600), 0);
     WriteBytes(dir / "notes.txt", "the player's notes");
     Load();
-    fs::create_symlink("notes.txt", dir / "hall.json.tmp");
-    const std::string saved = Save();
-    EXPECT_TRUE(Contains(saved, Path("hall.json") + " (" + Path("hall.json.tmp") + " is in the way)")) << saved;
-    EXPECT_EQ(ReadBytes(dir / "notes.txt"), "the player's notes");
-    EXPECT_TRUE(fs::is_symlink(dir / "hall.json.tmp"));
-
-    fs::remove(dir / "hall.json.tmp");
     EXPECT_EQ(Save(), "");
-    struct stat found {};
-    ASSERT_EQ(::lstat((dir / "hall.plight").c_str(), &found), 0);
-    EXPECT_EQ(found.st_mode & 07777, 0600u);
+    const std::string written = ReadBytes(dir / "hall.json");
 
-    // As a user: the scene folder is theirs, the props file made read-only.
-    const std::string before = ReadBytes(dir / "hall.json");
-    ASSERT_EQ(::chmod((dir / "hall.json").c_str(), 0444), 0);
+    // What stands by a name the save uses, put there after the start-up cleared the folder: a
+    // regular file is what a save cut short leaves, and is cleared; anything else stops the save
+    // of the set and stays.
+    const struct {
+        const char* name;
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        fs::file_type stays;
+    } kInTheWay[] = {
+        {"hall.json.tmp", "a file", [](const fs::path& p) { WriteBytes(p, "{\"name\": \"half"); },
+         fs::file_type::not_found},
+        {"hall.plight.tmp", "an empty file", [](const fs::path& p) { WriteBytes(p, ""); }, fs::file_type::not_found},
+        {"hall.commit.tmp", "a file", [](const fs::path& p) { WriteBytes(p, "hall.json\n"); },
+         fs::file_type::not_found},
+        {"hall.json.tmp", "a link", [](const fs::path& p) { fs::create_symlink("notes.txt", p); },
+         fs::file_type::symlink},
+        {"hall.commit", "a link", [](const fs::path& p) { fs::create_symlink("notes.txt", p); }, fs::file_type::symlink},
+        {"hall.commit", "a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+    };
+    for (const auto& c : kInTheWay) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.what);
+        WriteBytes(dir / "hall.json", kOneProp);
+        c.make(dir / c.name);
+        const std::string saved = Save();
+        EXPECT_EQ(fs::symlink_status(dir / c.name).type(), c.stays);
+        if (c.stays != fs::file_type::not_found) {
+            EXPECT_TRUE(Contains(saved, Path("hall.json") + " (" + Path(c.name) + " is in the way)")) << saved;
+            EXPECT_EQ(ReadBytes(dir / "hall.json"), kOneProp);
+            fs::remove(dir / c.name);
+        } else {
+            EXPECT_EQ(saved, "");
+            EXPECT_EQ(ReadBytes(dir / "hall.json"), written);
+        }
+        EXPECT_EQ(ReadBytes(dir / "notes.txt"), "the player's notes");
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"hall.dlight", "hall.json", "hall.plight", "notes.txt"}));
+    }
+
+    // Each file keeps its own mode: 0600 is also the mode the new file is made with, 0640 and
+    // 0604 are what only a kept mode gives.
+    for (const mode_t mode : {0600, 0640, 0604}) {
+        SCOPED_TRACE(mode);
+        for (const char* name : {"hall.json", "hall.plight", "hall.dlight"})
+            ASSERT_EQ(::chmod((dir / name).c_str(), mode), 0);
+        EXPECT_EQ(Save(), "");
+        for (const char* name : {"hall.json", "hall.plight", "hall.dlight"}) {
+            struct stat found {};
+            ASSERT_EQ(::lstat((dir / name).c_str(), &found), 0);
+            EXPECT_EQ(found.st_mode & 07777, mode) << name;
+        }
+    }
+
+    // As a user: the scene folder is theirs. The set saves while its files are writable, and a
+    // props file made read-only keeps the whole set as it was.
+    for (const char* name : {"hall.json", "hall.plight", "hall.dlight"})
+        ASSERT_EQ(::chmod((dir / name).c_str(), 0644), 0);
     if (::geteuid() == 0) {
         for (const auto& entry : fs::directory_iterator(dir))
             ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
         ASSERT_EQ(::lchown(dir.c_str(), 65534, 65534), 0);
     }
+    EXPECT_EQ(zttest::InChildProcess([&] { return Save(); }, std::chrono::seconds(20), 65534), "");
+    const std::string before = ReadBytes(dir / "hall.json");
+    ASSERT_EQ(::chmod((dir / "hall.json").c_str(), 0444), 0);
     const std::string said = zttest::InChildProcess([&] { return Save(); }, std::chrono::seconds(20), 65534);
     EXPECT_EQ(said, "error writing out: " + Path("hall.json") + " (Permission denied)\n" +
                         "error writing out: " + Path("hall.dlight") + " (" + Path("hall.json") + ": Permission denied)\n" +
