@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,16 +108,25 @@ TEST(TestSupport, AChildProcessEndsWithItsWorkAndKeepsNoGroupOfRoots)
     EXPECT_EQ(zttest::InChildProcess([] { return std::string("done"); }, 20s), "done");
     if (::geteuid() != 0)
         return;
+    // Root is given a supplementary group first, as a login shell's root has: the user must not
+    // keep it.
     const std::string ids = zttest::InChildProcess(
         [] {
-            std::string said = std::to_string(::getuid()) + ":" + std::to_string(::getgid());
-            gid_t groups[64];
-            const int count = ::getgroups(64, groups);
-            for (int i = 0; i < count; ++i)
-                said += " " + std::to_string(groups[i]);
-            return said;
+            const gid_t rootGroup = 0;
+            if (::setgroups(1, &rootGroup) != 0)
+                return std::string("no group given");
+            return zttest::InChildProcess(
+                [] {
+                    std::string said = std::to_string(::getuid()) + ":" + std::to_string(::getgid());
+                    gid_t groups[64];
+                    const int count = ::getgroups(64, groups);
+                    for (int i = 0; i < count; ++i)
+                        said += " " + std::to_string(groups[i]);
+                    return said;
+                },
+                20s, 65534);
         },
-        20s, 65534);
+        30s);
     EXPECT_EQ(ids, "65534:65534");
 }
 

@@ -320,20 +320,27 @@ TEST_F(SceneFilesTest, ASceneSaveWritesOnlyItsOwnFilesAndKeepsTheirModes)
         WriteBytes(dir / "hall.json", kOneProp);
         c.make(dir / c.name);
         const std::string saved = Save();
-        EXPECT_EQ(fs::symlink_status(dir / c.name).type(), c.stays);
+        EXPECT_EQ(static_cast<int>(fs::symlink_status(dir / c.name).type()), static_cast<int>(c.stays));
         if (c.stays != fs::file_type::not_found) {
             EXPECT_TRUE(Contains(saved, Path("hall.json") + " (" + Path(c.name) + " is in the way)")) << saved;
             EXPECT_EQ(ReadBytes(dir / "hall.json"), kOneProp);
-            fs::remove(dir / c.name);
         } else {
             EXPECT_EQ(saved, "");
             EXPECT_EQ(ReadBytes(dir / "hall.json"), written);
         }
         EXPECT_EQ(ReadBytes(dir / "notes.txt"), "the player's notes");
+        // What stays is the thing put in the way; it goes before the next row.
+        const std::set<std::string> kept = {"hall.dlight", "hall.json", "hall.plight", "notes.txt"};
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir))
             names.insert(entry.path().filename().string());
-        EXPECT_EQ(names, (std::set<std::string>{"hall.dlight", "hall.json", "hall.plight", "notes.txt"}));
+        fs::remove_all(dir / c.name);
+        for (const std::string& name : names)
+            if (kept.count(name) == 0)
+                fs::remove_all(dir / name);
+        if (c.stays != fs::file_type::not_found)
+            names.erase(c.name);
+        EXPECT_EQ(names, kept);
     }
 
     // Each file keeps its own mode: 0600 is also the mode the new file is made with, 0640 and
