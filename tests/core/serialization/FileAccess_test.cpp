@@ -28,8 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/serialization/DurableFile.h"
-#include "core/serialization/JsonFile.h"
+#include "core/util/FileAccess.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // How the game reads and replaces the files a player or a developer keeps (settings files,
 // resource lists, scenes): only regular files are read, and a save writes only the file it means.
+#include "core/util/FileAccess.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -15,9 +17,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#include "core/serialization/DurableFile.h"
-#include "core/serialization/JsonFile.h"
 
 namespace ztengine {
 
