@@ -559,7 +559,7 @@ TEST_F(FileAccess, ASaveRemovesWhatEarlierSavesOfItsFileLeft)
 }
 
 // A file whose name is as long as the folder allows is saved: the new file's name is cut short
-// to fit, a name of letters of more than one byte between letters.
+// to fit, in a name of two-byte letters too.
 TEST_F(FileAccess, AFileOfTheLongestNameIsSaved)
 {
     std::string wide = "x";
