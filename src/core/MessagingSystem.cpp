@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/serialization/JsonFile.h"
+#include "core/util/FileAccess.h"
 #include "core/util/assert/AppAssert.h"
 
 namespace ztengine {

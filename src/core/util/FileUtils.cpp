@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "core/serialization/JsonFile.h"
+#include "core/util/FileAccess.h"
 #include "platform/MessageBox.h"
 
 namespace ztengine {

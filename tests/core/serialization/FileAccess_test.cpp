@@ -1,15 +1,21 @@
 // What the game reads and replaces at a name it keeps a file under. Only a regular file is read,
 // behind links too; a save writes only the file it means: never a device, a pipe, a socket or a
 // folder (itself or at the end of a link), never through a link beside it, never over a file
-// made read-only, and the file it puts in place keeps the old one's mode. Whatever would wait
-// for ever if it went wrong runs in a child process with a time limit.
+// made read-only, and the file it puts in place keeps the old one's mode, owner and group.
+// Whatever would wait for ever if it went wrong runs in a child process with a time limit.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,9 +25,10 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "core/serialization/DurableFile.h"
-#include "core/serialization/JsonFile.h"
+#include "core/util/FileAccess.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -82,8 +89,57 @@ bool MakeSocket(const fs::path& path)
                std::chrono::seconds(10)) == "bound";
 }
 
+// In a child process of a test run as root: goes on as kNobody, a member of `groups` alone. A
+// test run as a plain user goes on as that user.
+bool BecomeNobody(const std::vector<gid_t>& groups = {})
+{
+    if (::geteuid() != 0)
+        return true;
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// A folder of the test's own under `base` (the system's temporary folder unless said), which
+// every user can reach whatever the path of the checkout, given to kNobody when the test runs as
+// root; removed with all it holds.
+class OwnFolder {
+public:
+    explicit OwnFolder(const fs::path& base = fs::temp_directory_path())
+    {
+        std::string pattern = (base / "zt-file-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        path = pattern;
+        ::chmod(path.c_str(), 0755);
+        if (::geteuid() == 0 && ::chown(path.c_str(), kNobody, kNobody) != 0)
+            path.clear();
+    }
+    ~OwnFolder()
+    {
+        std::error_code error;
+        if (!path.empty())
+            fs::remove_all(path, error);
+    }
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+
+    fs::path path;
+};
+
+dev_t DeviceOf(const fs::path& path)
+{
+    struct stat found {};
+    ::stat(path.c_str(), &found);
+    return found.st_dev;
+}
+
 class FileAccess : public testing::Test {
 protected:
+    ~FileAccess() override
+    {
+        std::error_code error;
+        fs::remove_all(dir, error);
+    }
+
     fs::path dir = zttest::MakeTempDir("fa");
 };
 
@@ -143,7 +199,8 @@ TEST_F(FileAccess, ASaveWritesNoDevicePipeSocketOrFolder)
 
 // Only a regular file is read, behind a link too, and one no larger than any file of the game's:
 // a pipe with no writer, a device that never ends and a sparse file of 64 GiB each give up at
-// once with their own words, where reading them would wait or fill the memory.
+// once with their own words, where reading them would wait or fill the memory. A pipe or a device
+// is not even opened, itself or behind a link: opening a device can already do something.
 TEST_F(FileAccess, OnlyARegularFileIsRead)
 {
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
@@ -158,6 +215,13 @@ TEST_F(FileAccess, OnlyARegularFileIsRead)
     // Sparse: no disk, but far more than the memory of the machine to read into.
     WriteBytes(dir / "huge", "{\"w\":");
     fs::resize_file(dir / "huge", std::uintmax_t{64} << 30);
+    const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opens, 0) << std::strerror(errno);
+    ASSERT_GE(::inotify_add_watch(opens, (dir / "pipe").c_str(), IN_OPEN), 0) << std::strerror(errno);
+    // The system's own /dev/zero is left unwatched: anything on the machine may open it.
+    if (zero != "/dev/zero") {
+        ASSERT_GE(::inotify_add_watch(opens, zero.c_str(), IN_OPEN), 0) << std::strerror(errno);
+    }
 
     const struct {
         const char* name;
@@ -185,27 +249,100 @@ TEST_F(FileAccess, OnlyARegularFileIsRead)
             false, 5s);
         EXPECT_EQ(said, c.said);
     }
+    char event[sizeof(inotify_event) + NAME_MAX + 1];
+    EXPECT_LT(::read(opens, event, sizeof event), 0) << "the pipe or the device was opened";
+    ::close(opens);
+}
+
+// A file another program holds a lease on (a file server's write lease) is read once that
+// program lets go, not taken for unreadable: the program is told someone wants the file and lets
+// go a moment later.
+TEST_F(FileAccess, AFileUnderALeaseIsReadOnceItsHolderLetsGo)
+{
+    const fs::path file = dir / "config.ini";
+    WriteBytes(file, "{\"w\":1280}");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        sigset_t told;
+        sigemptyset(&told);
+        sigaddset(&told, SIGIO);
+        ::sigprocmask(SIG_BLOCK, &told, nullptr);
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        const char leased = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
+        const int cause = errno;
+        (void)!::write(ready[1], &leased, 1);
+        if (leased != 'y')
+            ::_exit(cause);
+        const timespec limit{10, 0};
+        const bool asked = ::sigtimedwait(&told, nullptr, &limit) == SIGIO;
+        std::this_thread::sleep_for(200ms);
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        ::_exit(asked ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char leased = 'n';
+    const bool heard = ::read(ready[0], &leased, 1) == 1;
+    ::close(ready[0]);
+    std::string said;
+    if (heard && leased == 'y') {
+        said = InChild(
+            [&] {
+                std::string text;
+                int error = 0;
+                return ztengine::ReadWholeFile(file.string(), text, &error)
+                           ? "read " + text
+                           : ztengine::ReadFailureText(file.string(), error);
+            },
+            false, 15s);
+    }
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    if (leased != 'y')
+        GTEST_SKIP() << "this file system gives no lease: " << std::strerror(WEXITSTATUS(status));
+    EXPECT_EQ(said, "read {\"w\":1280}");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the holder was never asked to let go";
 }
 
 // The file a save puts in place has the old file's mode, plain or behind a link; a new file is
-// made under the umask as any other.
+// made under the umask as any other. Behind a link into a folder on another file system (the
+// system's shared memory, where there is one) the new file is made beside the file, where the
+// rename can reach it, not beside the link.
 TEST_F(FileAccess, TheNewFileKeepsTheOldFilesMode)
 {
     fs::create_directory(dir / "dotfiles");
+    OwnFolder elsewhere(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+    ASSERT_FALSE(elsewhere.path.empty());
+    const bool anotherFileSystem = DeviceOf(elsewhere.path) != DeviceOf(dir);
+    const struct {
+        const char* how;
+        fs::path folder;
+    } places[] = {
+        {"", dir},
+        {" behind a link", dir / "dotfiles"},
+        {anotherFileSystem ? " behind a link to another file system" : " behind a link to another folder",
+         elsewhere.path},
+    };
     for (const mode_t mode : {0600, 0640, 0664, 0755}) {
-        for (const bool behindALink : {false, true}) {
-            SCOPED_TRACE(std::to_string(mode) + (behindALink ? " behind a link" : ""));
-            const fs::path file = (behindALink ? dir / "dotfiles" : dir) / "settings.ini";
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::to_string(mode) + place.how);
+            const fs::path file = place.folder / "settings.ini";
             WriteBytes(file, "old");
             ASSERT_EQ(::chmod(file.c_str(), mode), 0);
             const fs::path name = dir / "settings.ini";
+            const bool behindALink = place.folder != dir;
             if (behindALink)
-                fs::create_symlink(fs::path("dotfiles") / "settings.ini", name);
+                fs::create_symlink(fs::relative(file, dir), name);
             EXPECT_EQ(Replace(name, "new"), "saved");
             EXPECT_EQ(ReadBytes(file), "new");
             EXPECT_EQ(ModeOf(file) & 07777, mode);
             EXPECT_TRUE(S_ISREG(ModeOf(file)));
             EXPECT_EQ(fs::is_symlink(name), behindALink);
+            EXPECT_EQ(NamesIn(dir), (std::set<std::string>{"dotfiles", "settings.ini"}));
+            if (behindALink) {
+                EXPECT_EQ(NamesIn(place.folder), std::set<std::string>{"settings.ini"});
+            }
             fs::remove(name);
             fs::remove(file);
         }
@@ -214,6 +351,53 @@ TEST_F(FileAccess, TheNewFileKeepsTheOldFilesMode)
     ::umask(mask);
     EXPECT_EQ(Replace(dir / "fresh.ini", "new"), "saved");
     EXPECT_EQ(ModeOf(dir / "fresh.ini") & 07777, 0644 & ~mask);
+}
+
+// The file a save puts in place keeps the old file's owner and group where the system lets the
+// saver give them: root keeps both, a member of the file's group (not its owner) keeps the group,
+// so that the owner, a member too, can still save it. Anyone else's new file is theirs.
+TEST_F(FileAccess, TheNewFileKeepsTheOldFilesOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user";
+    OwnFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    constexpr uid_t kOther = 1000;
+    constexpr gid_t kUsers = 100;
+    const struct {
+        const char* who;
+        bool asNobody;
+        std::vector<gid_t> groups;
+        uid_t owner;
+        gid_t group;
+        uid_t keptOwner;
+        gid_t keptGroup;
+    } rows[] = {
+        {"root, a file of another user", false, {}, kOther, kUsers, kOther, kUsers},
+        {"root, a file of the user it runs the cases as", false, {}, kNobody, kNobody, kNobody, kNobody},
+        {"a member of the file's group", true, {kUsers}, kOther, kUsers, kNobody, kUsers},
+        {"a user of no group of the file", true, {}, kOther, kUsers, kNobody, kNobody},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.who);
+        const fs::path file = folder.path / "settings.ini";
+        WriteBytes(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), row.owner, row.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        const std::string said = InChild([&] {
+            if (row.asNobody && !BecomeNobody(row.groups))
+                return std::string("could not become the user");
+            return Replace(file, "new");
+        });
+        EXPECT_EQ(said, "saved");
+        struct stat found {};
+        ASSERT_EQ(::stat(file.c_str(), &found), 0);
+        EXPECT_EQ(found.st_uid, row.keptOwner);
+        EXPECT_EQ(found.st_gid, row.keptGroup);
+        EXPECT_EQ(found.st_mode & 07777, 0666u);
+        EXPECT_EQ(ReadBytes(file), "new");
+        fs::remove(file);
+    }
 }
 
 // As a user, whom the folder would let replace any of its files: a file made read-only is the
@@ -265,26 +449,223 @@ TEST_F(FileAccess, AFileTheUserCannotWriteIsNotReplaced)
     ::chmod(locked.c_str(), 0755);
 }
 
+namespace {
+
+// The game's own tags, while a test gives the first try of each save a tag of its choosing.
+ztengine::TemporaryTagSource g_gameTags = nullptr;
+bool g_firstTry = true;
+
+std::string TakenTagFirst()
+{
+    if (!g_firstTry)
+        return g_gameTags();
+    g_firstTry = false;
+    return "TAKENTAG";
+}
+
+// Gives the first try of each save the tag "TAKENTAG" while it lives.
+struct TakenTagOnFirstTry {
+    TakenTagOnFirstTry() { g_gameTags = ztengine::SetTemporaryTagSource(TakenTagFirst); }
+    ~TakenTagOnFirstTry() { ztengine::SetTemporaryTagSource(g_gameTags); }
+    TakenTagOnFirstTry(const TakenTagOnFirstTry&) = delete;
+    TakenTagOnFirstTry& operator=(const TakenTagOnFirstTry&) = delete;
+};
+
+}  // namespace
+
 // The new content is first written to a file made anew beside the old one. A link or a file of
-// the player's by the name a save would once have used ("config.ini.tmp") is not written through
-// or over: the save replaces config.ini alone, and both stay as they were.
+// the player's by the name a save would once have used ("config.ini.tmp"), or by the very name
+// the save picks for its new file, is not written through or over: the save replaces the file
+// alone, and each stays as it was.
 TEST_F(FileAccess, ASaveMakesItsNewFileAnewAndWritesThroughNoLinkBesideIt)
 {
-    WriteBytes(dir / "config.ini", "{\"w\":800}");
     WriteBytes(dir / "unrelated.txt", "the player's notes");
-    fs::create_symlink("unrelated.txt", dir / "config.ini.tmp");
-    WriteBytes(dir / "settings.ini", "{}");
-    WriteBytes(dir / "settings.ini.tmp", "the player's own copy");
+    const struct {
+        const char* name;
+        const char* inTheWay;
+        bool aLink;
+    } rows[] = {
+        {"config.ini", "config.ini.tmp", true},
+        {"settings.ini", "settings.ini.tmp", false},
+        {"player.ini", "player.ini.TAKENTAG.tmp", true},
+        {"mesh.init", "mesh.init.TAKENTAG.tmp", false},
+    };
+    const TakenTagOnFirstTry taken;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.inTheWay);
+        WriteBytes(dir / row.name, "{\"w\":800}");
+        if (row.aLink)
+            fs::create_symlink("unrelated.txt", dir / row.inTheWay);
+        else
+            WriteBytes(dir / row.inTheWay, "the player's own copy");
+        const std::set<std::string> before = NamesIn(dir);
 
-    EXPECT_EQ(Replace(dir / "config.ini", "{\"w\":1024}"), "saved");
-    EXPECT_EQ(Replace(dir / "settings.ini", "{\"data\":[]}"), "saved");
+        g_firstTry = true;
+        EXPECT_EQ(Replace(dir / row.name, "{\"w\":1024}"), "saved");
 
-    EXPECT_FALSE(fs::is_symlink(dir / "config.ini"));
-    EXPECT_EQ(ReadBytes(dir / "config.ini"), "{\"w\":1024}");
-    EXPECT_EQ(ReadBytes(dir / "settings.ini"), "{\"data\":[]}");
-    EXPECT_TRUE(fs::is_symlink(dir / "config.ini.tmp"));
-    EXPECT_EQ(ReadBytes(dir / "unrelated.txt"), "the player's notes");
-    EXPECT_EQ(ReadBytes(dir / "settings.ini.tmp"), "the player's own copy");
-    EXPECT_EQ(NamesIn(dir), (std::set<std::string>{"config.ini", "config.ini.tmp", "settings.ini",
-                                                   "settings.ini.tmp", "unrelated.txt"}));
+        EXPECT_FALSE(fs::is_symlink(dir / row.name));
+        EXPECT_EQ(ReadBytes(dir / row.name), "{\"w\":1024}");
+        EXPECT_EQ(fs::is_symlink(dir / row.inTheWay), row.aLink);
+        EXPECT_EQ(ReadBytes(dir / row.inTheWay), row.aLink ? "the player's notes" : "the player's own copy");
+        EXPECT_EQ(ReadBytes(dir / "unrelated.txt"), "the player's notes");
+        EXPECT_EQ(NamesIn(dir), before);
+    }
+}
+
+// A save cut short leaves its new file beside the file ("config.ini.<8 letters or digits>.tmp").
+// The next save of that file removes every such leftover: regular files of exactly that form,
+// the file's name cut short as the save cuts a long one, beside the file at the end of a link
+// too. A file of any other name, another file's leftover, and a link, a folder or a pipe of that
+// form stay.
+TEST_F(FileAccess, ASaveRemovesWhatEarlierSavesOfItsFileLeft)
+{
+    const std::string longName = std::string(251, 'p') + ".ini";
+    const std::string longStem = longName.substr(0, 242);
+    fs::create_directory(dir / "dotfiles");
+    WriteBytes(dir / "config.ini", "{}");
+    WriteBytes(dir / "dotfiles" / "settings.ini", "{}");
+    fs::create_symlink(fs::path("dotfiles") / "settings.ini", dir / "settings.ini");
+    WriteBytes(dir / longName, "{}");
+    const std::set<std::string> leftovers = {
+        "config.ini.0a1b2c3d.tmp", "config.ini.zzzzzzzz.tmp", longStem + ".k3v9q0aa.tmp"};
+    const std::set<std::string> kept = {
+        "config.ini.0a1b2c3.tmp",   "config.ini.0a1b2c3de.tmp", "config.ini.0A1B2C3D.tmp",
+        "config.ini.0a1b2c3d.tmp~", "config.ini.0a1b2c3d",      "config.ini.0a1b-c3d.tmp",
+        "xconfig.ini.0a1b2c3d.tmp", "onfig.ini.0a1b2c3d.tmp",   "model.init.0a1b2c3d.tmp",
+        "config.ini.tmp",           "settings.ini.0a1b2c3d.tmp"};
+    for (const std::string& name : leftovers) {
+        WriteBytes(dir / name, "{\"cut\":");
+        ::chmod((dir / name).c_str(), 0600);
+    }
+    for (const std::string& name : kept)
+        WriteBytes(dir / name, "the player's");
+    WriteBytes(dir / "dotfiles" / "settings.ini.m0n1b2v3.tmp", "{\"cut\":");
+    fs::create_symlink("config.ini", dir / "config.ini.11111111.tmp");
+    fs::create_directory(dir / "config.ini.22222222.tmp");
+    ASSERT_EQ(::mkfifo((dir / "config.ini.33333333.tmp").c_str(), 0600), 0);
+    std::set<std::string> stay = NamesIn(dir);
+    for (const std::string& name : leftovers)
+        stay.erase(name);
+
+    EXPECT_EQ(Replace(dir / "config.ini", "{\"w\":1}"), "saved");
+    EXPECT_EQ(Replace(dir / "settings.ini", "{\"w\":2}"), "saved");
+    EXPECT_EQ(Replace(dir / longName, "{\"w\":3}"), "saved");
+
+    EXPECT_EQ(NamesIn(dir), stay);
+    EXPECT_EQ(NamesIn(dir / "dotfiles"), std::set<std::string>{"settings.ini"});
+    EXPECT_TRUE(fs::is_symlink(dir / "settings.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir / "config.ini.11111111.tmp"));
+    EXPECT_EQ(ReadBytes(dir / "config.ini"), "{\"w\":1}");
+    EXPECT_EQ(ReadBytes(dir / "dotfiles" / "settings.ini"), "{\"w\":2}");
+    EXPECT_EQ(ReadBytes(dir / longName), "{\"w\":3}");
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadBytes(dir / name), "the player's") << name;
+}
+
+// A file whose name is as long as the folder allows is saved: the new file's name is cut short
+// to fit, in a name of two-byte letters too.
+TEST_F(FileAccess, AFileOfTheLongestNameIsSaved)
+{
+    std::string wide = "x";
+    while (wide.size() + 2 <= 255)
+        wide += "\xc3\xa9";
+    for (const std::string& name :
+         {std::string(238, 'n') + ".ini", std::string(239, 'n') + ".ini", std::string(247, 'n') + ".ini",
+          std::string(251, 'n') + ".ini", wide}) {
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes" + (name == wide ? ", some letters of two" : ""));
+        const fs::path folder = dir / (std::to_string(name.size()) + (name == wide ? "-wide" : ""));
+        fs::create_directory(folder);
+        WriteBytes(folder / name, "old");
+        EXPECT_EQ(Replace(folder / name, "new"), "saved");
+        EXPECT_EQ(ReadBytes(folder / name), "new");
+        EXPECT_EQ(NamesIn(folder), std::set<std::string>{name});
+    }
+}
+
+// Only a link whose chain ends in nothing is replaced itself. One that cannot be followed (a
+// loop, a file where a folder should be, a folder the user cannot enter) may lead to a file of
+// the player's: the save writes nothing, says why, and the link stays as it was. As root the
+// rows run as another user, whom a closed folder keeps out.
+TEST_F(FileAccess, ALinkThatCannotBeFollowedIsNotReplaced)
+{
+    OwnFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const fs::path closed = folder.path / "closed";
+    fs::create_directory(closed);
+    WriteBytes(closed / "settings.ini", "{\"w\":1920}");
+    ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
+    WriteBytes(folder.path / "notes.txt", "the player's notes");
+    fs::create_symlink("loop.ini", folder.path / "back.ini");
+    fs::create_symlink("back.ini", folder.path / "loop.ini");
+    fs::create_symlink("nowhere.ini", folder.path / "gone.ini");
+    fs::create_symlink("notes.txt/settings.ini", folder.path / "through.ini");
+    fs::create_symlink("closed/settings.ini", folder.path / "shut.ini");
+    if (::geteuid() == 0) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.path))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(closed.c_str(), 0, 0), 0);
+    }
+    const struct {
+        const char* name;
+        std::string said;
+    } rows[] = {
+        {"loop.ini", "Too many levels of symbolic links"},
+        {"through.ini", "Not a directory"},
+        {"shut.ini", "Permission denied"},
+        {"gone.ini", "saved"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path name = folder.path / row.name;
+        const fs::path leadsTo = fs::read_symlink(name);
+        const std::set<std::string> before = NamesIn(folder.path);
+        const std::string said = InChild([&] {
+            if (!BecomeNobody())
+                return std::string("could not become the user");
+            return Replace(name, "{}");
+        });
+        EXPECT_EQ(said, row.said);
+        if (row.said == "saved") {
+            EXPECT_FALSE(fs::is_symlink(name));
+            EXPECT_EQ(ReadBytes(name), "{}");
+            EXPECT_FALSE(fs::exists(folder.path / leadsTo));
+        } else {
+            std::error_code error;
+            EXPECT_EQ(fs::read_symlink(name, error), leadsTo);
+        }
+        EXPECT_EQ(NamesIn(folder.path), before);
+    }
+    ::chmod(closed.c_str(), 0755);
+    EXPECT_EQ(ReadBytes(closed / "settings.ini"), "{\"w\":1920}");
+    EXPECT_EQ(ReadBytes(folder.path / "notes.txt"), "the player's notes");
+}
+
+// A settings file mounted on its own (a container's single-file volume) cannot be renamed over:
+// the save fails with the system's words, and the file and its folder stay as they were. The
+// mount is made as root in a mount namespace of the test's own, gone with its child process.
+TEST_F(FileAccess, AFileMountedOnItsOwnIsNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can mount a file over another";
+    WriteBytes(dir / "settings.ini", "{\"w\":800}");
+    WriteBytes(dir / "volume.ini", "{\"w\":1920}");
+    const std::string said = InChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return std::string("no mount namespace of its own: ") + std::strerror(errno);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("no private mounts: ") + std::strerror(errno);
+        const fs::path settings = dir / "settings.ini";
+        if (::mount((dir / "volume.ini").c_str(), settings.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return std::string("no bind mount: ") + std::strerror(errno);
+        std::string names;
+        const std::string result = Replace(settings, "{\"w\":1024}");
+        for (const std::string& name : NamesIn(dir))
+            names += " " + name;
+        return result + "\n" + ReadBytes(settings) + "\n" + names;
+    });
+    if (said.starts_with("no "))
+        GTEST_SKIP() << "this machine allows no bind mount for the test: " << said;
+    EXPECT_EQ(said, "Device or resource busy\n{\"w\":1920}\n settings.ini volume.ini");
+    EXPECT_EQ(ReadBytes(dir / "settings.ini"), "{\"w\":800}");
+    EXPECT_EQ(ReadBytes(dir / "volume.ini"), "{\"w\":1920}");
 }

@@ -3,7 +3,7 @@
 
 #include <GL/glew.h>
 
-#include "core/serialization/JsonFile.h"
+#include "core/util/FileAccess.h"
 #include "core/util/assert/EngineAssert.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "core/serialization/JsonFile.h"
+#include "core/util/FileAccess.h"
 
 namespace ztengine {
 

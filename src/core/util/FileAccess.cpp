@@ -1,6 +1,10 @@
 // How the game reads and replaces the files a player or a developer keeps (settings files,
 // resource lists, scenes): only regular files are read, and a save writes only the file it means.
+#include "core/util/FileAccess.h"
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +17,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#include "core/serialization/DurableFile.h"
-#include "core/serialization/JsonFile.h"
 
 namespace ztengine {
 
@@ -79,10 +80,12 @@ bool FinishNewFile(int fd, std::string_view bytes, const SaveTarget& like)
 {
     bool ok = WriteAll(fd, bytes);
     if (ok && like.exists) {
-        // Only root may give a file away; anyone else's new file stays theirs.
+        // Only root may give a file away; anyone else's new file stays theirs, but a member of
+        // the old file's group may still give it that group, so that the group keeps its access.
         struct stat made {};
-        if (::fstat(fd, &made) == 0 && (made.st_uid != like.owner || made.st_gid != like.group))
-            (void)!::fchown(fd, like.owner, like.group);
+        if (::fstat(fd, &made) == 0 && (made.st_uid != like.owner || made.st_gid != like.group) &&
+            ::fchown(fd, like.owner, like.group) != 0 && made.st_gid != like.group)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), like.group);
         ok = ::fchmod(fd, like.mode & 07777) == 0;
     }
     ok = ok && ::fsync(fd) == 0;
@@ -94,8 +97,13 @@ bool FinishNewFile(int fd, std::string_view bytes, const SaveTarget& like)
     return ok && closed;
 }
 
-// A short text that no two names made by this process share, and that another process is
-// unlikely to have chosen; the exclusive creation settles any clash.
+// Letters a temporary's tag is made of.
+constexpr std::string_view kTagDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr size_t kTagLength = 8;
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+// A short text that two names made by this process, or by another, are unlikely to share: a
+// clash is not ruled out, and the exclusive creation settles it.
 std::string UniqueTag()
 {
     static std::atomic<unsigned long> counter{0};
@@ -103,14 +111,71 @@ std::string UniqueTag()
         (static_cast<unsigned long long>(::getpid()) << 40) ^
         static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
         (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string tag;
     unsigned long long rest = mixed;
-    for (int i = 0; i < 8; ++i) {
-        tag += digits[rest % 36];
-        rest /= 36;
+    for (size_t i = 0; i < kTagLength; ++i) {
+        tag += kTagDigits[rest % kTagDigits.size()];
+        rest /= kTagDigits.size();
     }
     return tag;
+}
+
+TemporaryTagSource g_tagSource = UniqueTag;
+
+std::string BaseNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// How the names of the temporaries of `path` begin: the file's own name, cut where the tag and
+// the end would take the whole name past what the folder allows (never inside a UTF-8 letter).
+std::string TemporaryStem(const std::string& path)
+{
+    const long limit = ::pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
+    const size_t longest = static_cast<size_t>(limit > 0 ? limit : NAME_MAX);
+    const size_t added = 1 + kTagLength + kTemporaryEnd.size();
+    std::string stem = BaseNameOf(path);
+    if (longest > added && stem.size() > longest - added) {
+        size_t cut = longest - added;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80)
+            --cut;
+        stem.resize(cut);
+    }
+    return stem;
+}
+
+// Whether `name` is one the game gives a temporary of a file whose temporaries begin `stem`.
+bool IsTemporaryName(std::string_view name, std::string_view stem)
+{
+    if (name.size() != stem.size() + 1 + kTagLength + kTemporaryEnd.size() || !name.starts_with(stem) ||
+        name[stem.size()] != '.' || !name.ends_with(kTemporaryEnd))
+        return false;
+    const std::string_view tag = name.substr(stem.size() + 1, kTagLength);
+    return tag.find_first_not_of(kTagDigits) == std::string_view::npos;
+}
+
+// A save cut short (a power loss, a kill during its flush) leaves its temporary beside the file
+// for good: each one the game finds for `path` goes. Only regular files of exactly that form are
+// ours; a link or anything else by such a name is not, and stays.
+void RemoveEarlierTemporaries(const std::string& path)
+{
+    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    DIR* listing = ::fdopendir(folder);
+    if (listing == nullptr) {
+        ::close(folder);
+        return;
+    }
+    const std::string stem = TemporaryStem(path);
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat found {};
+        if (IsTemporaryName(entry->d_name, stem) &&
+            ::fstatat(folder, entry->d_name, &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(found.st_mode))
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 }  // namespace
@@ -132,13 +197,24 @@ bool ReadWholeFile(const std::string& path, std::string& out, int* error)
     if (!S_ISREG(found.st_mode))
         return fail(kNotARegularFile);
     // What was looked at may have been swapped since: the descriptor is looked at again, and a
-    // pipe put in its place does not hold the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // pipe put in its place does not hold the open. A lease holder (a file server) is asked to
+    // let go first, as a save's check does.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EWOULDBLOCK)
+        fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fail(errno);
     if (::fstat(fd, &found) != 0 || !S_ISREG(found.st_mode)) {
         ::close(fd);
         return fail(S_ISDIR(found.st_mode) ? EISDIR : kNotARegularFile);
+    }
+    // Read as any file: with O_NONBLOCK on, a read on some file systems (FUSE mounts) answers
+    // "try again", which would be taken for a failure.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        return fail(cause);
     }
     out.clear();
     char chunk[4096];
@@ -190,12 +266,17 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
         if (!followLinks)
             return true;
         // The system's own resolution: every link of the chain, relative targets from the folder
-        // of the link that names them. A chain that ends in nothing (or in itself) fails, and the
-        // link itself is then what the save replaces.
+        // of the link that names them. Only a chain that ends in nothing leaves the link itself
+        // to be replaced; one that cannot be followed (a folder the user cannot enter, a loop, a
+        // file where a folder should be) may lead to a file of the player's, and is left alone.
         std::error_code error;
         const fs::path end = fs::canonical(name, error);
-        if (error)
-            return true;
+        if (error) {
+            if (error.value() == ENOENT)
+                return true;
+            why = std::strerror(error.value());
+            return false;
+        }
         target.path = end.string();
         if (::lstat(target.path.c_str(), &found) != 0) {
             why = target.path + ": " + std::strerror(errno);
@@ -246,7 +327,8 @@ bool CreateDurableFile(const std::string& path, std::string_view bytes, const Sa
 bool CreateDurableFileBeside(const SaveTarget& like, std::string_view bytes, std::string& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = like.path + "." + UniqueTag() + ".tmp";
+        path = like.path.substr(0, like.path.size() - BaseNameOf(like.path).size()) + TemporaryStem(like.path) +
+               "." + g_tagSource() + std::string(kTemporaryEnd);
         if (CreateDurableFile(path, bytes, like))
             return true;
         // Only a name another file took already is worth another try.
@@ -255,6 +337,13 @@ bool CreateDurableFileBeside(const SaveTarget& like, std::string_view bytes, std
     }
     errno = EEXIST;
     return false;
+}
+
+TemporaryTagSource SetTemporaryTagSource(TemporaryTagSource source)
+{
+    const TemporaryTagSource before = g_tagSource;
+    g_tagSource = source != nullptr ? source : UniqueTag;
+    return before;
 }
 
 bool RemoveLeftover(const std::string& path)
@@ -288,6 +377,7 @@ bool ReplaceFileContents(const std::string& name, std::string_view bytes, std::s
             *why = cause;
         return false;
     }
+    RemoveEarlierTemporaries(target.path);
     // Behind a link the player knows the link's name; the failure is where the link leads.
     const std::string where = target.path == name ? "" : "writing " + target.path + ": ";
     // The new content must be on the disk before the rename makes it the file: otherwise a power
