@@ -307,6 +307,17 @@ std::string CheckedSettings::Written(const rapidjson::Value& value) const
     return CompactJson(value, m_spellings);
 }
 
+bool CheckedSettings::SpelledAboveZero(const rapidjson::Value* raw, double read) const
+{
+    if (read != 0.0 || raw == nullptr || !raw->IsNumber() || m_spellings == nullptr)
+        return false;
+    const std::string* text = m_spellings->Of(*raw);
+    if (text == nullptr)
+        return false;
+    const std::string significand = text->substr(0, text->find_first_of("eE"));
+    return significand.find_first_of("123456789") != std::string::npos;
+}
+
 const ParamsEntryRead* CheckedSettings::Chosen(const std::string& key) const
 {
     const auto it = m_entries.find(key);
@@ -485,7 +496,7 @@ void CheckedSettings::Float(const char* key, float& field, const NumberRule& rul
         Refuse(key, "of " + text + Beyond(limits, read) + ", using " + BoundText(field, read), SingleFloat(field));
         return;
     }
-    if (VanishesAsFloat(read)) {
+    if (VanishesAsFloat(read) || SpelledAboveZero(found.raw, read)) {
         field = static_cast<float>(Nearest(0.0, limits));
         Refuse(key, "of " + text + Beyond(kAnyFloat, read) + ", using " + NumberText(field), SingleFloat(field));
         return;
@@ -503,7 +514,8 @@ void CheckedSettings::Fixed(const char* key, float& field, float value)
         return;
     const double read = ReadNumber(found, Kind::Float);
     const std::string text = ReadText(found, read);
-    if (!std::isfinite(read) || !Inside(read, kAnyFloat) || VanishesAsFloat(read)) {
+    if (!std::isfinite(read) || !Inside(read, kAnyFloat) || VanishesAsFloat(read) ||
+        SpelledAboveZero(found.raw, read)) {
         const std::string why = std::isfinite(read) ? Beyond(kAnyFloat, read) : " is not a finite number";
         Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
         return;
@@ -586,9 +598,11 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
     for (int i = 0; i < 3; ++i) {
         finite = finite && std::isfinite(read[i]);
         inside = inside && Inside(read[i], limits);
-        vanishes = vanishes || VanishesAsFloat(read[i]);
+        const bool vanish = VanishesAsFloat(read[i]) ||
+                            (written && SpelledAboveZero(&(*raw)[static_cast<rapidjson::SizeType>(i)], read[i]));
+        vanishes = vanishes || vanish;
         inControl = inControl && (!rule.control || Inside(read[i], *rule.control));
-        used.data[i] = static_cast<float>(Nearest(VanishesAsFloat(read[i]) ? 0.0 : read[i], limits));
+        used.data[i] = static_cast<float>(Nearest(vanish ? 0.0 : read[i], limits));
     }
     if (!finite) {
         Refuse(key, "of " + Shown(spelled) + " is not finite, using " + Shown(field), Vec3Value(field));

@@ -6,7 +6,8 @@
 //  - only a number the game cannot play with is bounded: a number beyond its key's limits (a
 //    window size that cannot open, a player mass the physics world cannot carry, a speed that
 //    would carry the player out of every room) is used as its nearest limit, and so is a number
-//    beyond what its type holds (1e39 for a float, and 1e-50 too, which a float holds only as 0);
+//    beyond what its type holds (1e39 for a float, and 1e-50 too, which a float holds only as 0,
+//    or 1e-400, which even the reader's double holds only as 0);
 //  - a value that is not a finite number, or not of the key's kind, leaves the setting as it
 //    was (the default at start-up);
 //  - a bounded or refused value is said in one line naming the file, the key, the value read
@@ -167,6 +168,9 @@ private:
     // A number read for a Float or Int key: the file's own number where it has one.
     double ReadNumber(const Found& found, Kind kind) const;
     std::string ReadText(const Found& found, double read) const;
+    // Whether a number read as 0 is spelled with a digit other than 0 before its exponent: one
+    // too small for even the reader's double (1e-400), beyond what a float holds as 1e-50 is.
+    bool SpelledAboveZero(const rapidjson::Value* raw, double read) const;
     std::string Written(const rapidjson::Value& value) const;
 
     // A value the game plays with in place of what was written: said and kept.

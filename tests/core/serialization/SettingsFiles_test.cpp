@@ -354,6 +354,20 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"overworld_sun_pos\" of (0.0, 1000.0, 1e-50) is beyond what a float holds, using (0, 1000, 0)" + kKept},
         {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "1e-40"), "9.99995e-41", "",
          FloatEntry("m_recoilFactor", ztengine::CompactJson(rapidjson::Value(static_cast<double>(static_cast<float>(1e-40)))))},
+        // Too small for even the reader's double, which reads them as 0 itself: beyond a float all
+        // the same, and kept. A zero of any spelling is a plain 0.
+        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "1e-400"), "0",
+         "\"m_playerMoveSpeed\" of 1e-400 is beyond what a float holds, using 0" + kKept},
+        {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "-1e-330"), "0",
+         "\"m_fogDensity\" of -1e-330 is beyond what a float holds, using 0" + kKept},
+        {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "4.9e-324"), "0",
+         "\"m_recoilFactor\" of 4.9e-324 is beyond what a float holds, using 0" + kKept},
+        {File::Player, "m_staminaRecoveryRate", FloatEntry("m_staminaRecoveryRate", "0.5E-999"), "20",
+         "\"m_staminaRecoveryRate\" of 0.5E-999 is beyond what a float holds, using 20" + kKept},
+        {File::Light, "overworld_sun_pos", Vec3Entry("overworld_sun_pos", "[0.0,1000.0,-1e-400]"), "(0, 1000, 0)",
+         "\"overworld_sun_pos\" of (0.0, 1000.0, -1e-400) is beyond what a float holds, using (0, 1000, 0)" + kKept},
+        {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "0.000e-400"), "0", "",
+         FloatEntry("m_recoilFactor", "0.0")},
         // Each number in the player's own spelling, in the line and in the file (a zero with an
         // exponent too, which the reader takes apart from the others).
         {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[1E39,0e99,-1e39]"),
