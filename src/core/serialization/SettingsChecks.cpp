@@ -179,7 +179,32 @@ double RawNumber(const rapidjson::Value& v)
     return v.GetDouble();
 }
 
+// How many bytes of a value or a name a line quotes.
+constexpr size_t kQuotedBytes = 200;
+
+// The length of the character or escape that begins at `at` in a compact JSON text: a
+// backslash only ever begins an escape there (outside strings JSON has none).
+size_t PieceLength(const std::string& text, size_t at)
+{
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == '\\')
+        return at + 1 < text.size() && text[at + 1] == 'u' ? 6 : 2;
+    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+}
+
 }  // namespace
+
+std::string ForLine(std::string text)
+{
+    if (text.size() <= kQuotedBytes)
+        return text;
+    size_t cut = 0;
+    while (cut < text.size() && cut + PieceLength(text, cut) <= kQuotedBytes)
+        cut += PieceLength(text, cut);
+    const size_t whole = text.size();
+    text.resize(cut);
+    return text + "... (cut at " + std::to_string(cut) + " of " + std::to_string(whole) + " bytes)";
+}
 
 ParamValue SingleFloat(float value)
 {
@@ -307,6 +332,11 @@ std::string CheckedSettings::Written(const rapidjson::Value& value) const
     return CompactJson(value, m_spellings);
 }
 
+std::string CheckedSettings::Quoted(const rapidjson::Value& value) const
+{
+    return ForLine(Written(value));
+}
+
 bool CheckedSettings::SpelledAboveZero(const rapidjson::Value* raw, double read) const
 {
     if (read != 0.0 || raw == nullptr || !raw->IsNumber() || m_spellings == nullptr)
@@ -343,7 +373,7 @@ void CheckedSettings::SayUnknownEntries() const
         for (const auto& member : m_object->GetObject()) {
             const std::string name(member.name.GetString(), member.name.GetStringLength());
             if (m_asked.count(name) == 0)
-                Say(m_fileName, nullptr, QuotedName(name) + " " + kLeftOut);
+                Say(m_fileName, nullptr, ForLine(QuotedName(name)) + " " + kLeftOut);
         }
         return;
     }
@@ -356,14 +386,14 @@ void CheckedSettings::SayUnknownEntries() const
         else if (name == "data")
             Say(m_fileName, nullptr, "a second \"data\" is not read; it is left out when the file is saved");
         else
-            Say(m_fileName, nullptr, QuotedName(name) + " beside \"data\" " + kLeftOut);
+            Say(m_fileName, nullptr, ForLine(QuotedName(name)) + " beside \"data\" " + kLeftOut);
     }
     for (const ParamsEntryRead& entry : m_reading->entries) {
         if (entry.key.empty())
             Say(m_fileName, nullptr, entry.Line() + ", and it is left out when the file is saved");
         else if (m_asked.count(entry.key) == 0)
             Say(m_fileName, nullptr,
-                "entry " + std::to_string(entry.index) + " (" + QuotedName(entry.key) + ") " + kLeftOut);
+                "entry " + std::to_string(entry.index) + " (" + ForLine(QuotedName(entry.key)) + ") " + kLeftOut);
     }
 }
 
@@ -381,7 +411,7 @@ CheckedSettings::Found CheckedSettings::FindMember(const char* key, Kind kind, c
         times += each.name == member->name ? 1 : 0;
     if (times > 1)
         Say(m_fileName, key,
-            "is written " + std::to_string(times) + " times; the first, " + Written(member->value) +
+            "is written " + std::to_string(times) + " times; the first, " + Quoted(member->value) +
                 ", is used, and the others are left out when the file is saved");
     found.present = true;
     found.raw = &member->value;
@@ -393,7 +423,7 @@ CheckedSettings::Found CheckedSettings::FindMember(const char* key, Kind kind, c
     std::string why = kind == Kind::Flag ? " is not true or false" : " is not an integer";
     if (kind == Kind::Int && IsWholeNumber(member->value))
         why = " is beyond a 32-bit integer";
-    Refuse(key, "of " + Written(member->value) + why + ", using " + currentText, current);
+    Refuse(key, "of " + Quoted(member->value) + why + ", using " + currentText, current);
     return found;
 }
 
@@ -416,7 +446,7 @@ CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const P
         else
             Say(m_fileName, key,
                 times + "; the one in entry " + std::to_string(chosen->index) + ", " +
-                    Written(chosen->data != nullptr ? *chosen->data : *chosen->element) +
+                    Quoted(chosen->data != nullptr ? *chosen->data : *chosen->element) +
                     ", is used, and the others are left out when the file is saved");
     }
 
@@ -429,12 +459,12 @@ CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const P
     found.rightKind = found.value != nullptr && found.value->GetType() == wanted;
     if (!found.rightKind) {
         // The value as written, and the type the file gave it when that is another one.
-        const std::string read = "of " + Written(chosen->data != nullptr ? *chosen->data : *chosen->element);
+        const std::string read = "of " + Quoted(chosen->data != nullptr ? *chosen->data : *chosen->element);
         const auto type = chosen->element->FindMember("__type");
         if (type != chosen->element->MemberEnd() && IsWholeNumber(type->value) &&
             !(type->value.IsInt() && type->value.GetInt() == FileTypeOf(wanted)))
             Refuse(key,
-                   read + " has \"__type\" " + Written(type->value) + " where " + TypeName(wanted) +
+                   read + " has \"__type\" " + Quoted(type->value) + " where " + TypeName(wanted) +
                        " (\"__type\" " + std::to_string(FileTypeOf(wanted)) + ") belongs, using " + currentText,
                    current);
         else
@@ -456,7 +486,7 @@ double CheckedSettings::ReadNumber(const Found& found, Kind kind) const
 std::string CheckedSettings::ReadText(const Found& found, double read) const
 {
     if (found.raw != nullptr && found.raw->IsNumber())
-        return Written(*found.raw);
+        return Quoted(*found.raw);
     return NumberText(read);
 }
 
@@ -586,7 +616,7 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
     const ztmath::Vector3 stored = found.value->GetVec3();
     for (int i = 0; i < 3; ++i) {
         read[i] = written ? RawNumber((*raw)[static_cast<rapidjson::SizeType>(i)]) : stored.data[i];
-        spelled[i] = written ? Written((*raw)[static_cast<rapidjson::SizeType>(i)]) : NumberText(read[i]);
+        spelled[i] = written ? Quoted((*raw)[static_cast<rapidjson::SizeType>(i)]) : NumberText(read[i]);
     }
 
     const NumberRange limits = Within(rule.limits, kAnyFloat);

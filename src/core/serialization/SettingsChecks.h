@@ -11,9 +11,9 @@
 //  - a value that is not a finite number, or not of the key's kind, leaves the setting as it
 //    was (the default at start-up);
 //  - a bounded or refused value is said in one line naming the file, the key, the value read
-//    and the value used, and it stays in the file as the player wrote it, its numbers in the
-//    player's own spelling, until the player changes that setting in the game: the save writes
-//    the player's own entry back;
+//    (a long one only in its first bytes, saying where it was cut) and the value used, and it
+//    stays in the file as the player wrote it, its numbers in the player's own spelling, until
+//    the player changes that setting in the game: the save writes the player's own entry back;
 //  - a key written more than once is said in one line naming the one that is used;
 //  - what the game does not know (an entry of another key, a note, a member beside "data") is
 //    said in one line: the saves write only the settings the game knows.
@@ -43,6 +43,11 @@ std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* sp
 // file's writer escapes one. A line break, a terminal's escape or a zero byte in the name then
 // stays inside its quotes, on its line, and "w\u0000" is not shown as the "w" the game knows.
 std::string QuotedName(std::string_view name);
+
+// A value's or a name's text as a line quotes it: whole up to a length a line holds, beyond it
+// its first bytes (never half a character or half an escape) and where it was cut. A value of
+// megabytes in a file would otherwise make a line of megabytes.
+std::string ForLine(std::string text);
 
 // Single values in the form RefusedEntries compares them.
 ParamValue SingleFloat(float value);
@@ -171,7 +176,9 @@ private:
     // Whether a number read as 0 is spelled with a digit other than 0 before its exponent: one
     // too small for even the reader's double (1e-400), beyond what a float holds as 1e-50 is.
     bool SpelledAboveZero(const rapidjson::Value* raw, double read) const;
+    // A value's text as the file holds it, and as a line quotes it.
     std::string Written(const rapidjson::Value& value) const;
+    std::string Quoted(const rapidjson::Value& value) const;
 
     // A value the game plays with in place of what was written: said and kept.
     void Refuse(const char* key, const std::string& why, const ParamValue& used);

@@ -865,6 +865,58 @@ TEST_F(SettingsFiles, ARefusedValueChangedInTheGameIsSaved)
               FloatEntry("m_playerMass", "70.0"));
 }
 
+// A value or a name of megabytes is quoted in its line only as far as a line holds, never cut
+// inside a character or an escape, and the line says where it was cut; the save keeps the value
+// whole.
+TEST_F(SettingsFiles, ALongValueIsCutInItsLineAndKeptWholeInTheFile)
+{
+    const std::string big(1 << 20, 'a');
+    const std::string digits = "1." + std::string(1000, '0');
+    struct Case {
+        File file;
+        const char* key;
+        std::string entry;
+        std::string line;  // after "<file>: "
+        bool kept;         // the entry is saved as written
+    };
+    const Case cases[] = {
+        {File::Graphics, "m_fogDensity", StringEntry("m_fogDensity", "\"" + big + "\""),
+         "\"m_fogDensity\" of \"" + std::string(199, 'a') + "... (cut at 200 of 1048578 bytes) has \"__type\" 4 "
+         "where a Float (\"__type\" 0) belongs, using 0.007" + kKept,
+         true},
+        // An escape or a character of several bytes that would reach past the cut is left out whole.
+        {File::Player, "m_playerMass", StringEntry("m_playerMass", "\"" + std::string(198, 'a') + "\\n" + big + "\""),
+         "\"m_playerMass\" of \"" + std::string(198, 'a') + "... (cut at 199 of 1048778 bytes) has \"__type\" 4 "
+         "where a Float (\"__type\" 0) belongs, using 50" + kKept,
+         true},
+        {File::Player, "m_playerMass", StringEntry("m_playerMass", "\"" + std::string(198, 'a') + "\u20ac" + big + "\""),
+         "\"m_playerMass\" of \"" + std::string(198, 'a') + "... (cut at 199 of 1048779 bytes) has \"__type\" 4 "
+         "where a Float (\"__type\" 0) belongs, using 50" + kKept,
+         true},
+        // A number in the player's long spelling, one too small for a double among them.
+        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "-0." + std::string(400, '0') + "1"),
+         "\"m_playerMoveSpeed\" of -0." + std::string(197, '0') + "... (cut at 200 of 404 bytes) is beyond what a "
+         "float holds, using 0" + kKept,
+         true},
+        {File::Config, "w", digits,
+         "\"w\" of " + digits.substr(0, 200) + "... (cut at 200 of 1002 bytes) is not an integer, using 800" + kKept,
+         true},
+        // A name the game does not know.
+        {File::Player, "x", FloatEntry(big.c_str(), "1.0"),
+         "entry 1 (\"" + std::string(199, 'a') + "... (cut at 200 of 1048578 bytes)) is not a setting the game "
+         "knows; it is left out when the file is saved",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.file)) + " " + c.key);
+        const std::string out = LoadAndSave(c.file, c.key, c.entry);
+        EXPECT_EQ(out, PathOf(c.file) + ": " + c.line + "\n");
+        if (c.kept) {
+            EXPECT_EQ(SavedEntry(c.file, PathOf(c.file), c.key), c.entry);
+        }
+    }
+}
+
 namespace {
 
 enum class Kind { Float, Int, Switch, Vec3, Flag, Fixed };
