@@ -303,10 +303,15 @@ void RefusedEntries::Keep(const std::string& key, std::string written, const Par
     m_entries[key] = Entry{std::move(written), used};
 }
 
+void RefusedEntries::KeepAlways(const std::string& key, std::string written)
+{
+    m_entries[key] = Entry{std::move(written), std::nullopt};
+}
+
 const std::string* RefusedEntries::WrittenFor(const std::string& key, const ParamValue& current) const
 {
     const auto it = m_entries.find(key);
-    if (it == m_entries.end() || !SameValue(it->second.used, current))
+    if (it == m_entries.end() || (it->second.used && !SameValue(*it->second.used, current)))
         return nullptr;
     return &it->second.written;
 }
@@ -335,6 +340,16 @@ std::string CheckedSettings::Written(const rapidjson::Value& value) const
 std::string CheckedSettings::Quoted(const rapidjson::Value& value) const
 {
     return ForLine(Written(value));
+}
+
+const rapidjson::Value* CheckedSettings::EntryOf(const char* key) const
+{
+    if (m_object != nullptr) {
+        const auto member = m_object->FindMember(key);
+        return member != m_object->MemberEnd() ? &member->value : nullptr;
+    }
+    const ParamsEntryRead* chosen = Chosen(key);
+    return chosen != nullptr ? chosen->element : nullptr;
 }
 
 bool CheckedSettings::SpelledAboveZero(const rapidjson::Value* raw, double read) const
@@ -499,13 +514,8 @@ void CheckedSettings::Taken(const char* key, const ParamValue& used)
 
 void CheckedSettings::Refuse(const char* key, const std::string& why, const ParamValue& used)
 {
-    if (m_object != nullptr) {
-        const auto member = m_object->FindMember(key);
-        if (member != m_object->MemberEnd())
-            m_refused.Keep(key, Written(member->value), used);
-    } else if (const ParamsEntryRead* chosen = Chosen(key)) {
-        m_refused.Keep(key, Written(*chosen->element), used);
-    }
+    if (const rapidjson::Value* entry = EntryOf(key))
+        m_refused.Keep(key, Written(*entry), used);
     ReportRefused(m_fileName, key, why);
 }
 
@@ -540,20 +550,23 @@ void CheckedSettings::Float(const char* key, float& field, const NumberRule& rul
 void CheckedSettings::Fixed(const char* key, float& field, float value)
 {
     const Found found = Find(key, Kind::Float, SingleFloat(field), NumberText(field));
-    if (!found.present || !found.rightKind)
-        return;
-    const double read = ReadNumber(found, Kind::Float);
-    const std::string text = ReadText(found, read);
-    if (!std::isfinite(read) || !Inside(read, kAnyFloat) || VanishesAsFloat(read) ||
-        SpelledAboveZero(found.raw, read)) {
-        const std::string why = std::isfinite(read) ? Beyond(kAnyFloat, read) : " is not a finite number";
-        Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
-        return;
+    if (found.present && found.rightKind) {
+        const double read = ReadNumber(found, Kind::Float);
+        const std::string text = ReadText(found, read);
+        if (!std::isfinite(read) || !Inside(read, kAnyFloat) || VanishesAsFloat(read) ||
+            SpelledAboveZero(found.raw, read)) {
+            const std::string why = std::isfinite(read) ? Beyond(kAnyFloat, read) : " is not a finite number";
+            Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
+        } else {
+            field = value;
+            if (read != static_cast<double>(value))
+                Say(m_fileName, key,
+                    "of " + text + " plays as " + NumberText(value) + ", the value every run starts with");
+        }
     }
-    field = value;
-    Taken(key, SingleFloat(field));
-    if (read != static_cast<double>(value))
-        Say(m_fileName, key, "of " + text + " plays as " + NumberText(value) + ", the value every run starts with");
+    // Whatever the run makes of the field, the save writes the entry back as the player wrote it.
+    if (const rapidjson::Value* entry = EntryOf(key))
+        m_refused.KeepAlways(key, Written(*entry));
 }
 
 void CheckedSettings::Int(const char* key, int32_t& field, const NumberRule& rule)

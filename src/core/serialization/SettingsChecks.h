@@ -102,14 +102,18 @@ public:
 
     // `written`: the entry's JSON text in the file; `used`: what the game uses in its place.
     void Keep(const std::string& key, std::string written, const ParamValue& used);
-    // The player's own text for `key` while `current` is still the value used in its place;
-    // null once the setting was changed in the game (or when it was never refused).
+    // An entry written back as it is whatever the game's value is by then: one of a setting the
+    // file never gives a value to.
+    void KeepAlways(const std::string& key, std::string written);
+    // The player's own text for `key` while `current` is still the value used in its place (or
+    // always, for an entry kept always); null once the setting was changed in the game (or when
+    // it was never refused).
     const std::string* WrittenFor(const std::string& key, const ParamValue& current) const;
 
 private:
     struct Entry {
         std::string written;
-        ParamValue used;
+        std::optional<ParamValue> used;
     };
     std::map<std::string, Entry> m_entries;
 };
@@ -138,7 +142,9 @@ public:
 
     void Float(const char* key, float& field, const NumberRule& rule = {});
     // A Float the game always plays as `value`: a number read is checked like any other, then
-    // `field` becomes `value`, and a number other than it is said in one line.
+    // `field` becomes `value`, and a number other than it is said in one line. The game's own
+    // changes to the field during a run are not the player's: the file's entry is kept always,
+    // as written, and its line then speaks of what the player wrote only.
     void Fixed(const char* key, float& field, float value);
     // `rule.limits` within the 32-bit range.
     void Int(const char* key, int32_t& field, const NumberRule& rule);
@@ -179,6 +185,9 @@ private:
     // A value's text as the file holds it, and as a line quotes it.
     std::string Written(const rapidjson::Value& value) const;
     std::string Quoted(const rapidjson::Value& value) const;
+    // The file's entry of `key` as the saves keep it: config.ini's member value, a parameter
+    // set's whole element. Null when the file has none.
+    const rapidjson::Value* EntryOf(const char* key) const;
 
     // A value the game plays with in place of what was written: said and kept.
     void Refuse(const char* key, const std::string& why, const ParamValue& used);

@@ -427,15 +427,14 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"m_playerMoveSpeed\" of -6000.0 is outside -5000 to 5000, using -5000" + kKept},
         {File::Player, "m_staminaDrainFactor", FloatEntry("m_staminaDrainFactor", "-1e39"), "-3.40282e+38",
          "\"m_staminaDrainFactor\" of -1e39 is beyond what a float holds, using -3.40282e+38" + kKept},
-        // Always the stock values in play, whatever the file says.
+        // Always the stock values in play, whatever the file says, and the file keeps what it says.
         {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "300.0"), "150",
-         "\"m_maxStamina\" of 300.0 plays as 150, the value every run starts with", FloatEntry("m_maxStamina", "150.0")},
+         "\"m_maxStamina\" of 300.0 plays as 150, the value every run starts with"},
         {File::Player, "m_staminaRecoveryRate", FloatEntry("m_staminaRecoveryRate", "5.0"), "20",
-         "\"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with",
-         FloatEntry("m_staminaRecoveryRate", "20.0")},
+         "\"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with"},
         {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "150.0"), "150", ""},
         {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "3E+2"), "150",
-         "\"m_maxStamina\" of 3E+2 plays as 150, the value every run starts with", FloatEntry("m_maxStamina", "150.0")},
+         "\"m_maxStamina\" of 3E+2 plays as 150, the value every run starts with"},
         // A key written twice: the one used is said; the save writes only that one.
         {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "0.01") + "," + FloatEntry("m_fogDensity", "0.02"),
          "0.02",
@@ -913,6 +912,50 @@ TEST_F(SettingsFiles, ALongValueIsCutInItsLineAndKeptWholeInTheFile)
         EXPECT_EQ(out, PathOf(c.file) + ": " + c.line + "\n");
         if (c.kept) {
             EXPECT_EQ(SavedEntry(c.file, PathOf(c.file), c.key), c.entry);
+        }
+    }
+}
+
+// The stamina limit and recovery are the run's: boosts raise them and a Restart sets them anew
+// (150 and 15). The save keeps the file's own entries of the two as written, and a file that has
+// none gets the values every run starts with, so the next start says only what the player wrote.
+TEST_F(SettingsFiles, TheStaminaEntriesKeepWhatTheFileHeldWhateverTheRunMadeOfThem)
+{
+    const std::function<void()> runs[] = {
+        [&] { player.m_maxStamina = 150.0f; player.m_staminaRecoveryRate = 15.0f; },  // a Restart
+        [&] { player.m_maxStamina = 160.0f; player.m_staminaRecoveryRate = 26.0f; },  // a boost
+    };
+    struct Case {
+        std::string entries;  // of the two, as the file holds them ("-": no file at all)
+        std::string savedMax;
+        std::string savedRate;
+        std::string nextStart;  // what the next start says
+    };
+    const std::string path = PathOf(File::Player);
+    const Case cases[] = {
+        {"-", FloatEntry("m_maxStamina", "150.0"), FloatEntry("m_staminaRecoveryRate", "20.0"), ""},
+        {"", FloatEntry("m_maxStamina", "150.0"), FloatEntry("m_staminaRecoveryRate", "20.0"), ""},
+        {FloatEntry("m_maxStamina", "150") + "," + FloatEntry("m_staminaRecoveryRate", "2E1"),
+         FloatEntry("m_maxStamina", "150"), FloatEntry("m_staminaRecoveryRate", "2E1"), ""},
+        {FloatEntry("m_staminaRecoveryRate", "5.0"), FloatEntry("m_maxStamina", "150.0"),
+         FloatEntry("m_staminaRecoveryRate", "5.0"),
+         path + ": \"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with\n"},
+        {FloatEntry("m_maxStamina", "\"lots\""), FloatEntry("m_maxStamina", "\"lots\""),
+         FloatEntry("m_staminaRecoveryRate", "20.0"),
+         path + ": \"m_maxStamina\" of \"lots\" is not a Float, using 150" + kKept + "\n"},
+    };
+    for (const Case& c : cases) {
+        for (size_t run = 0; run < std::size(runs); ++run) {
+            SCOPED_TRACE(c.entries + (run == 0 ? ", a Restart" : ", a boost"));
+            std::filesystem::remove(path);
+            if (c.entries != "-")
+                zttest::WriteBytes(path, "{\"data\":[" + c.entries + "]}");
+            LoadAndSaveFile(File::Player, runs[run]);
+            EXPECT_EQ(SavedEntry(File::Player, path, "m_maxStamina"), c.savedMax);
+            EXPECT_EQ(SavedEntry(File::Player, path, "m_staminaRecoveryRate"), c.savedRate);
+            EXPECT_EQ(LoadAndSaveFile(File::Player), c.nextStart);
+            EXPECT_EQ(player.m_maxStamina, 150.0f);
+            EXPECT_EQ(player.m_staminaRecoveryRate, 20.0f);
         }
     }
 }
