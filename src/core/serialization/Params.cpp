@@ -542,7 +542,7 @@ std::string ParamsEntryRead::Line() const
 {
     std::string place = "entry " + std::to_string(index);
     if (!key.empty())
-        place += " (" + QuotedName(key) + ")";
+        place += " (" + ForLine(QuotedName(key)) + ")";
     return place + ": " + why;
 }
 

@@ -179,7 +179,32 @@ double RawNumber(const rapidjson::Value& v)
     return v.GetDouble();
 }
 
+// How many bytes of a value or a name a line quotes.
+constexpr size_t kQuotedBytes = 200;
+
+// The length of the character or escape that begins at `at` in a compact JSON text: a
+// backslash only ever begins an escape there (outside strings JSON has none).
+size_t PieceLength(const std::string& text, size_t at)
+{
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == '\\')
+        return at + 1 < text.size() && text[at + 1] == 'u' ? 6 : 2;
+    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+}
+
 }  // namespace
+
+std::string ForLine(std::string text)
+{
+    if (text.size() <= kQuotedBytes)
+        return text;
+    size_t cut = 0;
+    while (cut < text.size() && cut + PieceLength(text, cut) <= kQuotedBytes)
+        cut += PieceLength(text, cut);
+    const size_t whole = text.size();
+    text.resize(cut);
+    return text + "... (cut at " + std::to_string(cut) + " of " + std::to_string(whole) + " bytes)";
+}
 
 ParamValue SingleFloat(float value)
 {
@@ -278,10 +303,15 @@ void RefusedEntries::Keep(const std::string& key, std::string written, const Par
     m_entries[key] = Entry{std::move(written), used};
 }
 
+void RefusedEntries::KeepAlways(const std::string& key, std::string written)
+{
+    m_entries[key] = Entry{std::move(written), std::nullopt};
+}
+
 const std::string* RefusedEntries::WrittenFor(const std::string& key, const ParamValue& current) const
 {
     const auto it = m_entries.find(key);
-    if (it == m_entries.end() || !SameValue(it->second.used, current))
+    if (it == m_entries.end() || (it->second.used && !SameValue(*it->second.used, current)))
         return nullptr;
     return &it->second.written;
 }
@@ -305,6 +335,32 @@ CheckedSettings::CheckedSettings(std::string fileName, const rapidjson::Value& o
 std::string CheckedSettings::Written(const rapidjson::Value& value) const
 {
     return CompactJson(value, m_spellings);
+}
+
+std::string CheckedSettings::Quoted(const rapidjson::Value& value) const
+{
+    return ForLine(Written(value));
+}
+
+const rapidjson::Value* CheckedSettings::EntryOf(const char* key) const
+{
+    if (m_object != nullptr) {
+        const auto member = m_object->FindMember(key);
+        return member != m_object->MemberEnd() ? &member->value : nullptr;
+    }
+    const ParamsEntryRead* chosen = Chosen(key);
+    return chosen != nullptr ? chosen->element : nullptr;
+}
+
+bool CheckedSettings::SpelledAboveZero(const rapidjson::Value* raw, double read) const
+{
+    if (read != 0.0 || raw == nullptr || !raw->IsNumber() || m_spellings == nullptr)
+        return false;
+    const std::string* text = m_spellings->Of(*raw);
+    if (text == nullptr)
+        return false;
+    const std::string significand = text->substr(0, text->find_first_of("eE"));
+    return significand.find_first_of("123456789") != std::string::npos;
 }
 
 const ParamsEntryRead* CheckedSettings::Chosen(const std::string& key) const
@@ -332,7 +388,7 @@ void CheckedSettings::SayUnknownEntries() const
         for (const auto& member : m_object->GetObject()) {
             const std::string name(member.name.GetString(), member.name.GetStringLength());
             if (m_asked.count(name) == 0)
-                Say(m_fileName, nullptr, QuotedName(name) + " " + kLeftOut);
+                Say(m_fileName, nullptr, ForLine(QuotedName(name)) + " " + kLeftOut);
         }
         return;
     }
@@ -345,14 +401,14 @@ void CheckedSettings::SayUnknownEntries() const
         else if (name == "data")
             Say(m_fileName, nullptr, "a second \"data\" is not read; it is left out when the file is saved");
         else
-            Say(m_fileName, nullptr, QuotedName(name) + " beside \"data\" " + kLeftOut);
+            Say(m_fileName, nullptr, ForLine(QuotedName(name)) + " beside \"data\" " + kLeftOut);
     }
     for (const ParamsEntryRead& entry : m_reading->entries) {
         if (entry.key.empty())
             Say(m_fileName, nullptr, entry.Line() + ", and it is left out when the file is saved");
         else if (m_asked.count(entry.key) == 0)
             Say(m_fileName, nullptr,
-                "entry " + std::to_string(entry.index) + " (" + QuotedName(entry.key) + ") " + kLeftOut);
+                "entry " + std::to_string(entry.index) + " (" + ForLine(QuotedName(entry.key)) + ") " + kLeftOut);
     }
 }
 
@@ -370,7 +426,7 @@ CheckedSettings::Found CheckedSettings::FindMember(const char* key, Kind kind, c
         times += each.name == member->name ? 1 : 0;
     if (times > 1)
         Say(m_fileName, key,
-            "is written " + std::to_string(times) + " times; the first, " + Written(member->value) +
+            "is written " + std::to_string(times) + " times; the first, " + Quoted(member->value) +
                 ", is used, and the others are left out when the file is saved");
     found.present = true;
     found.raw = &member->value;
@@ -382,7 +438,7 @@ CheckedSettings::Found CheckedSettings::FindMember(const char* key, Kind kind, c
     std::string why = kind == Kind::Flag ? " is not true or false" : " is not an integer";
     if (kind == Kind::Int && IsWholeNumber(member->value))
         why = " is beyond a 32-bit integer";
-    Refuse(key, "of " + Written(member->value) + why + ", using " + currentText, current);
+    Refuse(key, "of " + Quoted(member->value) + why + ", using " + currentText, current);
     return found;
 }
 
@@ -405,7 +461,7 @@ CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const P
         else
             Say(m_fileName, key,
                 times + "; the one in entry " + std::to_string(chosen->index) + ", " +
-                    Written(chosen->data != nullptr ? *chosen->data : *chosen->element) +
+                    Quoted(chosen->data != nullptr ? *chosen->data : *chosen->element) +
                     ", is used, and the others are left out when the file is saved");
     }
 
@@ -418,12 +474,12 @@ CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const P
     found.rightKind = found.value != nullptr && found.value->GetType() == wanted;
     if (!found.rightKind) {
         // The value as written, and the type the file gave it when that is another one.
-        const std::string read = "of " + Written(chosen->data != nullptr ? *chosen->data : *chosen->element);
+        const std::string read = "of " + Quoted(chosen->data != nullptr ? *chosen->data : *chosen->element);
         const auto type = chosen->element->FindMember("__type");
         if (type != chosen->element->MemberEnd() && IsWholeNumber(type->value) &&
             !(type->value.IsInt() && type->value.GetInt() == FileTypeOf(wanted)))
             Refuse(key,
-                   read + " has \"__type\" " + Written(type->value) + " where " + TypeName(wanted) +
+                   read + " has \"__type\" " + Quoted(type->value) + " where " + TypeName(wanted) +
                        " (\"__type\" " + std::to_string(FileTypeOf(wanted)) + ") belongs, using " + currentText,
                    current);
         else
@@ -445,7 +501,7 @@ double CheckedSettings::ReadNumber(const Found& found, Kind kind) const
 std::string CheckedSettings::ReadText(const Found& found, double read) const
 {
     if (found.raw != nullptr && found.raw->IsNumber())
-        return Written(*found.raw);
+        return Quoted(*found.raw);
     return NumberText(read);
 }
 
@@ -458,13 +514,8 @@ void CheckedSettings::Taken(const char* key, const ParamValue& used)
 
 void CheckedSettings::Refuse(const char* key, const std::string& why, const ParamValue& used)
 {
-    if (m_object != nullptr) {
-        const auto member = m_object->FindMember(key);
-        if (member != m_object->MemberEnd())
-            m_refused.Keep(key, Written(member->value), used);
-    } else if (const ParamsEntryRead* chosen = Chosen(key)) {
-        m_refused.Keep(key, Written(*chosen->element), used);
-    }
+    if (const rapidjson::Value* entry = EntryOf(key))
+        m_refused.Keep(key, Written(*entry), used);
     ReportRefused(m_fileName, key, why);
 }
 
@@ -485,7 +536,7 @@ void CheckedSettings::Float(const char* key, float& field, const NumberRule& rul
         Refuse(key, "of " + text + Beyond(limits, read) + ", using " + BoundText(field, read), SingleFloat(field));
         return;
     }
-    if (VanishesAsFloat(read)) {
+    if (VanishesAsFloat(read) || SpelledAboveZero(found.raw, read)) {
         field = static_cast<float>(Nearest(0.0, limits));
         Refuse(key, "of " + text + Beyond(kAnyFloat, read) + ", using " + NumberText(field), SingleFloat(field));
         return;
@@ -499,19 +550,23 @@ void CheckedSettings::Float(const char* key, float& field, const NumberRule& rul
 void CheckedSettings::Fixed(const char* key, float& field, float value)
 {
     const Found found = Find(key, Kind::Float, SingleFloat(field), NumberText(field));
-    if (!found.present || !found.rightKind)
-        return;
-    const double read = ReadNumber(found, Kind::Float);
-    const std::string text = ReadText(found, read);
-    if (!std::isfinite(read) || !Inside(read, kAnyFloat) || VanishesAsFloat(read)) {
-        const std::string why = std::isfinite(read) ? Beyond(kAnyFloat, read) : " is not a finite number";
-        Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
-        return;
+    if (found.present && found.rightKind) {
+        const double read = ReadNumber(found, Kind::Float);
+        const std::string text = ReadText(found, read);
+        if (!std::isfinite(read) || !Inside(read, kAnyFloat) || VanishesAsFloat(read) ||
+            SpelledAboveZero(found.raw, read)) {
+            const std::string why = std::isfinite(read) ? Beyond(kAnyFloat, read) : " is not a finite number";
+            Refuse(key, "of " + text + why + ", using " + NumberText(field), SingleFloat(field));
+        } else {
+            field = value;
+            if (read != static_cast<double>(value))
+                Say(m_fileName, key,
+                    "of " + text + " plays as " + NumberText(value) + ", the value every run starts with");
+        }
     }
-    field = value;
-    Taken(key, SingleFloat(field));
-    if (read != static_cast<double>(value))
-        Say(m_fileName, key, "of " + text + " plays as " + NumberText(value) + ", the value every run starts with");
+    // Whatever the run makes of the field, the save writes the entry back as the player wrote it.
+    if (const rapidjson::Value* entry = EntryOf(key))
+        m_refused.KeepAlways(key, Written(*entry));
 }
 
 void CheckedSettings::Int(const char* key, int32_t& field, const NumberRule& rule)
@@ -574,7 +629,7 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
     const ztmath::Vector3 stored = found.value->GetVec3();
     for (int i = 0; i < 3; ++i) {
         read[i] = written ? RawNumber((*raw)[static_cast<rapidjson::SizeType>(i)]) : stored.data[i];
-        spelled[i] = written ? Written((*raw)[static_cast<rapidjson::SizeType>(i)]) : NumberText(read[i]);
+        spelled[i] = written ? Quoted((*raw)[static_cast<rapidjson::SizeType>(i)]) : NumberText(read[i]);
     }
 
     const NumberRange limits = Within(rule.limits, kAnyFloat);
@@ -586,9 +641,11 @@ void CheckedSettings::Vec3(const char* key, ztmath::Vector3& field, const Number
     for (int i = 0; i < 3; ++i) {
         finite = finite && std::isfinite(read[i]);
         inside = inside && Inside(read[i], limits);
-        vanishes = vanishes || VanishesAsFloat(read[i]);
+        const bool vanish = VanishesAsFloat(read[i]) ||
+                            (written && SpelledAboveZero(&(*raw)[static_cast<rapidjson::SizeType>(i)], read[i]));
+        vanishes = vanishes || vanish;
         inControl = inControl && (!rule.control || Inside(read[i], *rule.control));
-        used.data[i] = static_cast<float>(Nearest(VanishesAsFloat(read[i]) ? 0.0 : read[i], limits));
+        used.data[i] = static_cast<float>(Nearest(vanish ? 0.0 : read[i], limits));
     }
     if (!finite) {
         Refuse(key, "of " + Shown(spelled) + " is not finite, using " + Shown(field), Vec3Value(field));

@@ -6,13 +6,14 @@
 //  - only a number the game cannot play with is bounded: a number beyond its key's limits (a
 //    window size that cannot open, a player mass the physics world cannot carry, a speed that
 //    would carry the player out of every room) is used as its nearest limit, and so is a number
-//    beyond what its type holds (1e39 for a float, and 1e-50 too, which a float holds only as 0);
+//    beyond what its type holds (1e39 for a float, and 1e-50 too, which a float holds only as 0,
+//    or 1e-400, which even the reader's double holds only as 0);
 //  - a value that is not a finite number, or not of the key's kind, leaves the setting as it
 //    was (the default at start-up);
 //  - a bounded or refused value is said in one line naming the file, the key, the value read
-//    and the value used, and it stays in the file as the player wrote it, its numbers in the
-//    player's own spelling, until the player changes that setting in the game: the save writes
-//    the player's own entry back;
+//    (a long one only in its first bytes, saying where it was cut) and the value used, and it
+//    stays in the file as the player wrote it, its numbers in the player's own spelling, until
+//    the player changes that setting in the game: the save writes the player's own entry back;
 //  - a key written more than once is said in one line naming the one that is used;
 //  - what the game does not know (an entry of another key, a note, a member beside "data") is
 //    said in one line: the saves write only the settings the game knows.
@@ -42,6 +43,11 @@ std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* sp
 // file's writer escapes one. A line break, a terminal's escape or a zero byte in the name then
 // stays inside its quotes, on its line, and "w\u0000" is not shown as the "w" the game knows.
 std::string QuotedName(std::string_view name);
+
+// A value's or a name's text as a line quotes it: whole up to a length a line holds, beyond it
+// its first bytes (never half a character or half an escape) and where it was cut. A value of
+// megabytes in a file would otherwise make a line of megabytes.
+std::string ForLine(std::string text);
 
 // Single values in the form RefusedEntries compares them.
 ParamValue SingleFloat(float value);
@@ -96,14 +102,18 @@ public:
 
     // `written`: the entry's JSON text in the file; `used`: what the game uses in its place.
     void Keep(const std::string& key, std::string written, const ParamValue& used);
-    // The player's own text for `key` while `current` is still the value used in its place;
-    // null once the setting was changed in the game (or when it was never refused).
+    // An entry written back as it is whatever the game's value is by then: one of a setting the
+    // file never gives a value to.
+    void KeepAlways(const std::string& key, std::string written);
+    // The player's own text for `key` while `current` is still the value used in its place (or
+    // always, for an entry kept always); null once the setting was changed in the game (or when
+    // it was never refused).
     const std::string* WrittenFor(const std::string& key, const ParamValue& current) const;
 
 private:
     struct Entry {
         std::string written;
-        ParamValue used;
+        std::optional<ParamValue> used;
     };
     std::map<std::string, Entry> m_entries;
 };
@@ -132,7 +142,9 @@ public:
 
     void Float(const char* key, float& field, const NumberRule& rule = {});
     // A Float the game always plays as `value`: a number read is checked like any other, then
-    // `field` becomes `value`, and a number other than it is said in one line.
+    // `field` becomes `value`, and a number other than it is said in one line. The game's own
+    // changes to the field during a run are not the player's: the file's entry is kept always,
+    // as written, and its line then speaks of what the player wrote only.
     void Fixed(const char* key, float& field, float value);
     // `rule.limits` within the 32-bit range.
     void Int(const char* key, int32_t& field, const NumberRule& rule);
@@ -167,7 +179,15 @@ private:
     // A number read for a Float or Int key: the file's own number where it has one.
     double ReadNumber(const Found& found, Kind kind) const;
     std::string ReadText(const Found& found, double read) const;
+    // Whether a number read as 0 is spelled with a digit other than 0 before its exponent: one
+    // too small for even the reader's double (1e-400), beyond what a float holds as 1e-50 is.
+    bool SpelledAboveZero(const rapidjson::Value* raw, double read) const;
+    // A value's text as the file holds it, and as a line quotes it.
     std::string Written(const rapidjson::Value& value) const;
+    std::string Quoted(const rapidjson::Value& value) const;
+    // The file's entry of `key` as the saves keep it: config.ini's member value, a parameter
+    // set's whole element. Null when the file has none.
+    const rapidjson::Value* EntryOf(const char* key) const;
 
     // A value the game plays with in place of what was written: said and kept.
     void Refuse(const char* key, const std::string& why, const ParamValue& used);

@@ -805,6 +805,12 @@ const std::string& DeepValue()
     return deep;
 }
 
+// The deep value as a line quotes it: cut to a length a line holds.
+std::string DeepValueQuoted()
+{
+    return DeepValue().substr(0, 200) + "... (cut at 200 of 2000000 bytes)";
+}
+
 // The malformed forms of a settings file, with the message each gives; `key` and `other` are
 // Float keys of the file and `good` a usable entry of `other` (a key written twice is another
 // rule).
@@ -839,7 +845,8 @@ std::vector<MalformedFile> SettingsFileCases(const TextReader& reader, const std
         {&reader, "invalid UTF-8", set(FloatEntry("m_\xff\xfe", "1.0")),
          unreadable + "byte "},
         {&reader, "deep value", set(FloatEntry(key, DeepValue())),
-         file + ": \"" + key + "\" of " + DeepValue() + " is not a Float, using ", kept(FloatEntry(key, DeepValue()))},
+         file + ": \"" + key + "\" of " + DeepValueQuoted() + " is not a Float, using ",
+         kept(FloatEntry(key, DeepValue()))},
     };
 }
 
@@ -865,7 +872,7 @@ TEST(MalformedFiles, SettingsEventNameAndRoomFilesAreReportedAndLeftAsTheyWere)
     const std::string events = "EventNames.txt";
     cases.insert(cases.end(), {
         {&kWindowConfig, "deep value", "{\"w\":" + DeepValue() + "}",
-         "config.ini: \"w\" of " + DeepValue() + " is not an integer, using 800",
+         "config.ini: \"w\" of " + DeepValueQuoted() + " is not an integer, using 800",
          "{\"w\":" + DeepValue() + ",\"h\":600,"},
         {&kEventNames, "empty", "", events + " holds no event name"},
         {&kEventNames, "line starting with a blank", "A\n B\n", events + ":2: the line begins with a blank"},

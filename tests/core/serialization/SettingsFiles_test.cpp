@@ -354,6 +354,20 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"overworld_sun_pos\" of (0.0, 1000.0, 1e-50) is beyond what a float holds, using (0, 1000, 0)" + kKept},
         {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "1e-40"), "9.99995e-41", "",
          FloatEntry("m_recoilFactor", ztengine::CompactJson(rapidjson::Value(static_cast<double>(static_cast<float>(1e-40)))))},
+        // Too small for even the reader's double, which reads them as 0 itself: beyond a float all
+        // the same, and kept. A zero of any spelling is a plain 0.
+        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "1e-400"), "0",
+         "\"m_playerMoveSpeed\" of 1e-400 is beyond what a float holds, using 0" + kKept},
+        {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "-1e-330"), "0",
+         "\"m_fogDensity\" of -1e-330 is beyond what a float holds, using 0" + kKept},
+        {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "4.9e-324"), "0",
+         "\"m_recoilFactor\" of 4.9e-324 is beyond what a float holds, using 0" + kKept},
+        {File::Player, "m_staminaRecoveryRate", FloatEntry("m_staminaRecoveryRate", "0.5E-999"), "20",
+         "\"m_staminaRecoveryRate\" of 0.5E-999 is beyond what a float holds, using 20" + kKept},
+        {File::Light, "overworld_sun_pos", Vec3Entry("overworld_sun_pos", "[0.0,1000.0,-1e-400]"), "(0, 1000, 0)",
+         "\"overworld_sun_pos\" of (0.0, 1000.0, -1e-400) is beyond what a float holds, using (0, 1000, 0)" + kKept},
+        {File::Player, "m_recoilFactor", FloatEntry("m_recoilFactor", "0.000e-400"), "0", "",
+         FloatEntry("m_recoilFactor", "0.0")},
         // Each number in the player's own spelling, in the line and in the file (a zero with an
         // exponent too, which the reader takes apart from the others).
         {File::Graphics, "m_distanceFogColor", Vec3Entry("m_distanceFogColor", "[1E39,0e99,-1e39]"),
@@ -413,15 +427,14 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"m_playerMoveSpeed\" of -6000.0 is outside -5000 to 5000, using -5000" + kKept},
         {File::Player, "m_staminaDrainFactor", FloatEntry("m_staminaDrainFactor", "-1e39"), "-3.40282e+38",
          "\"m_staminaDrainFactor\" of -1e39 is beyond what a float holds, using -3.40282e+38" + kKept},
-        // Always the stock values in play, whatever the file says.
+        // Always the stock values in play, whatever the file says, and the file keeps what it says.
         {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "300.0"), "150",
-         "\"m_maxStamina\" of 300.0 plays as 150, the value every run starts with", FloatEntry("m_maxStamina", "150.0")},
+         "\"m_maxStamina\" of 300.0 plays as 150, the value every run starts with"},
         {File::Player, "m_staminaRecoveryRate", FloatEntry("m_staminaRecoveryRate", "5.0"), "20",
-         "\"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with",
-         FloatEntry("m_staminaRecoveryRate", "20.0")},
+         "\"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with"},
         {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "150.0"), "150", ""},
         {File::Player, "m_maxStamina", FloatEntry("m_maxStamina", "3E+2"), "150",
-         "\"m_maxStamina\" of 3E+2 plays as 150, the value every run starts with", FloatEntry("m_maxStamina", "150.0")},
+         "\"m_maxStamina\" of 3E+2 plays as 150, the value every run starts with"},
         // A key written twice: the one used is said; the save writes only that one.
         {File::Graphics, "m_fogDensity", FloatEntry("m_fogDensity", "0.01") + "," + FloatEntry("m_fogDensity", "0.02"),
          "0.02",
@@ -849,6 +862,102 @@ TEST_F(SettingsFiles, ARefusedValueChangedInTheGameIsSaved)
                 [&] { player.m_playerMass = 70.0f; });
     EXPECT_EQ(SavedEntry(File::Player, PathOf(File::Player), "m_playerMass"),
               FloatEntry("m_playerMass", "70.0"));
+}
+
+// A value or a name of megabytes is quoted in its line only as far as a line holds, never cut
+// inside a character or an escape, and the line says where it was cut; the save keeps the value
+// whole.
+TEST_F(SettingsFiles, ALongValueIsCutInItsLineAndKeptWholeInTheFile)
+{
+    const std::string big(1 << 20, 'a');
+    const std::string digits = "1." + std::string(1000, '0');
+    struct Case {
+        File file;
+        const char* key;
+        std::string entry;
+        std::string line;  // after "<file>: "
+        bool kept;         // the entry is saved as written
+    };
+    const Case cases[] = {
+        {File::Graphics, "m_fogDensity", StringEntry("m_fogDensity", "\"" + big + "\""),
+         "\"m_fogDensity\" of \"" + std::string(199, 'a') + "... (cut at 200 of 1048578 bytes) has \"__type\" 4 "
+         "where a Float (\"__type\" 0) belongs, using 0.007" + kKept,
+         true},
+        // An escape or a character of several bytes that would reach past the cut is left out whole.
+        {File::Player, "m_playerMass", StringEntry("m_playerMass", "\"" + std::string(198, 'a') + "\\n" + big + "\""),
+         "\"m_playerMass\" of \"" + std::string(198, 'a') + "... (cut at 199 of 1048778 bytes) has \"__type\" 4 "
+         "where a Float (\"__type\" 0) belongs, using 50" + kKept,
+         true},
+        {File::Player, "m_playerMass", StringEntry("m_playerMass", "\"" + std::string(198, 'a') + "\u20ac" + big + "\""),
+         "\"m_playerMass\" of \"" + std::string(198, 'a') + "... (cut at 199 of 1048779 bytes) has \"__type\" 4 "
+         "where a Float (\"__type\" 0) belongs, using 50" + kKept,
+         true},
+        // A number in the player's long spelling, one too small for a double among them.
+        {File::Player, "m_playerMoveSpeed", FloatEntry("m_playerMoveSpeed", "-0." + std::string(400, '0') + "1"),
+         "\"m_playerMoveSpeed\" of -0." + std::string(197, '0') + "... (cut at 200 of 404 bytes) is beyond what a "
+         "float holds, using 0" + kKept,
+         true},
+        {File::Config, "w", digits,
+         "\"w\" of " + digits.substr(0, 200) + "... (cut at 200 of 1002 bytes) is not an integer, using 800" + kKept,
+         true},
+        // A name the game does not know.
+        {File::Player, "x", FloatEntry(big.c_str(), "1.0"),
+         "entry 1 (\"" + std::string(199, 'a') + "... (cut at 200 of 1048578 bytes)) is not a setting the game "
+         "knows; it is left out when the file is saved",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.file)) + " " + c.key);
+        const std::string out = LoadAndSave(c.file, c.key, c.entry);
+        EXPECT_EQ(out, PathOf(c.file) + ": " + c.line + "\n");
+        if (c.kept) {
+            EXPECT_EQ(SavedEntry(c.file, PathOf(c.file), c.key), c.entry);
+        }
+    }
+}
+
+// The stamina limit and recovery are the run's: boosts raise them and a Restart sets them anew
+// (150 and 15). The save keeps the file's own entries of the two as written, and a file that has
+// none gets the values every run starts with, so the next start says only what the player wrote.
+TEST_F(SettingsFiles, TheStaminaEntriesKeepWhatTheFileHeldWhateverTheRunMadeOfThem)
+{
+    const std::function<void()> runs[] = {
+        [&] { player.m_maxStamina = 150.0f; player.m_staminaRecoveryRate = 15.0f; },  // a Restart
+        [&] { player.m_maxStamina = 160.0f; player.m_staminaRecoveryRate = 26.0f; },  // a boost
+    };
+    struct Case {
+        std::string entries;  // of the two, as the file holds them ("-": no file at all)
+        std::string savedMax;
+        std::string savedRate;
+        std::string nextStart;  // what the next start says
+    };
+    const std::string path = PathOf(File::Player);
+    const Case cases[] = {
+        {"-", FloatEntry("m_maxStamina", "150.0"), FloatEntry("m_staminaRecoveryRate", "20.0"), ""},
+        {"", FloatEntry("m_maxStamina", "150.0"), FloatEntry("m_staminaRecoveryRate", "20.0"), ""},
+        {FloatEntry("m_maxStamina", "150") + "," + FloatEntry("m_staminaRecoveryRate", "2E1"),
+         FloatEntry("m_maxStamina", "150"), FloatEntry("m_staminaRecoveryRate", "2E1"), ""},
+        {FloatEntry("m_staminaRecoveryRate", "5.0"), FloatEntry("m_maxStamina", "150.0"),
+         FloatEntry("m_staminaRecoveryRate", "5.0"),
+         path + ": \"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with\n"},
+        {FloatEntry("m_maxStamina", "\"lots\""), FloatEntry("m_maxStamina", "\"lots\""),
+         FloatEntry("m_staminaRecoveryRate", "20.0"),
+         path + ": \"m_maxStamina\" of \"lots\" is not a Float, using 150" + kKept + "\n"},
+    };
+    for (const Case& c : cases) {
+        for (size_t run = 0; run < std::size(runs); ++run) {
+            SCOPED_TRACE(c.entries + (run == 0 ? ", a Restart" : ", a boost"));
+            std::filesystem::remove(path);
+            if (c.entries != "-")
+                zttest::WriteBytes(path, "{\"data\":[" + c.entries + "]}");
+            LoadAndSaveFile(File::Player, runs[run]);
+            EXPECT_EQ(SavedEntry(File::Player, path, "m_maxStamina"), c.savedMax);
+            EXPECT_EQ(SavedEntry(File::Player, path, "m_staminaRecoveryRate"), c.savedRate);
+            EXPECT_EQ(LoadAndSaveFile(File::Player), c.nextStart);
+            EXPECT_EQ(player.m_maxStamina, 150.0f);
+            EXPECT_EQ(player.m_staminaRecoveryRate, 20.0f);
+        }
+    }
 }
 
 namespace {

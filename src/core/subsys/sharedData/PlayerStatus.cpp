@@ -53,9 +53,9 @@ void PlayerStatus::ReadFrom(const Params& params, const ParamsReading& reading)
     CheckedSettings file(m_fileName, params, reading, m_refused);
     file.Float("m_playerMoveSpeed", m_playerMoveSpeed, NumberRule{kSpeedLimits});
     // The game always starts with the stock stamina limit and recovery, whatever the file says:
-    // the stamina boosts of a run raise these two in place and the file is written at every
-    // shutdown, so taking them from the file would carry one run's boosts into the next. Another
-    // number is said; a broken value is said and kept in the file.
+    // a run's stamina boosts raise these two in place and a Restart sets them anew, so they are
+    // the run's, never the player's. Another number is said, and the file keeps what it holds for
+    // them as written: the save never writes a run's values there.
     file.Fixed("m_maxStamina", m_maxStamina, kStockMaxStamina);
     file.Float("m_playerJumpSpeed", m_playerJumpSpeed, NumberRule{kSpeedLimits});
     file.Float("m_playerRunMultiplier", m_playerRunMultiplier);
@@ -136,16 +136,20 @@ void PlayerStatus::Save()
     params.SetFloat("m_playerJumpSpeed", m_playerJumpSpeed);
     params.SetFloat("m_playerRunMultiplier", m_playerRunMultiplier);
     params.SetFloat("m_staminaDrainFactor", m_staminaDrainFactor);
-    params.SetFloat("m_staminaRecoveryRate", m_staminaRecoveryRate);
+    // The run's own stamina values (raised by boosts, set anew by a Restart) are never the
+    // player's: the file keeps its own entries of these two, and one without them gets the values
+    // every run starts with, which the next start reads without a word.
+    params.SetFloat("m_staminaRecoveryRate", kStockStaminaRecoveryRate);
     params.SetFloat("m_staminaCostPerAttack", m_staminaCostPerAttack);
     params.SetFloat("m_staminaCostPerParry", m_staminaCostPerParry);
     params.SetFloat("m_staminaCostPerBlock", m_staminaCostPerBlock);
     params.SetFloat("m_shieldDurability", m_shieldDurability);
     params.SetFloat("m_shieldDurabilityLoss", m_shieldDurabilityLoss);
-    params.SetFloat("m_maxStamina", m_maxStamina);
+    params.SetFloat("m_maxStamina", kStockMaxStamina);
     params.SetFloat("m_recoilFactor", m_recoilFactor);
     params.SetFloat("m_playerMass", m_playerMass);
-    // A value refused at start-up goes back as the player wrote it, unless it was edited since.
+    // A value refused at start-up goes back as the player wrote it, unless it was edited since;
+    // the stamina entries go back as written always.
     params.SaveToFile(m_fileName.c_str(), &m_refused);
 }
 

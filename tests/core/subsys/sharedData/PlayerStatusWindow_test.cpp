@@ -153,10 +153,16 @@ TEST_F(PlayerControlValuesWindow, InputsEditTheirValuesAndSaveWritesThem)
     gui.Click(rows[std::size(kRows) + 1].second);
     ztengine::Params saved;
     ASSERT_TRUE(saved.LoadFromFile(path.c_str()));
+    // Each typed value is saved but the stamina limit and recovery, which every run starts at
+    // their stock values: the file keeps its own of these, and one without them gets the stock.
     for (size_t i = 0; i < std::size(kRows); ++i) {
         const ztengine::ParamValue* value = saved.GetParam(kFileKeys[i]);
         ASSERT_NE(value, nullptr) << kFileKeys[i];
-        EXPECT_EQ(value->GetFloat(), kRows[i].expected) << kFileKeys[i];
+        const std::string key = kFileKeys[i];
+        const float expected = key == "m_maxStamina"            ? PlayerStatus::kStockMaxStamina
+                               : key == "m_staminaRecoveryRate" ? PlayerStatus::kStockStaminaRecoveryRate
+                                                                : kRows[i].expected;
+        EXPECT_EQ(value->GetFloat(), expected) << key;
     }
 }
 
