@@ -16,6 +16,7 @@
 
 #include "core/serialization/DurableFile.h"
 #include "core/serialization/JsonFile.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -202,7 +203,7 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
             return false;
         }
     }
-    const std::string shown = target.path == name ? "it is " : "it leads to " + target.path + ", ";
+    const std::string shown = target.path == name ? "it is " : "it leads to " + QuotedName(target.path) + ", ";
     if (!S_ISREG(found.st_mode)) {
         why = shown + KindOf(found.st_mode) + ", not a file, and is left as it is";
         return false;
