@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/util/FileAccess.h"
+#include "core/util/QuotedName.h"
 #include "core/util/assert/AppAssert.h"
 
 namespace ztengine {
@@ -101,7 +102,9 @@ void MessagingSystem::LoadEventNames(const char* fileName)
         if (blank != std::string_view::npos)
             line = line.substr(0, blank);
         names.emplace_back(line);
-        std::printf("Loaded event name: %s\n", names.back().c_str());
+        // Bare as ever where that is safe; a name that would break the line, act on the
+        // terminal or be cut at a zero byte is quoted.
+        std::printf("Loaded event name: %s\n", BareOrQuotedName(line).c_str());
         // Problems go where the missing file is reported, beside the list of loaded names.
         if (const char* problem = EventNameProblem(line))
             std::fprintf(stderr, "%s:%d: %s\n", fileName, lineNumber, problem);

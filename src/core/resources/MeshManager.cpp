@@ -10,6 +10,7 @@
 #include "core/App.h"
 #include "core/graphics/framework/Graphics3D.h"
 #include "core/resources/ResourceJson.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -69,7 +70,7 @@ int32_t MeshManager::SegmentsToBuild(int32_t count, const std::string& meshName,
     if (count >= 1 && count <= kMaxSegments)
         return count;
     const int32_t used = count < 1 ? 1 : kMaxSegments;
-    note = "mesh \"" + meshName + "\": " + std::to_string(count) + " " + what +
+    note = "mesh " + QuotedName(meshName) + ": " + std::to_string(count) + " " + what +
            " is out of range, building it with " + std::to_string(used);
     return used;
 }

@@ -27,6 +27,7 @@
 #include "core/serialization/DurableFile.h"
 #include "core/serialization/SettingsChecks.h"
 #include "core/util/FileUtils.h"
+#include "core/util/QuotedName.h"
 #include "core/util/assert/AppAssert.h"
 
 namespace ztengine {
@@ -591,9 +592,10 @@ void PropManager::Load()
         const std::string stem = FileStem(propFile);
         const std::string& used = chosen[scene.m_name];
         if (used != propFile) {
-            std::printf("%s gives the scene name \"%s\" that %s already gives: it is not loaded\n",
-                        JoinPath(m_folder, propFile).c_str(), scene.m_name.c_str(),
-                        JoinPath(m_folder, used).c_str());
+            // The file names hold the scene name: they are shown as safely as the name itself.
+            std::printf("%s gives the scene name %s that %s already gives: it is not loaded\n",
+                        BareOrQuotedName(JoinPath(m_folder, propFile)).c_str(),
+                        QuotedName(scene.m_name).c_str(), BareOrQuotedName(JoinPath(m_folder, used)).c_str());
             std::fflush(stdout);
             continue;
         }
@@ -665,8 +667,8 @@ void PropManager::Save()
         // Whatever added the scene, its files stay inside the scene folder.
         if (!IsPlainFileName(SceneStem(scene.m_name) + kPropsExtension) ||
             SceneStem(scene.m_name).find("..") != std::string::npos) {
-            std::printf("scene \"%s\" is not saved: its name is not a plain file name\n",
-                        scene.m_name.c_str());
+            std::printf("scene %s is not saved: its name is not a plain file name\n",
+                        QuotedName(scene.m_name).c_str());
             std::fflush(stdout);
             continue;
         }

@@ -4,6 +4,7 @@
 
 #include "core/resources/ResourceJson.h"
 #include "core/sound/SoundSystem.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -11,7 +12,7 @@ namespace {
 
 void ReportDuplicate(const char* kind, const std::string& name)
 {
-    std::printf("%s with the name \"%s\" already exists!\n", kind, name.c_str());
+    std::printf("%s with the name %s already exists!\n", kind, QuotedName(name).c_str());
     std::fflush(stdout);
 }
 

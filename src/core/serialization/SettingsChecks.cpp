@@ -291,13 +291,6 @@ std::string CompactJson(const rapidjson::Value& root, const NumberSpellings* spe
     }
 }
 
-std::string QuotedName(std::string_view name)
-{
-    CompactText out;
-    out.AppendString(name);
-    return out.Take();
-}
-
 void RefusedEntries::Keep(const std::string& key, std::string written, const ParamValue& used)
 {
     m_entries[key] = Entry{std::move(written), used};

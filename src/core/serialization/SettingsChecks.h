@@ -31,6 +31,7 @@
 #include "core/math/Vector3.h"
 #include "core/serialization/JsonFile.h"
 #include "core/serialization/Params.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -38,11 +39,6 @@ namespace ztengine {
 // `spellings` knows, which keep the file's own text. Written without recursion: a value a file
 // nests a million levels deep is quoted whole, as the player wrote it.
 std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* spellings = nullptr);
-
-// A name a file gives one of its entries, as the lines quote it: a JSON string, escaped as the
-// file's writer escapes one. A line break, a terminal's escape or a zero byte in the name then
-// stays inside its quotes, on its line, and "w\u0000" is not shown as the "w" the game knows.
-std::string QuotedName(std::string_view name);
 
 // A value's or a name's text as a line quotes it: whole up to a length a line holds, beyond it
 // its first bytes (never half a character or half an escape) and where it was cut. A value of

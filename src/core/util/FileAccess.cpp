@@ -18,6 +18,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/util/QuotedName.h"
+
 namespace ztengine {
 
 namespace {
@@ -283,7 +285,7 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
             return false;
         }
     }
-    const std::string shown = target.path == name ? "it is " : "it leads to " + target.path + ", ";
+    const std::string shown = target.path == name ? "it is " : "it leads to " + QuotedName(target.path) + ", ";
     if (!S_ISREG(found.st_mode)) {
         why = shown + KindOf(found.st_mode) + ", not a file, and is left as it is";
         return false;

@@ -51,7 +51,7 @@ TEST_F(EventNamesFile, LineEndsBlanksAndRepeats)
               "Loaded event name: A\n"
               "Loaded event name: B\n"
               "Loaded event name: A\n"
-              "Loaded event name: TAB\tNAME\n"
+              "Loaded event name: \"TAB\\tNAME\"\n"
               "Loaded event name: \n"
               "Loaded event name: LAST\n");
     EXPECT_EQ(messaging.EventCount(), 5u);
@@ -63,6 +63,25 @@ TEST_F(EventNamesFile, LineEndsBlanksAndRepeats)
     EXPECT_EQ(messaging.GetEventId("A\r"), MessagingSystem::kInvalidEventId);
     EXPECT_EQ(messaging.RegisterEvent("B"), 1u);
     EXPECT_EQ(messaging.RegisterEvent("NEW"), 5u);
+}
+
+// A name the file gives is printed bare only where nothing in it acts on the terminal or the
+// line: otherwise it is quoted and escaped, whole, a zero byte and what follows it included.
+TEST_F(EventNamesFile, ANameThatWouldActOnTheTerminalIsQuoted)
+{
+    using namespace std::string_literals;
+    const std::string out = Load("RED\x1b[31m\nCUT\0OFF\nDEL\x7f\nC1\xc2\x9b" "2J\nFLIP\xe2\x80\xaeX\n"
+                                 "\"QUOTED\"\nPLAIN\xc3\xa9\n"s);
+    EXPECT_EQ(out,
+              "Loaded event name: \"RED\\u001B[31m\"\n"
+              "Loaded event name: \"CUT\\u0000OFF\"\n"
+              "Loaded event name: \"DEL\\u007F\"\n"
+              "Loaded event name: \"C1\\u009B2J\"\n"
+              "Loaded event name: \"FLIP\\u202EX\"\n"
+              "Loaded event name: \"\\\"QUOTED\\\"\"\n"
+              "Loaded event name: PLAIN\xc3\xa9\n");
+    EXPECT_EQ(messaging.GetEventId("RED\x1b[31m"), 0u);
+    EXPECT_EQ(messaging.GetEventId("\"QUOTED\""), 5u);
 }
 
 TEST_F(EventNamesFile, MissingFileRegistersNothingAndIsReportedOnStderr)

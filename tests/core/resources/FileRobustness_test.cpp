@@ -112,6 +112,28 @@ TEST_F(SceneFilesTest, TwoFilesGivingOneSceneNameAreReportedAndEditsReachTheFile
     EXPECT_FALSE(fs::exists(dir / "hall.json"));
 }
 
+// A scene's name comes from its file's name, and may hold anything a file name can: it is quoted
+// as the settings lines quote a name, and so are the file names that hold it.
+TEST_F(SceneFilesTest, SceneNamesAreQuotedEscapedInTheirLines)
+{
+    WriteBytes(dir / "red\x1b[31m.bak.json", kBackupProp);
+    WriteBytes(dir / "red\x1b[31m.json", kOneProp);
+    const std::string loaded = Load();
+    const std::string in = "\"" + dir.string() + "/";
+    EXPECT_TRUE(Contains(loaded, in + "red\\u001B[31m.bak.json\" gives the scene name \"red\\u001B[31m\" that " +
+                                     in + "red\\u001B[31m.json\" already gives: it is not loaded\n"))
+        << loaded;
+
+    scenes.StoreCurrentScene("two\nlines\x1b[2J/out");
+    const std::string saved = Save();
+    EXPECT_TRUE(Contains(saved, "scene \"two\\nlines\\u001B[2J/out\" is not saved: its name is not a plain file name\n"))
+        << saved;
+    for (const std::string& printed : {loaded, saved}) {
+        EXPECT_EQ(printed.find('\x1b'), std::string::npos);
+        EXPECT_EQ(printed.find("two\nlines"), std::string::npos);
+    }
+}
+
 TEST_F(SceneFilesTest, SceneNamesThatAreNoPlainFileNameAreRefused)
 {
     const struct {
@@ -524,13 +546,20 @@ TEST(MaterialImages, AnImageThatCannotBeReadIsReportedAndItsSlotKeepsTheDefault)
         material = renderer.CreateMaterial("missing_d.png", "s.png", "missing_n.png", "h.png");
     });
     EXPECT_EQ(printed,
-              "Texture missing_d.png cannot be read: the material uses the default diffuse texture\n"
-              "Texture missing_n.png cannot be read: the material uses the default normal texture\n");
+              "Texture \"missing_d.png\" cannot be read: the material uses the default diffuse texture\n"
+              "Texture \"missing_n.png\" cannot be read: the material uses the default normal texture\n");
     const ztengine::RenderMaterial m = renderer.GetMaterial(material);
     EXPECT_EQ(m.m_diffuseTexture, defaults.m_diffuseTexture);
     EXPECT_EQ(m.m_normalTexture, defaults.m_normalTexture);
     EXPECT_EQ(renderer.GetTexturePath(m.m_specularTexture), "s.png");
     EXPECT_EQ(renderer.GetTexturePath(m.m_displacementTexture), "h.png");
+
+    // A path of material.init is quoted as the settings lines quote a name: the escape that
+    // would colour the terminal and the line break that would forge a line stay in the quotes.
+    const std::string forged = zttest::CaptureStdout(
+        [&] { renderer.CreateMaterial("missing\x1b[31m\nforged.png", nullptr, nullptr, nullptr); });
+    EXPECT_EQ(forged, "Texture \"missing\\u001B[31m\\nforged.png\" cannot be read: the material uses the "
+                      "default diffuse texture\n");
 }
 
 // Runs `body` in a child process whose standard output goes to a pipe; the child's output.

@@ -386,6 +386,34 @@ TEST_F(ResourceListTest, MeshJobsBuildTheListAndTheFirstOfTwoNamesWins)
     EXPECT_EQ(meshes.GetMesh("unknown"), meshes.m_defaultCubeMesh);
 }
 
+// A mesh's name and a model's path come from "mesh.init" and may hold anything a JSON string
+// can: the lines that name them quote them as the settings lines quote a name.
+TEST_F(ResourceListTest, MeshNamesAndModelPathsAreQuotedEscapedInTheBuildLines)
+{
+    zttest::NullRenderer3D renderer;
+    zttest::JobQueueApp app;
+    MeshManager meshes;
+    LoadFrom(meshes,
+             "[{\"MeshName\":\"orb\\u001b[31m\\nmesh \\\"x\\\"\",\"MeshType\":3,\"MeshStacks\":0,"
+             "\"MeshSlices\":8,\"MeshStartAngle\":0.0,\"MeshEndAngle\":0.0,\"MeshMinorFactor\":0.0,"
+             "\"MeshFilePath\":\"\",\"MeshFileName\":\"\"},"
+             "{\"MeshName\":\"statue\",\"MeshType\":8,\"MeshStacks\":0,\"MeshSlices\":0,"
+             "\"MeshStartAngle\":0.0,\"MeshEndAngle\":0.0,\"MeshMinorFactor\":0.0,"
+             "\"MeshFilePath\":\"" + dir.string() + "\",\"MeshFileName\":\"no\\u001b[2J\\nsuch.obj\"}]");
+    ASSERT_EQ(meshes.m_meshes.size(), 2u);
+    const std::string printed = zttest::CaptureStdout([&] {
+        meshes.QueueBuildJobs(renderer, app);
+        app.DrainJobs();
+    });
+    EXPECT_NE(printed.find("mesh \"orb\\u001B[31m\\nmesh \\\"x\\\"\": 0 stacks is out of range, building it with 1\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("Unable to open file \"" + dir.string() + "/no\\u001B[2J\\nsuch.obj\".\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find('\x1b'), std::string::npos);
+}
+
 TEST_F(ResourceListTest, MeshAddOperationsRecordTheirKindAndKeepUnusedFields)
 {
     zttest::NullRenderer3D renderer;

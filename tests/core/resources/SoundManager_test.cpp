@@ -92,6 +92,26 @@ TEST_F(SoundManagerTest, LoaderFillsTheFileMapsOnlyAndReportsDuplicates)
     EXPECT_FALSE(registry.HasBGM("coin"));
 }
 
+// A name of the file is quoted in its line as the settings lines quote one: an escape, a line
+// break or a zero byte in a repeated name stays inside its quotes, whole.
+TEST_F(SoundManagerTest, ARepeatedNameIsQuotedEscaped)
+{
+    SoundManager registry;
+    const std::string printed = Load(
+        registry,
+        "[{\"SoundName\":\"red\\u001b[31m\",\"FileName\":\"a.wav\"},"
+        "{\"SoundName\":\"red\\u001b[31m\",\"FileName\":\"b.wav\"},"
+        "{\"BGMName\":\"two\\nlines\",\"FileName\":\"a.wav\"},"
+        "{\"BGMName\":\"two\\nlines\",\"FileName\":\"b.wav\"},"
+        "{\"SoundName\":\"w\\u0000cut\",\"FileName\":\"a.wav\"},"
+        "{\"SoundName\":\"w\\u0000cut\",\"FileName\":\"b.wav\"}]");
+    EXPECT_NE(printed.find("sound with the name \"red\\u001B[31m\" already exists!\n"), std::string::npos);
+    EXPECT_NE(printed.find("bgm with the name \"two\\nlines\" already exists!\n"), std::string::npos);
+    EXPECT_NE(printed.find("sound with the name \"w\\u0000cut\" already exists!\n"), std::string::npos);
+    EXPECT_EQ(printed.find('\x1b'), std::string::npos);
+    EXPECT_EQ(printed.find("two\nlines"), std::string::npos);
+}
+
 TEST_F(SoundManagerTest, AddedNamesAreLoadedAndGetIdsWhileKnownNamesAreRefused)
 {
     SoundManager registry;

@@ -185,7 +185,8 @@ TEST_F(FileAccess, ASaveWritesNoDevicePipeSocketOrFolder)
             const std::set<std::string> before = NamesIn(folder);
 
             const std::string said = InChild([&] { return Replace(name, "{\"w\":1024}"); });
-            const std::string expected = behindALink ? "it leads to " + fs::canonical(end).string() + ", " : "it is ";
+            const std::string expected =
+                behindALink ? "it leads to \"" + fs::canonical(end).string() + "\", " : "it is ";
             EXPECT_EQ(said, expected + thing.kind + ", not a file, and is left as it is");
             EXPECT_EQ(ModeOf(end) & S_IFMT, thing.type);
             if (behindALink) {
@@ -195,6 +196,19 @@ TEST_F(FileAccess, ASaveWritesNoDevicePipeSocketOrFolder)
             EXPECT_EQ(NamesIn(folder), before);
         }
     }
+}
+
+// What a link leads to is a name of the file system, and is quoted as the settings lines quote a
+// name: an escape in it does not reach the terminal, nor does a line break forge a line.
+TEST_F(FileAccess, WhereALinkLeadsIsQuotedInTheLine)
+{
+    const fs::path end = dir / "red\x1b[31m\nconfig.ini: saved";
+    fs::create_directory(end);
+    fs::create_symlink(end, dir / "config.ini");
+    EXPECT_EQ(Replace(dir / "config.ini", "{}"), "it leads to \"" + fs::canonical(dir).string() +
+                                                     "/red\\u001B[31m\\nconfig.ini: saved\", a folder, not a "
+                                                     "file, and is left as it is");
+    EXPECT_TRUE(fs::is_symlink(dir / "config.ini"));
 }
 
 // Only a regular file is read, behind a link too, and one no larger than any file of the game's:

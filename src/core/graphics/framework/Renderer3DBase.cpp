@@ -5,6 +5,7 @@
 
 #include "core/animation/Skeleton/AnimationLoader.h"
 #include "core/graphics/framework/mesh/core/MeshInfo.h"
+#include "core/util/QuotedName.h"
 #include "core/util/assert/AppAssert.h"
 
 namespace ztengine {
@@ -41,8 +42,8 @@ uint32_t TextureOrDefault(uint32_t loaded, const char* path, const char* slot, u
 {
     if (loaded != kNoTexture)
         return loaded;
-    std::printf("Texture %s cannot be read: the material uses the default %s texture\n", path,
-                slot);
+    std::printf("Texture %s cannot be read: the material uses the default %s texture\n",
+                QuotedName(path).c_str(), slot);
     std::fflush(stdout);
     return fallback;
 }

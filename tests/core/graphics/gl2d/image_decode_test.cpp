@@ -196,17 +196,22 @@ TEST(DecodeImage, RefusedPicturesSayWhy)
 
     std::ofstream(dir / "notes.zzz") << "not a picture";
     std::ofstream(dir / "broken.png") << "not a picture either";
+    // A material names its pictures: an escape or a line break in the name stays in its quotes.
+    std::ofstream(dir / "red\x1b[31m\nforged.zzz") << "not a picture";
 
     struct Case {
         std::string file;
         std::string message;
     };
+    const std::string in = "\"" + dir.string() + "/";
     const Case cases[] = {
         {"deep.png", "Error: Only 8-bits-per-component standard bitmap is supported.\n"},
         {"nibbles.bmp", "Error: Only 8, 16, 24, 32 bits per pixel are supported.\n"},
-        {"notes.zzz", "Error: Cannot determine image format of " + (dir / "notes.zzz").string() + ".\n"},
-        {"broken.png", "Error: Cannot read image file " + (dir / "broken.png").string() + ".\n"},
-        {"missing.png", "Error: Cannot read image file " + (dir / "missing.png").string() + ".\n"},
+        {"notes.zzz", "Error: Cannot determine image format of " + in + "notes.zzz\".\n"},
+        {"red\x1b[31m\nforged.zzz", "Error: Cannot determine image format of " + in + "red\\u001B[31m\\nforged.zzz\".\n"},
+        {"broken.png", "Error: Cannot read image file " + in + "broken.png\".\n"},
+        {"missing.png", "Error: Cannot read image file " + in + "missing.png\".\n"},
+        {"missing\x1b[2J.png", "Error: Cannot read image file " + in + "missing\\u001B[2J.png\".\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

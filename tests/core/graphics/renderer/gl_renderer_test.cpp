@@ -378,12 +378,12 @@ TEST_F(GLRendererTest, AMaterialImageThatCannotBeReadFallsBackToTheSlotsDefault)
         id = renderer.CreateMaterial("textures/diff/no_such_file.png", notAnImage.c_str(),
                                      "textures/nrm/overworld_NRM.png", nullptr);
     });
-    EXPECT_NE(printed.find("Texture textures/diff/no_such_file.png cannot be read: the material "
+    EXPECT_NE(printed.find("Texture \"textures/diff/no_such_file.png\" cannot be read: the material "
                            "uses the default diffuse texture\n"),
               std::string::npos)
         << printed;
-    EXPECT_NE(printed.find("Texture " + notAnImage +
-                           " cannot be read: the material uses the default specular texture\n"),
+    EXPECT_NE(printed.find("Texture \"" + notAnImage +
+                           "\" cannot be read: the material uses the default specular texture\n"),
               std::string::npos)
         << printed;
     const ztengine::RenderMaterial material = renderer.GetMaterial(id);

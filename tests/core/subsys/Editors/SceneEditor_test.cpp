@@ -675,6 +675,33 @@ TEST_F(SceneEditorTest, NothingBreaksBeforeInitOrBeforeTheModelsAreBuilt)
     EXPECT_EQ(bare.GetSharedData<PropManager>("PropManager")->m_workingProps.size(), 2u);
 }
 
+// The names a scene file gives its props' models, and a scene name that may come from a file's
+// name, are quoted in the editor's lines as the settings lines quote a name.
+TEST_F(SceneEditorTest, ModelAndSceneNamesAreQuotedEscapedInTheLines)
+{
+    SceneEditorApp bare;
+    PropManager& bareProps = *bare.GetSharedData<PropManager>("PropManager");
+    bareProps.m_folder = props.m_folder;
+    DungeonScene scene;
+    scene.m_name = "odd";
+    scene.m_props = {MakeProp("crate", "Crate\x1b[31m\nforged", Vector3(), Vector3(1.0f, 1.0f, 1.0f))};
+    bareProps.AddScene(scene);
+    SceneEditor early(&bare);
+    const std::string loaded = zttest::CaptureStdout([&] {
+        early.Init();
+        *early.m_sceneSelection = 0;
+        early.LoadScene();
+    });
+    EXPECT_NE(loaded.find("Scene editor: no model to draw \"Crate\\u001B[31m\\nforged\" yet\n"), std::string::npos)
+        << loaded;
+    EXPECT_EQ(loaded.find('\x1b'), std::string::npos);
+
+    TypeInto(early.m_sceneName, "red\x1b[31m/out");
+    const std::string refused = zttest::CaptureStdout([&] { early.SaveScene(); });
+    EXPECT_EQ(refused.rfind("Scene name \"red\\u001B[31m/out\" ", 0), 0u) << refused;
+    EXPECT_EQ(refused, early.m_status + "\n");
+}
+
 // ---------------------------------------------------------------------------------------------
 // In the running game.
 

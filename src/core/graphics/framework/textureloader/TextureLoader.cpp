@@ -3,6 +3,7 @@
 
 #include <GL/glew.h>
 
+#include "core/util/QuotedName.h"
 #include "core/util/assert/AppAssert.h"
 
 #include <FreeImage.h>
@@ -46,7 +47,7 @@ int DecodeImage(const std::string& path, unsigned char** pixels, int* width, int
     if (format == FIF_UNKNOWN)
         format = FreeImage_GetFIFFromFilename(file);
     if (format == FIF_UNKNOWN) {
-        std::printf("Error: Cannot determine image format of %s.\n", file);
+        std::printf("Error: Cannot determine image format of %s.\n", QuotedName(path).c_str());
         std::fflush(stdout);
         return 0;
     }
@@ -55,7 +56,7 @@ int DecodeImage(const std::string& path, unsigned char** pixels, int* width, int
     if (FreeImage_FIFSupportsReading(format))
         dib = FreeImage_Load(format, file, 0);
     if (dib == nullptr) {
-        std::printf("Error: Cannot read image file %s.\n", file);
+        std::printf("Error: Cannot read image file %s.\n", QuotedName(path).c_str());
         std::fflush(stdout);
         return 0;
     }

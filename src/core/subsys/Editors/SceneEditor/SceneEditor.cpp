@@ -22,6 +22,7 @@
 #include "core/input/Input.h"
 #include "core/resources/ModelManager.h"
 #include "core/subsys/Editors/EditorCommon.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -597,7 +598,7 @@ InstanceHandle SceneEditor::CreatePropInstance(const std::string& modelName,
     const int32_t model = m_models->GetModel(modelName.c_str());
     if (!m_graphics->isValidInstance(model)) {
         // Only before the models are built: the prop is kept and simply not drawn.
-        std::printf("Scene editor: no model to draw \"%s\" yet\n", modelName.c_str());
+        std::printf("Scene editor: no model to draw %s yet\n", QuotedName(modelName).c_str());
         std::fflush(stdout);
         return InstanceHandle();
     }
@@ -611,7 +612,7 @@ void SceneEditor::SaveScene()
         return;
     // The name becomes the scene's file names: it must not lead out of the scene folder.
     if (const char* problem = SceneNameProblem(name)) {
-        m_status = "Scene name \"" + name + "\" " + problem + ": not saved.";
+        m_status = "Scene name " + QuotedName(name) + " " + problem + ": not saved.";
         std::printf("%s\n", m_status.c_str());
         std::fflush(stdout);
         return;

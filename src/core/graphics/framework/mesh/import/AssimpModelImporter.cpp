@@ -5,7 +5,11 @@
 #include <assimp/scene.h>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -200,6 +204,17 @@ ImportedAnimationSet ReadAnimations(const aiScene& scene)
     return set;
 }
 
+// The importer's own error ("Unable to open file "<path>".") with the path it quotes escaped as
+// the game's lines quote a name: the path comes from a resource file and may hold anything.
+std::string ErrorNamingPath(std::string error, std::string_view path)
+{
+    const std::string raw = "\"" + std::string(path) + "\"";
+    const std::string quoted = QuotedName(path);
+    for (size_t at = error.find(raw); at != std::string::npos; at = error.find(raw, at + quoted.size()))
+        error.replace(at, raw.size(), quoted);
+    return error;
+}
+
 }  // namespace
 
 AssimpModelImporter::AssimpModelImporter() : m_importer(std::make_unique<Assimp::Importer>())
@@ -217,7 +232,7 @@ ImportResult AssimpModelImporter::Load(const char* path)
     const aiScene* scene = m_importer->ReadFile(path ? path : "", kPostProcessFlags);
     m_lastScene = scene;
     if (scene == nullptr) {
-        std::printf("%s\n", m_importer->GetErrorString());
+        std::printf("%s\n", ErrorNamingPath(m_importer->GetErrorString(), path ? path : "").c_str());
         return {-1, -1};
     }
 
