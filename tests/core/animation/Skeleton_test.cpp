@@ -106,6 +106,7 @@ TEST_F(ChainFixture, TurningTheRootBoneCarriesTheChildsTip)
 
     const std::vector<Matrix4x4> pose = Pose(0.0f);
     // The tip at (0, 2, 0), skinned to the lower bone, swings to (-2, 0, 0).
+    ASSERT_GE(pose.size(), 2u);
     ExpectVector(pose[0].TransformPoint(Vector3(0, 2, 0)), {-2, 0, 0});
     // The lower bone's joint, skinned to the upper bone, to (-1, 0, 0).
     ExpectVector(pose[1].TransformPoint(Vector3(0, 1, 0)), {-1, 0, 0});
@@ -114,6 +115,7 @@ TEST_F(ChainFixture, TurningTheRootBoneCarriesTheChildsTip)
     std::vector<Matrix4x4> moved;
     skeleton.m_rootMatrix = Translation(0, 0, 5);
     skeleton.ComputePose(animations, 0.0f, Translation(10, 0, 0), 0, moved);
+    ASSERT_FALSE(moved.empty());
     ExpectVector(moved[0].TransformPoint(Vector3(0, 2, 0)), {8, 0, 5});
 }
 
@@ -134,6 +136,7 @@ TEST_F(ChainFixture, KeysAreSampledAsEvenlySpacedWhateverTheirTimes)
     for (const Case& c : cases) {
         const std::vector<Matrix4x4> pose = Pose(c.phase);
         // The upper bone's translation column holds the sampled position.
+        ASSERT_GE(pose.size(), 2u);
         EXPECT_NEAR(pose[1].m[3], c.x, 1e-4f) << "phase " << c.phase;
     }
     // Halfway through two rotation keys: an eighth of a turn about y.

@@ -272,6 +272,7 @@ TEST_F(ClockedGame, ThePlotFillsTheHistoryWithZerosWheneverItIsEmpty)
 
     // As if 39,879 more frames had run: the next value is the 2001st, so its frame empties the
     // history, and the plot, drawn later in that frame, starts it again from 101 zeros.
+    ASSERT_FALSE(WidgetsOf("System")->plots.empty());
     std::vector<float>* plotted = WidgetsOf("System")->plots[0].values;
     plotted->resize(2000, 50.0f);
     Frames(20);

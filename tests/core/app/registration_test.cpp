@@ -322,6 +322,7 @@ TEST_F(Registration, RegisteredSystemsFollowTheDesignTables)
         EXPECT_EQ(actual, expected);
     }
     // Registration happens in "Default": every tracker is filed there.
+    ASSERT_FALSE(app->GetTrackers().empty());
     EXPECT_EQ(app->GetTrackers()[0].size(), handles.size());
 }
 

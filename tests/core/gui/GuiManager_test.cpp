@@ -97,7 +97,7 @@ TEST_F(GuiManagerTest, LabelledWidgetsAreFoundByLabelAndKeepTheirFirstBinding)
         const int first = c.add(false);
         m.HideWidget(w, c.kind, first);
         EXPECT_EQ(c.add(true), first) << "kind " << c.kind;
-        EXPECT_EQ(s.layout.size(), entries + 1) << "kind " << c.kind;
+        ASSERT_EQ(s.layout.size(), entries + 1) << "kind " << c.kind;
         EXPECT_TRUE(s.layout.back().visible) << "a repeated add shows it again, kind " << c.kind;
         EXPECT_EQ(c.bound(first), c.first) << "kind " << c.kind;
     }

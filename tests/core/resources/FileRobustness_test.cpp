@@ -465,6 +465,7 @@ TEST_F(ListRecordsTest, AListThatIsALinkStaysALinkAndItsFileTakesTheSave)
     ztengine::ModelManager models;
     models.m_fileName = (dir / "list.init").string();
     zttest::CaptureStdout([&] { models.Load(); });
+    ASSERT_EQ(models.m_models.size(), 1u);
     models.m_models[0].m_modelName = "renamed";
     zttest::CaptureStdout([&] { models.Save(); });
     ASSERT_TRUE(fs::is_symlink(dir / "list.init"));

@@ -231,6 +231,7 @@ TEST_F(ResourceListTest, MaterialJobsBuildOneRecordEachAndSurviveADeletedRecord)
              "{\"mat\":\"c\",\"diff\":\"c.png\",\"spec\":\"\",\"nrm\":\"\",\"disp\":\"\"}]");
     materials.QueueBuildJobs(renderer, app);
     EXPECT_EQ(app.GetPendingJobCount(), 3u);
+    ASSERT_EQ(materials.m_materials.size(), 3u);
     EXPECT_EQ(materials.m_materials[0].m_materialHandle, 0);
 
     app.RunNextJob();

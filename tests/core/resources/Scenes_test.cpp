@@ -466,7 +466,7 @@ TEST_F(SceneTest, WorkingPropsDriveTheirInstances)
     const ztengine::InstanceHandle removed = scenes.m_workingProps[0].m_instance;
     scenes.RemoveProp(0);
     EXPECT_EQ(removed.GetInstanceConst().m_hidden, 1);
-    EXPECT_EQ(scenes.m_workingProps.size(), 3u);
+    ASSERT_EQ(scenes.m_workingProps.size(), 3u);
 
     scenes.m_workingLights = {PointLight(), PointLight()};
     PointLight light;

@@ -224,7 +224,7 @@ TEST_F(SoundSystemTest, MissingFilePrintsOneErrorLineAndItsEntryPlaysNothing)
     EXPECT_EQ(out, "FMOD error! (" + std::to_string(FMOD_ERR_FILE_NOTFOUND) + ") " +
                        FMOD_ErrorString(FMOD_ERR_FILE_NOTFOUND) + "\n");
     EXPECT_EQ(soundIndex, 0);
-    EXPECT_EQ(sound.m_sounds.size(), 1u);
+    ASSERT_EQ(sound.m_sounds.size(), 1u);
     EXPECT_EQ(sound.m_sounds[0], nullptr);
     out = zttest::CaptureStdout(
         [&] { EXPECT_EQ(sound.CreateSoundInstance(soundIndex), SoundSystem::kInvalidIndex); });

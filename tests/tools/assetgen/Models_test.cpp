@@ -722,7 +722,7 @@ TEST_F(GeneratedModels, AnimationFilesDriveTheirRigsInPlace)
             // One clip per file, so the roster's indices hold.
             ASSERT_EQ(set.m_animations.size(), i + 3);
             const ztengine::SkeletalAnimation& clip = set.m_animations.back();
-            EXPECT_GE(clip.channels.size(), size_t(skeleton.GetBoneCount()));
+            ASSERT_GE(clip.channels.size(), size_t(skeleton.GetBoneCount()));
             const size_t keys = clip.channels.front().rotationKeys.size();
             EXPECT_GE(keys, 10u);
             for (const auto& channel : clip.channels) {
@@ -836,7 +836,9 @@ TEST_F(GeneratedModels, TheDrawnSkinStaysAboveTheFloorInFallsAndRolls)
             ++clips;
             SkeletalAnimationSet set = model.mesh->GetAnimations();
             ASSERT_TRUE(ztengine::LoadSkeletalAnimations((*s_dir / file).string().c_str(), set));
+            ASSERT_FALSE(set.m_animations.empty());
             const uint32_t clip = uint32_t(set.m_animations.size() - 1);
+            ASSERT_FALSE(set.m_animations.back().channels.empty());
             const int steps = 4 * int(set.m_animations.back().channels.front().rotationKeys.size() - 1);
             std::vector<Matrix4x4> pose(skeleton.GetBoneCount());
             float lowest = 1e30f, lowestPhase = 0.0f;

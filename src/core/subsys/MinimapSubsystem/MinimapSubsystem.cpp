@@ -227,10 +227,11 @@ MinimapSubsystem::~MinimapSubsystem()
 
 void MinimapSubsystem::Init()
 {
-    // Without a GL context (a windowless run of the game) there is nothing to draw the map
-    // into; the map's logic still runs.
-    m_canvasReady = glGenFramebuffers != nullptr && m_mapCamera.Init(*m_graphics2D) &&
-                    m_tileCamera.Init(*m_graphics2D);
+    // Without a current GL context (a windowless run of the game) there is nothing to draw the
+    // map into; the map's logic still runs. The loaded GL functions alone do not tell: they stay
+    // loaded after an earlier window of the process has closed with its context.
+    m_canvasReady = glfwGetCurrentContext() != nullptr && glGenFramebuffers != nullptr &&
+                    m_mapCamera.Init(*m_graphics2D) && m_tileCamera.Init(*m_graphics2D);
     m_mapCamera.SetClearColor(kMinimapOutsideColour[0], kMinimapOutsideColour[1], kMinimapOutsideColour[2],
                               kMinimapOutsideColour[3]);
     // Beyond the grid the tile canvas stays clear, so that the map's own colour shows there.

@@ -98,6 +98,7 @@ TEST_F(FrameBufferTest, DrawBufferRangesPickTheAttachments)
     fbo.AddColorAttachment(fbo.CreateAttachmentTexture(GL_RGBA32F, GL_RGBA, true, 4));
     fbo.AddColorAttachment(fbo.CreateAttachmentTexture(GL_RGBA32F, GL_RGBA, true, 4));
     ASSERT_TRUE(fbo.Create());
+    ASSERT_EQ(fbo.GetColorAttachments().size(), 2u);
     const GLuint first = fbo.GetColorAttachments()[0];
     const GLuint second = fbo.GetColorAttachments()[1];
 
@@ -156,6 +157,7 @@ TEST_F(FrameBufferTest, BeginClearsOnlyWhatTheTargetAsksFor)
         glClearDepth(1.0);
         fbo.Begin();
         fbo.End();
+        ASSERT_FALSE(fbo.GetColorAttachments().empty());
         EXPECT_EQ(ReadTexture(fbo.GetColorAttachments()[0], 8, 8)[0], c.colour ? 0.0f : 1.0f);
         std::vector<float> depths(64);
         glBindTexture(GL_TEXTURE_2D, depth);

@@ -107,6 +107,7 @@ TEST(Graphics2DSprites, AppendedTextureEntriesAreUsableByIndex)
     g.m_textures.push_back({77, 0, 0, 0, 1});
     EXPECT_EQ(index, 5u);
     g.CreateSprite({index, 1}, {0, 0}, {8, 8}, 0);
+    ASSERT_FALSE(g.GetSprites().empty());
     EXPECT_EQ(g.GetSprites()[0].texture, 5u);
     EXPECT_EQ(g.GetTexture({index, 1}).id, 77u);
 }
@@ -121,6 +122,7 @@ TEST(Graphics2DSprites, HandlesChangeTheirSprite)
     h.SetRotation(0.5f);
     h.SetAlpha(0.25f);
     h.SetVisible(false);
+    ASSERT_GE(g.GetSprites().size(), 2u);
     const Sprite& s = g.GetSprites()[1];
     EXPECT_EQ(s.position, Vector2(12.0f, -4.0f));
     EXPECT_EQ(s.scale, Vector2(-30.0f, 20.0f));
@@ -288,6 +290,7 @@ TEST(TextManager, CreateTextRefusesUnknownFontsAndReusesFreedSlots)
     EXPECT_EQ(texts.CreateText("first", 1), 0u);
     EXPECT_EQ(texts.CreateText("second", 0), 1u);
     EXPECT_EQ(texts.CreateText("third", 0), 2u);
+    ASSERT_GE(texts.GetTexts().size(), 3u);
     const ztengine::TextEntry& first = texts.GetTexts()[0];
     EXPECT_EQ(first.text, "first");
     EXPECT_EQ(first.font, 1u);

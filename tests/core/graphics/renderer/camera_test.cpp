@@ -176,6 +176,7 @@ TEST(Environments, SkyBoxesStartHalfBlendedAndBecomeCurrentWhenChosen)
     environment.SetCurrentSkybox(sky);
     EXPECT_TRUE(environment.HasValidSkybox());
     environment.GetCurrentSkybox().m_blendFactor = 1.0f;
+    ASSERT_FALSE(environment.m_skyboxes.empty());
     EXPECT_EQ(environment.m_skyboxes[0].m_blendFactor, 1.0f);
 
     // The renderer's loader fills the cube maps of each new sky box.

@@ -701,6 +701,7 @@ TEST_F(FrameTest, BlendMapsBakeAtTheirOwnSizeIntoANewMaterial)
                                                              nullptr, nullptr);
     EXPECT_EQ(material, 1);
     const GLuint baked = renderer.GetMaterial(material).m_diffuseTexture;
+    ASSERT_FALSE(renderer.GetBlendMapBaker().GetBakedTextures().empty());
     EXPECT_EQ(renderer.GetBlendMapBaker().GetBakedTextures().back(), baked);
     EXPECT_EQ(renderer.GetBlendMapBaker().GetWidth(), 512);
     // The five pictures served the bake only.

@@ -28,6 +28,7 @@ TEST(NullRenderer3D, ParticleSystemsKeepCapacityOrderAndAliveMarks)
     // Removing keeps the order of the rest.
     EXPECT_TRUE(g.RemoveParticle(0, 0));
     EXPECT_FALSE(g.RemoveParticle(0, 2));
+    ASSERT_FALSE(renderer.GetParticleSystems().empty());
     const auto& particles = renderer.GetParticleSystems()[0].particles;
     ASSERT_EQ(particles.size(), 2u);
     EXPECT_EQ(particles[0].position.x, 2.0f);

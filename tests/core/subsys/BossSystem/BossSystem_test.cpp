@@ -158,6 +158,7 @@ TEST_F(BossTest, StandsByTheAltarAsAShopWithItsOrbsAndItsDebugBox)
     system->Render(drawer, kDt);
     ASSERT_EQ(drawer.sizes.size(), 1u);
     EXPECT_EQ(drawer.sizes[0], Vector3(7.0f, 20.0f, 7.0f));
+    ASSERT_EQ(drawer.centres.size(), 1u);
     EXPECT_EQ(drawer.centres[0], kHome);
     // The renderer's drawer scales its unit cube by that size: the lines it draws span 7, 20
     // and 7 about the centre.

@@ -100,6 +100,7 @@ TEST_F(CollectibleSystemTest, CollectsWithinThreeAndAHalfUnitsHorizontally)
         const float d = c.distance / std::sqrt(2.0f);
         const Vector3 at(d, 60.0f, -d);
         Drop(at);
+        ASSERT_FALSE(Live().empty());
         ztengine::CoinRecord* coin = Live().back();
         coin->m_body.SetGravity(Vector3());
         coin->m_body.SetLinearVelocity(Vector3());
@@ -120,6 +121,7 @@ TEST_F(CollectibleSystemTest, LaunchFollowsTheSeededDraws)
     const float angle = 15.0f - static_cast<float>(ztplatform::Rand()) / 32767.0f * 30.0f;
     ztplatform::Srand(5);
     Drop(Vector3(100.0f, 20.0f, 0.0f));
+    ASSERT_FALSE(Live().empty());
     const Vector3 v = Live().back()->m_body.GetLinearVelocity();
     EXPECT_NEAR(v.x, 0.0f, 1e-4f);
     EXPECT_NEAR(v.y, 32.0f * std::cos(angle), 1e-3f);  // 16 / 0.5
@@ -137,6 +139,7 @@ TEST_F(CollectibleSystemTest, PullReachesSixteenUnitsHorizontally)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         Drop(Vector3(c.x, 50.0f, 0.0f));
+        ASSERT_FALSE(Live().empty());
         ztengine::CoinRecord* coin = Live().back();
         coin->m_body.SetGravity(Vector3());
         coin->m_body.SetLinearVelocity(Vector3());

@@ -114,6 +114,7 @@ TEST(DungeonGridToScene, ModelsFollowTheColour)
         SCOPED_TRACE(c.colour);
         const GridBuild built = BuildSceneFromGrid(rows, {GridRoom{2, 2, 5, 5}}, c.colour);
         const std::vector<Prop>& props = built.scene.m_props;
+        ASSERT_GE(props.size(), 2u);
         EXPECT_EQ(props.front().m_modelName, c.wall);
         bool pillar = false;
         for (const Prop& p : props)
@@ -164,6 +165,7 @@ TEST(DungeonGridToScene, TorchesKeepAwayFromDoorsAndOpenings)
     ExpectVec(built.torches[0].m_position, {60, 20, 16});
     ExpectVec(built.torches[0].m_flameDirection, {0, 0, 1});
     // Lights sit at the spot; red torch light at a quarter of full colour.
+    ASSERT_FALSE(built.scene.m_pointLights.empty());
     ExpectVec(built.scene.m_pointLights[0].m_position, {60, 20, 20});
     ExpectVec(built.scene.m_pointLights[0].m_colour, Vector3(250, 150, 50) / 255.0f);
     EXPECT_FLOAT_EQ(built.scene.m_pointLights[0].m_radius, 25.0f);
@@ -650,6 +652,7 @@ TEST(DungeonGenerator, BossRoomSendsBossBeginAtItsCellAndHasOnePass)
     d.Enter(1);
     d.gen.Build(1);
     d.gen.Build(1);  // floor 3
+    ASSERT_FALSE(d.builds.empty());
     ASSERT_TRUE(d.builds.back().boss);
     d.app.sent.clear();
     d.StandAt(320, 100);

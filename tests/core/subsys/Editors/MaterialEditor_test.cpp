@@ -91,6 +91,7 @@ TEST_F(MaterialEditorTest, LoadingBuildsEveryMaterialListsThemAndMakesOneHiddenP
     }
     // The listings start with "none" and keep the folders' files in name order.
     EXPECT_EQ(editor->m_normalFiles, (std::vector<std::string>{"none", "overworld_NRM.png"}));
+    ASSERT_FALSE(editor->m_diffuseFiles.empty());
     EXPECT_EQ(editor->m_diffuseFiles.front(), "none");
     EXPECT_TRUE(std::is_sorted(editor->m_diffuseFiles.begin() + 1, editor->m_diffuseFiles.end(),
                                [](const std::string& a, const std::string& b) {
@@ -133,6 +134,7 @@ TEST_F(MaterialEditorTest, EnteringShowsTheSelectionTurningAheadAndSelectingSwap
     app->ChangeState("MATERIAL_EDITOR");
     EXPECT_TRUE(WindowVisible(editor->m_selectWindow));
     EXPECT_TRUE(WindowVisible(editor->m_mainWindow));
+    ASSERT_GE(editor->m_previews.size(), 2u);
     EXPECT_FALSE(Hidden(editor->m_previews[0]));
     EXPECT_TRUE(Hidden(editor->m_previews[1]));
     EXPECT_EQ(events, (std::vector<std::string>{"SHOW_CUSTOM_CURSOR"}));
@@ -182,6 +184,7 @@ TEST_F(MaterialEditorTest, CreatingUpdatesOrAppendsAndRewritesTheListAtOnce)
     std::snprintf(editor->m_nameField, sizeof(editor->m_nameField), "stone");
     *editor->m_diffuseSelection = Index(editor->m_diffuseFiles, "wall_red.png");
     *editor->m_normalSelection = 0;
+    ASSERT_GE(editor->m_previews.size(), 2u);
     const InstanceHandle old = editor->m_previews[1];
     Press(editor->m_mainWindow, "Create Material");
     EXPECT_TRUE(Hidden(old));
@@ -201,6 +204,7 @@ TEST_F(MaterialEditorTest, CreatingUpdatesOrAppendsAndRewritesTheListAtOnce)
     std::snprintf(editor->m_nameField, sizeof(editor->m_nameField), "moss");
     *editor->m_diffuseSelection = Index(editor->m_diffuseFiles, "grass_2_COLOR.png");
     Press(editor->m_mainWindow, "Create Material");
+    ASSERT_FALSE(editor->m_materialNames.empty());
     EXPECT_EQ(editor->m_materialNames.back(), "moss");
     ASSERT_EQ(editor->m_previews.size(), 4u);
     EXPECT_TRUE(Hidden(editor->m_previews[3]));
@@ -215,6 +219,7 @@ TEST_F(MaterialEditorTest, CreatingUpdatesOrAppendsAndRewritesTheListAtOnce)
     editor->Update(1.0f / 60.0f);
     EXPECT_EQ(*editor->m_diffuseSelection, Index(editor->m_diffuseFiles, "pillar_ice.png"));
     Press(editor->m_mainWindow, "Create Material");
+    ASSERT_GE(materials->m_materials.size(), 3u);
     EXPECT_EQ(materials->m_materials[2].m_textures.m_diffuse, "textures/diff/pillar_ice.png");
 }
 
@@ -223,6 +228,7 @@ TEST_F(MaterialEditorTest, DeletingRemovesTheSelectedMaterialAndShowsTheFirstNex
     app->ChangeState("MATERIAL_EDITOR");
     *editor->m_materialSelection = 1;
     editor->Update(1.0f / 60.0f);
+    ASSERT_GE(editor->m_previews.size(), 2u);
     const InstanceHandle deleted = editor->m_previews[1];
     const InstanceHandle third = editor->m_previews[2];
 
@@ -255,7 +261,7 @@ TEST_F(MaterialEditorTest, SelectionsPastTheEndOfAListAreIgnored)
     editor->Update(1.0f / 60.0f);
     EXPECT_STREQ(editor->m_nameField, "");
     Press(editor->m_mainWindow, "Delete Material");
-    EXPECT_EQ(materials->m_materials.size(), 3u);
+    ASSERT_EQ(materials->m_materials.size(), 3u);
 
     // Texture indices outside their lists give no path.
     std::snprintf(editor->m_nameField, sizeof(editor->m_nameField), "odd");

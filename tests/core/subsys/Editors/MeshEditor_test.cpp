@@ -136,6 +136,7 @@ TEST_F(MeshEditorTest, SelectionShowsItsPreviewAheadAndKeysZoomEachPreviewOnItsO
     app->ChangeState("MESH_EDITOR");
     EXPECT_TRUE(WindowVisible(editor->m_mainWindow));
     EXPECT_TRUE(WindowVisible(editor->m_listWindow));
+    ASSERT_FALSE(editor->m_previews.empty());
     EXPECT_FALSE(Hidden(editor->m_previews[0]));
     EXPECT_EQ(events, (std::vector<std::string>{"SHOW_CUSTOM_CURSOR"}));
 
@@ -184,6 +185,7 @@ TEST_F(MeshEditorTest, SelectionShowsItsPreviewAheadAndKeysZoomEachPreviewOnItsO
     // Another mesh keeps its own scale; coming back shows the first one still four times as large.
     *editor->m_meshSelection = 1;
     Frame();
+    ASSERT_GE(editor->m_previews.size(), 2u);
     EXPECT_TRUE(Hidden(editor->m_previews[0]));
     EXPECT_FALSE(Hidden(editor->m_previews[1]));
     expectScale(1, 1.0f);
@@ -225,6 +227,7 @@ TEST_F(MeshEditorTest, CreatingAppendsOrReplacesAndRewritesTheListAtOnce)
     editor->m_sphereSlices = 16;
     Press(editor->m_mainWindow, "Create Mesh");
     EXPECT_EQ(editor->m_status, "ball created.");
+    ASSERT_FALSE(editor->m_meshNames.empty());
     EXPECT_EQ(editor->m_meshNames.back(), "ball");
     ASSERT_EQ(editor->m_previews.size(), 5u);
     EXPECT_TRUE(Hidden(editor->m_previews[4]));
@@ -247,7 +250,7 @@ TEST_F(MeshEditorTest, CreatingAppendsOrReplacesAndRewritesTheListAtOnce)
     EXPECT_EQ(PreviewMesh(1), meshes->GetMesh("b"));
     Frame();
     EXPECT_FALSE(Hidden(editor->m_previews[1]));
-    EXPECT_EQ(editor->m_meshNames.size(), 5u);
+    ASSERT_EQ(editor->m_meshNames.size(), 5u);
 
     // A new mesh from a model file: the first mesh is shown next frame, its name in the field.
     std::snprintf(editor->m_nameField, sizeof(editor->m_nameField), "crate");
@@ -390,6 +393,7 @@ TEST_F(MeshEditorTest, DeletingTheThirdOfFiveKeepsEveryOtherNameWithItsOwnPrevie
 
     *editor->m_meshSelection = 2;
     Frame();
+    ASSERT_GE(editor->m_previews.size(), 3u);
     const InstanceHandle third = editor->m_previews[2];
     Press(editor->m_listWindow, "Delete Mesh");
     EXPECT_TRUE(Hidden(third));

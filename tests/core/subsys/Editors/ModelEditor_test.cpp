@@ -183,6 +183,7 @@ TEST_F(ModelEditorTest, AnimationRowsAreAddedOnceAndRemovedBySelection)
     Press(editor->m_mainWindow, "Add selected animation");
     *editor->m_animationFileSelection = 9;  // past the end
     Press(editor->m_mainWindow, "Add selected animation");
+    ASSERT_GE(editor->m_animationFiles.size(), 5u);
     EXPECT_EQ(editor->m_chosenAnimations,
               (std::vector<std::string>{editor->m_animationFiles[2], editor->m_animationFiles[4]}));
 
@@ -215,6 +216,7 @@ TEST_F(ModelEditorTest, CreatingACopyAndDeletingRewriteTheListAtOnce)
     EXPECT_EQ(Read("model.init"), "[" + kCoinModel + "," + kBallModel + "," + copy + "]");
     EXPECT_GE(models->GetModel("ballCopy"), 0);
     Frame();
+    ASSERT_FALSE(editor->m_modelNames.empty());
     EXPECT_EQ(editor->m_modelNames.back(), "ballCopy");
 
     // A drop-down left past the end of its list creates nothing.

@@ -206,7 +206,9 @@ TEST_F(EditorsInGame, LoadingWavesRunTheEditorsJobsInOrderAndEveryModelResolves)
     EXPECT_GT(g_watch.materialEditor->m_diffuseFiles.size(), 1u);
     EXPECT_FALSE(Game().AreJobsDone());
     EXPECT_EQ(g_watch.meshEditor->m_listWindow, -1);
-    EXPECT_EQ(Game().GetSharedData<ztengine::ModelManager>("ModelManager")->m_models[0].m_modelHandle, -1);
+    const auto* modelList = Game().GetSharedData<ztengine::ModelManager>("ModelManager");
+    ASSERT_FALSE(modelList->m_models.empty());
+    EXPECT_EQ(modelList->m_models[0].m_modelHandle, -1);
 
     FinishLoading();
     EXPECT_EQ(g_watch.seen, (std::vector<std::string>{

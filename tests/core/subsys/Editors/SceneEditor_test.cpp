@@ -295,6 +295,7 @@ TEST_F(SceneEditorTest, ThePreviewIsMadeWithTheFirstModelNameThatArrives)
     added.m_modelName = "barrel";
     models.m_models.push_back(added);
     Frame();
+    ASSERT_FALSE(editor.m_modelNames.empty());
     EXPECT_EQ(editor.m_modelNames.back(), "barrel");
 }
 
@@ -413,6 +414,7 @@ TEST_F(SceneEditorTest, PlaceMoveCloneDeleteSaveAndLoadRoundTrip)
     EXPECT_EQ(InstanceOf(2).m_transform.m_position, Vector3(2.0f, 0.5f, 2.0f));
     EXPECT_EQ(editor.m_selectedProp, 1);
     Frame();
+    ASSERT_FALSE(editor.m_propNames.empty());
     EXPECT_EQ(editor.m_propNames.back(), "Crate4");
 
     // Move the clone: through the "Position" field, then up by dragging with the mouse.
@@ -457,6 +459,7 @@ TEST_F(SceneEditorTest, PlaceMoveCloneDeleteSaveAndLoadRoundTrip)
     ASSERT_TRUE(fs::exists(dir / "hall2.plight"));
     ASSERT_TRUE(fs::exists(dir / "hall2.dlight"));
     Frame();
+    ASSERT_FALSE(editor.m_sceneNames.empty());
     EXPECT_EQ(editor.m_sceneNames.back(), "hall2");
 
     LoadSceneNamed("cellar");
@@ -494,6 +497,7 @@ TEST_F(SceneEditorTest, LoadingAnotherSceneDropsTheSelection)
     Pick(editor.m_propSelection, 1);
     editor.m_editProp.m_position = Vector3(9.0f, 9.0f, 9.0f);
     Frame();
+    ASSERT_GE(props.m_workingProps.size(), 2u);
     ASSERT_EQ(props.m_workingProps[1].m_prop.m_position, Vector3(9.0f, 9.0f, 9.0f));
 
     LoadSceneNamed("cellar");
@@ -561,6 +565,7 @@ TEST_F(SceneEditorTest, TheModeSwitchesExcludeEachOther)
         Frame();
     }
     const float up = app.renderer.GetCameraBasis().up.y;
+    ASSERT_GE(props.m_workingProps.size(), 2u);
     EXPECT_NEAR(props.m_workingProps[1].m_prop.m_scale.y, 1.0f - 0.5f * up, 1e-5f);
     EXPECT_EQ(props.m_workingProps[1].m_prop.m_position, Vector3(2.0f, 0.5f, 2.0f));
 }
@@ -610,6 +615,7 @@ TEST_F(SceneEditorTest, NameFieldsAreCutButLongNamesSurviveSelection)
     Pick(editor.m_propSelection, 0);
     EXPECT_EQ(std::string(editor.m_propName), longName.substr(0, 63));
     Frame();
+    ASSERT_FALSE(props.m_workingProps.empty());
     EXPECT_EQ(props.m_workingProps[0].m_prop.m_name, longName);
     TypeInto(editor.m_propName, "short");
     Frame();
@@ -617,6 +623,7 @@ TEST_F(SceneEditorTest, NameFieldsAreCutButLongNamesSurviveSelection)
 
     Pick(editor.m_lightSelection, 0);
     Frame();
+    ASSERT_FALSE(props.m_workingLights.empty());
     EXPECT_EQ(props.m_workingLights[0].m_name, longName);
 
     *editor.m_sceneSelection = 2;

@@ -78,6 +78,7 @@ TEST(GameGym, BodiesAreBuiltOncePerEntryAndGoneAfterTheExit)
     // The slab stands up from the floor next to the origin, tilted 130 degrees.
     ASSERT_TRUE(g.Hits(Vector3(-10, 30, -2), Vector3(-10, -1, -2), hit));
     EXPECT_GT(hit.point.y, 5.0f);
+    ASSERT_GE(g.gym.Bodies().size(), 2u);
     EXPECT_EQ(g.gym.Bodies()[1].GetUID(), hit.body.GetUID());
 
     // Each box is drawn on its body at the arena's scale.
@@ -113,6 +114,7 @@ TEST(GameGym, BodiesAreBuiltOncePerEntryAndGoneAfterTheExit)
     EXPECT_EQ(g.app.LiveBodies(ztengine::kCollisionCategoryScenery), 6);
     EXPECT_EQ(g.Shown(), 6);
     ASSERT_TRUE(g.Hits(Vector3(100, 10, 100), Vector3(100, -20, 100), hit));
+    ASSERT_FALSE(g.gym.Bodies().empty());
     EXPECT_EQ(hit.body.GetUID(), g.gym.Bodies()[0].GetUID());
 }
 

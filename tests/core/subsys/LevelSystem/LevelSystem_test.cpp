@@ -183,6 +183,7 @@ TEST(LevelSystem, EnteringADungeonReloadsOnceWithAFade)
     const std::vector<Prop>& props = play.Props();
     EXPECT_EQ(play.Objects().m_instances.size(), props.size());
     EXPECT_EQ(play.LiveInstances(), props.size());
+    ASSERT_FALSE(props.empty());
     EXPECT_EQ(props[0].m_modelName, "DBlueWall_Model");
     // Colliders are kept per character across colours.
     EXPECT_EQ(play.level.ColliderShapes().at('#'), colliders.at('#'));

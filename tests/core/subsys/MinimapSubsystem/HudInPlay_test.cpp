@@ -19,6 +19,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@
 #include "support/GameRoad.h"
 #include "support/HeadlessApp.h"
 #include "support/NullRenderer3D.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -854,6 +856,23 @@ TEST_F(MapInAWindow, TheSmallAndTheBigMapLieInsideTheirFrameAtEveryWindowSize)
         minimap.Exit();
         EXPECT_EQ(zttest::GLTestContext::TakeErrors(), "");
     }
+}
+
+// A game without a window of its own draws no map, even when an earlier window of the process
+// left the GL functions loaded: its start once compiled the map's shaders with no context to
+// take them and stopped the program on the failed compile.
+TEST_F(MapInAWindow, WithoutACurrentContextTheMapKeepsItsLogicOnly)
+{
+    MapWorld world(1280, 800);
+    const std::string outcome = zttest::InChildProcess(
+        [&] {
+            glfwMakeContextCurrent(nullptr);
+            ztengine::MinimapSubsystem minimap(&world);
+            zttest::CaptureStdout([&] { minimap.Init(); });
+            return std::string(minimap.m_canvasReady ? "drawn" : "logic only");
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ(outcome, "logic only");
 }
 
 // ---- The HUD of a dungeon floor alone, in windows of the sizes a player may set.

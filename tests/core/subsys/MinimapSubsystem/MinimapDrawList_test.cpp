@@ -266,6 +266,7 @@ TEST(MinimapFrameEnds, CellsSitAtTheirMirroredMapPositionsAndAShortMaskIsUnexplo
             EXPECT_EQ(d.size, Vector2(40.0f, 40.0f));
         }
     }
+    ASSERT_GE(list.size(), 2u);
     EXPECT_EQ(list[1].position, Vector2(-40.0f, 0.0f));
 }
 

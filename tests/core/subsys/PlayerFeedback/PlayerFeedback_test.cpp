@@ -240,7 +240,7 @@ TEST_F(PlayerFeedbackTest, HandSprayBurstsOnlyInFiringFramesAndStaysOnTheView)
     EXPECT_EQ(spray.m_particles.size(), HandParticleSystem::kBurstLimit);
     spray.m_particles.pop_back();
     spray.Update(kDt);
-    EXPECT_EQ(spray.m_particles.size(), HandParticleSystem::kBurstLimit - 1 + 50);
+    ASSERT_EQ(spray.m_particles.size(), HandParticleSystem::kBurstLimit - 1 + 50);
     // A frame of no length still ages the spray.
     const float age = spray.m_particles.front().m_age;
     spray.Update(0.0f);

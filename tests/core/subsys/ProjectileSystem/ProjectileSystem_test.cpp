@@ -210,7 +210,7 @@ TEST_F(ProjectileSystemTest, WallHitStopsTheShotAndLeavesAShrinkingDecal)
         ++framesToDecal;
     }
     ASSERT_EQ(decalPoints.size(), 1u);
-    EXPECT_EQ(decals.m_decals.size(), 1u);
+    ASSERT_EQ(decals.m_decals.size(), 1u);
     // Drawn in the frame it was asked for, a quarter of a second less one frame to live.
     EXPECT_NEAR(decals.m_decals.front().m_timeLeft, 0.25f - kDt, 1e-6f);
     EXPECT_EQ(app.renderer.GetInstanceCount(static_cast<uint32_t>(decals.m_instanceBuffer)), 1u);

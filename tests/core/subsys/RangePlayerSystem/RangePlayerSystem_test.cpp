@@ -92,6 +92,7 @@ TEST_F(RangePlayerSystemTest, HeldTriggerFiresAtTheIntervalWithRecoilOnlyOnShotF
     EXPECT_EQ(recoilFrames, 3);
     EXPECT_EQ(attackedFrames, 3);
 
+    ASSERT_FALSE(app.projectiles->m_requests.empty());
     const ProjectileRequest& request = app.projectiles->m_requests.front();
     EXPECT_EQ(request.m_command, 0);
     EXPECT_EQ(request.m_kind, 1);

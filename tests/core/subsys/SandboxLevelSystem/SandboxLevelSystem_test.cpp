@@ -137,6 +137,7 @@ TEST(SandboxLevelSystem, TheSceneListLoadsTheSelectedSceneOnceAsStaticScenery)
     EXPECT_EQ(s.app.LiveBodies(ztengine::kCollisionCategoryScenery), 3);
     EXPECT_EQ(s.app.LiveBodies(), 4);
     EXPECT_EQ(s.app.Count("PLAYER_SET_POSITION"), 2);
+    ASSERT_FALSE(s.app.positionsSent.empty());
     EXPECT_NEAR((s.app.positionsSent.back() - Vector3(4, 1, -3)).Length(), 0.0f, 1e-6f);
 
     // Only colliding props are in the instance-to-body map; every body is plain scenery that
@@ -266,6 +267,7 @@ TEST(SandboxLevelSystem, LightsFollowTheListTheLampTheCameraAndTabTheGui)
     late.m_name = "late";
     s.app.Shared<PropManager>("PropManager").AddScene(late);
     s.Frame();
+    ASSERT_FALSE(s.sandbox.SceneNames().empty());
     EXPECT_EQ(s.sandbox.SceneNames().back(), "late");
 }
 
@@ -306,6 +308,7 @@ TEST(SandboxLevelSystem, TheAuthoredTestRoomLoadsWithItsColliders)
     EXPECT_EQ(s.Objects().m_instances.size(), scene.m_props.size());
     EXPECT_EQ(s.Objects().m_bodies.size(), colliding);
     EXPECT_EQ(s.app.LiveBodies(ztengine::kCollisionCategoryScenery), static_cast<int>(colliding));
+    ASSERT_FALSE(s.app.positionsSent.empty());
     EXPECT_NEAR((s.app.positionsSent.back() - scene.m_playerStart).Length(), 0.0f, 1e-6f);
 }
 

@@ -103,6 +103,7 @@ TEST_F(BlessingsTest, BlessingCostsRiseAndTakenChestsAreSkipped)
     PressE();
     EXPECT_EQ(world.gold->m_gold, 0);
     EXPECT_EQ(blessings.m_cost, 10);
+    ASSERT_GE(world.blessings->m_shrines.size(), 2u);
     EXPECT_TRUE(world.blessings->m_shrines[0].m_active);
     EXPECT_FALSE(world.blessings->m_shrines[1].m_active);
     EXPECT_EQ(world.Count("PLAYER_GOT_POWERUP"), 1);
@@ -135,6 +136,7 @@ TEST_F(BlessingsTest, BlessingCostsRiseAndTakenChestsAreSkipped)
     PressE();
     EXPECT_EQ(world.gold->m_gold, 7);
     EXPECT_EQ(world.Count("PLAY_DREV_SFX_NOT_ENUFF_GOLD") + world.Count("PLAY_DREV_SFX_CANT_DO_THAT"), 1);
+    ASSERT_FALSE(world.blessings->m_shrines.empty());
     EXPECT_TRUE(world.blessings->m_shrines[0].m_active);
     EXPECT_EQ(world.upgradeQueue->m_messages.size(), 1u);
 
@@ -177,6 +179,7 @@ TEST_F(BlessingsTest, VoiceLineFollowsTheGeneratorAndEveryUpgradeCanBeDrawn)
     }
     EXPECT_EQ(lines.size(), 2u);
 
+    ASSERT_FALSE(world.blessings->m_shrines.empty());
     std::set<int32_t> drawn;
     for (int i = 0; i < 200 && drawn.size() < 6; ++i) {
         world.blessings->m_shrines[0].m_active = true;
@@ -244,6 +247,7 @@ TEST_F(BlessingsTest, EveryChangeOfGoldPriceOrPadReachesTheTexts)
     // A blessing raises the price the prompt names once a chest is in reach again.
     PressE();
     EXPECT_EQ(world.gold->m_gold, 0);
+    ASSERT_FALSE(world.blessings->m_shrines.empty());
     world.blessings->m_shrines[0].m_active = true;
     Frame();
     EXPECT_EQ(Prompt(), "Requires 10 more gold!");

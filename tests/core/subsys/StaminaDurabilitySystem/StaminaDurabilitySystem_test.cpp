@@ -193,6 +193,8 @@ TEST_F(StaminaBars, BarsStayStillWithoutShakeAndShakeTogetherWithIt)
     for (int frame = 0; frame < 20; ++frame) {
         m_system->Update(0.0f);
         const std::vector<Vector2> shaken = Positions();
+        ASSERT_FALSE(still.empty());
+        ASSERT_EQ(shaken.size(), still.size());
         const Vector2 offset = shaken[0] - still[0];
         EXPECT_GE(offset.x, -2.5f);
         EXPECT_LE(offset.x, 2.0f);

@@ -339,6 +339,7 @@ TEST(StartupScreensTest, WholeRoadFromSplashToMainMenu)
                                             "CONTROLLER_SPLASH_STATE", "MAIN_MENU_STATE"};
     ASSERT_EQ(road, expected);
     // Each logo: about 1 s in, 2 s held, 1 s out.
+    ASSERT_EQ(enteredAt.size(), road.size());
     EXPECT_NEAR(enteredAt[1] - enteredAt[0], 242, 4);
     EXPECT_NEAR(enteredAt[2] - enteredAt[1], 242, 4);
     // The controller screen: 1 s in, 2 s held, then a tenth of a second into the fade-out.

@@ -213,6 +213,7 @@ TEST_F(Torches, StylesStartWhereTheirTorchPointsAndBurnOut)
     EXPECT_NEAR(flame.m_position.z, p.z, 2.0f * 10.0f / 60.0f + 1e-4f);
     EXPECT_NEAR(flame.m_position.y, p.y + 1.0f * 0.1f, 1e-4f);  // one step at 0.5 x 2 up
     EXPECT_NEAR(flame.m_size, 3.6f, 1e-6f);
+    ASSERT_FALSE(app.System(system->m_flameSystem).particles.empty());
     EXPECT_NEAR(app.System(system->m_flameSystem).particles[0].scale, (1.0f - 0.1f / 2.5f) * 3.6f, 1e-4f);
 
     // With the torch's kind no longer lit (another dungeon), the flames live out their life.
@@ -228,6 +229,7 @@ TEST_F(Torches, StylesStartWhereTheirTorchPointsAndBurnOut)
 
     // Blue sparks: half a torch length out, flying at half the scale in some direction of the
     // integer lattice, never standing still.
+    ASSERT_FALSE(app.torches->m_torches.empty());
     ztengine::TorchRecord& sparkTorch = app.torches->m_torches.front();
     sparkTorch.m_kind = 1;
     sparkTorch.m_emissionTimer = 0.0f;
@@ -251,7 +253,7 @@ TEST_F(Torches, AFullRendererSystemRefusesNewFlamesWhileTheRecordsAge)
         ASSERT_TRUE(app.renderer.EmitParticle(id, Vector3(), 0.0f, 1.0f, 0.0f));
 
     system->Update(0.25f);
-    EXPECT_EQ(system->m_flame.size(), 1u);
+    ASSERT_EQ(system->m_flame.size(), 1u);
     EXPECT_EQ(app.System(id).particles.size(), TorchParticleSystem::kCapacity);
     system->Update(0.05f);
     EXPECT_NEAR(system->m_flame.front().m_age, 0.3f, 1e-6f);
@@ -325,6 +327,7 @@ TEST_F(ShrineGlow, FountainRisesAboveTheChestAndTheSwirlCirclesIt)
     EXPECT_NEAR(std::hypot(swirl.m_position.x - 40.0f, swirl.m_position.z - 40.0f), 5.0f, 0.2f);
 
     // Taking the blessing stops new particles; the old ones die out.
+    ASSERT_FALSE(app.shrines->m_shrines.empty());
     app.shrines->m_shrines[0].m_active = false;
     for (int i = 0; i < 500 && !(system->m_fountain.empty() && system->m_swirl.empty()); ++i)
         system->Update(0.05f);

@@ -283,6 +283,7 @@ TEST(FadeMessageQueue, MessagesHoldTheirDataByValue)
     queue.PushTeleport({1.5f, -2.0f, 3.25f}, "GAMEPLAY_STATE");
     queue.PushEvent(42, "FADE_IN_STATE");
 
+    ASSERT_EQ(queue.m_messages.size(), 2u);
     const FadeMessage teleport = queue.m_messages.front();  // a copy, as the consumer takes it
     queue.m_messages.pop_front();
     EXPECT_EQ(teleport.m_type, FadeMessageType::Teleport);

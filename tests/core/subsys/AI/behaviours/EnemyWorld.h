@@ -23,6 +23,7 @@
 #include "core/subsys/sharedData/PlayerRecords.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 #include "core/subsys/sharedData/ProjectilesShared.h"
+#include "platform/CRand.h"
 #include "support/HeadlessApp.h"
 #include "support/NullRenderer3D.h"
 
@@ -39,7 +40,9 @@ protected:
 
     EnemyWorld()
     {
-        std::srand(7);
+        // Every test meets the game's generator as a fresh program does, whatever ran before it
+        // in this process: the enemies pick their sides and aims from it.
+        ztplatform::Srand(1);
         for (const char* name :
              {"ERASE_ALL_ENEMIES", "KILL_ALL_ENEMIES", "EVENT_RESTART", "PLAYER_GOT_HIT",
               "DROP_COIN", "FSKULL_DIED", "MB00_DIED", "MB00_GOT_HIT", "MB00_GOT_HIT_INVUL",

@@ -2,10 +2,11 @@
 // and jumps aside when hurt.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cmath>
 
 #include "core/subsys/AI/behaviours/EnemyWorld.h"
 #include "core/subsys/AI/behaviours/LKangaBehaviours.h"
+#include "platform/CRand.h"
 
 namespace {
 
@@ -73,12 +74,13 @@ TEST_F(LKangaBehaviours, MiniBossThrowsThreeParallelFireballsAndSlidesAsideWhenH
         EXPECT_NEAR(std::fabs(offset.Dot(right)), 10.0f, 1e-3f);
     }
 
-    // A hit that hurt: a sideways jump of 30 to the side rand() picks, and the event.
+    // A hit that hurt: a sideways jump of 30 to the side the game's generator picks, and the
+    // event. The draw is read ahead from the same seed, so the side is known whatever drew before.
     ztengine::PhysicsBody body = Get<ztengine::PhysicsBodyComponent>(e, "physicsBody")->m_body;
     body.SetLinearVelocity(Vector3());
-    std::srand(11);
-    const bool odd = std::rand() % 2 != 0;
-    std::srand(11);
+    ztplatform::Srand(11);
+    const bool odd = ztplatform::Rand() % 2 != 0;
+    ztplatform::Srand(11);
     ztengine::ContactInfo contact;
     contact.point = body.GetPosition() + Vector3(0.0f, 0.0f, 4.0f);
     Get<ztengine::GotHitByPlayerComponent>(e, "got_hit_by_player")->ApplyHit(contact);
@@ -90,7 +92,7 @@ TEST_F(LKangaBehaviours, MiniBossThrowsThreeParallelFireballsAndSlidesAsideWhenH
     // Sliding faster than a dodge toward the picked side is left alone; sliding the other way
     // loses that part before the dodge.
     body.SetLinearVelocity(right * 50.0f);
-    std::srand(11);
+    ztplatform::Srand(11);
     boss->SlideDodge();
     const float along = body.GetLinearVelocity().Dot(right);
     if (odd)

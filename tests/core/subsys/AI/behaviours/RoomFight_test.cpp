@@ -14,6 +14,7 @@
 
 #include "core/subsys/AI/behaviours/EnemyWorld.h"
 #include "core/subsys/ProjectileSystem/ProjectileSystem.h"
+#include "platform/CRand.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
 
     FightResult Play(float dt)
     {
-        std::srand(11);
+        ztplatform::Srand(11);
         ztengine::ProjectileSystem flight(&app);
         flight.Init();
         for (float x : {-24.0f, 0.0f, 24.0f})

@@ -60,6 +60,7 @@ TEST_F(SkeletonMagicianBehaviour, CastsTwiceThenStrafesAwayFacingThePlayer)
     EXPECT_EQ(changes[1].first, 3) << "the first cast of a series is immediate";
     EXPECT_EQ(strafeClip, 9);
     ASSERT_EQ(casts.size(), 2u);
+    ASSERT_FALSE(projectiles->m_requests.empty());
     EXPECT_EQ(projectiles->m_requests.front().m_kind, 0);
     // The second cast: back in stance, a second of waiting, then half the cast clip.
     float backInStance = 0.0f;

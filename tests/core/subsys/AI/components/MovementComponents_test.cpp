@@ -147,6 +147,7 @@ TEST_F(MovementComponents, ShootQueuesARequestAndSendsTheKindsEvent)
             EXPECT_TRUE(sent.empty());
         } else {
             EXPECT_EQ(sent, std::vector<std::string>{c.event});
+            ASSERT_FALSE(payloads.empty());
             EXPECT_EQ(payloads.front(), from);
         }
     }
