@@ -25,6 +25,7 @@
 #include "core/subsys/ProjectileSystem/ProjectileSystem.h"
 #include "core/subsys/sharedData/GameStats.h"
 #include "core/subsys/sharedData/ProjectilesShared.h"
+#include "platform/CRand.h"
 #include "support/LevelTestApp.h"
 #include "support/TestSupport.h"
 
@@ -78,7 +79,7 @@ class RoomFight {
 public:
     explicit RoomFight(float dt) : dt(dt)
     {
-        std::srand(11);
+        ztplatform::Srand(11);
         gen.WaveEngine().seed(5);
         gen.m_layoutSource = [](int32_t, bool boss) {
             return boss ? zttest::BossGrid() : zttest::FloorGrid();
