@@ -140,24 +140,40 @@ std::vector<GuiRect> PanelsThatStay(const std::vector<GuiWindow>& windows, size_
 // in a taller window would otherwise all land on the bottom line, each hiding the one before.
 void KeepOnScreen(const std::vector<GuiWindow>& windows, size_t w, const ImVec2& display)
 {
-    const ImGuiWindow* shown = ImGui::FindWindowByName(windows[w].name.c_str());
-    if (shown == nullptr || display.x <= 0.0f || display.y <= 0.0f)
+    if (display.x <= 0.0f || display.y <= 0.0f)
         return;
-    GuiRect wanted{shown->Pos.x, shown->Pos.y, shown->SizeFull.x, shown->TitleBarHeight()};
-    if (!shown->Collapsed) {
-        // Height only: the width of some widgets follows the window's, so growing it to the
-        // content would never end.
-        const float content =
-            shown->TitleBarHeight() + shown->ContentSize.y + 2.0f * shown->WindowPadding.y;
-        wanted.height = std::max(shown->SizeFull.y, content);
+    const char* name = windows[w].name.c_str();
+    const ImGuiWindow* shown = ImGui::FindWindowByName(name);
+    GuiRect wanted;
+    ImVec2 size;
+    bool collapsed = false;
+    if (shown != nullptr) {
+        collapsed = shown->Collapsed;
+        size = shown->SizeFull;
+        wanted = GuiRect{shown->Pos.x, shown->Pos.y, size.x, shown->TitleBarHeight()};
+        if (!collapsed) {
+            // Height only: the width of some widgets follows the window's, so growing it to
+            // the content would never end.
+            const float content =
+                shown->TitleBarHeight() + shown->ContentSize.y + 2.0f * shown->WindowPadding.y;
+            wanted.height = std::max(size.y, content);
+        }
+    } else if (const ImGuiWindowSettings* saved = ImGui::FindWindowSettings(ImHashStr(name))) {
+        // About to be made where a saved layout put it: ImGui alone would only pull it in far
+        // enough to show a corner, and every panel below the display onto the same bottom line.
+        collapsed = saved->Collapsed;
+        size = ImVec2(saved->Size.x, saved->Size.y);
+        wanted = GuiRect{static_cast<float>(saved->Pos.x), static_cast<float>(saved->Pos.y),
+                         size.x, collapsed ? ImGui::GetFrameHeight() : size.y};
+    } else {
+        return;
     }
     GuiRect fitted = FitGuiRect(wanted, display.x, display.y);
     if (fitted.x != wanted.x || fitted.y != wanted.y)
         fitted = PlaceGuiRect(wanted, display.x, display.y, PanelsThatStay(windows, w, display));
-    if (fitted.x != shown->Pos.x || fitted.y != shown->Pos.y)
+    if (shown == nullptr || fitted.x != shown->Pos.x || fitted.y != shown->Pos.y)
         ImGui::SetNextWindowPos(ImVec2(fitted.x, fitted.y), ImGuiCond_Always);
-    if (!shown->Collapsed &&
-        (fitted.width != shown->SizeFull.x || fitted.height != shown->SizeFull.y))
+    if (!collapsed && (fitted.width != size.x || fitted.height != size.y))
         ImGui::SetNextWindowSize(ImVec2(fitted.width, fitted.height), ImGuiCond_Always);
 }
 

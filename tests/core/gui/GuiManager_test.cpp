@@ -574,9 +574,9 @@ TEST(GuiRectTest, APanelBroughtOntoTheDisplayCoversNoOther)
 }
 
 // The panels a player always has, laid out in a 1280 x 800 window (the folded ones stacked along
-// its bottom edge) and the game then started in a smaller window: every panel lies whole on the
-// screen, none over another, the folded ones still folded; back in the 1280 x 800 window, where
-// ImGui's saved layout takes them, they still do.
+// its bottom edge) and the game then started in a smaller window with that saved layout: every
+// panel lies whole on the screen, none over another, the folded ones still folded. Back in the
+// 1280 x 800 window, and in the smaller one again, they still do.
 TEST(GuiPlacementTest, PanelsOfALayoutSavedInALargerWindowComeOntoASmallerOneSideBySide)
 {
     struct Asked {
@@ -607,23 +607,37 @@ TEST(GuiPlacementTest, PanelsOfALayoutSavedInALargerWindowComeOntoASmallerOneSid
                     << windows[i].name << " covers " << windows[j].name << when;
         }
     };
-    for (const ImVec2 display :
-         {ImVec2(1280, 600), ImVec2(1024, 600), ImVec2(800, 600), ImVec2(1280, 480),
-          ImVec2(1280, 400)}) {
-        const std::string size = " at " + std::to_string(static_cast<int>(display.x)) + " x " +
-                                 std::to_string(static_cast<int>(display.y));
+    std::string saved;
+    {
         zttest::GuiHarness h;
         for (const Asked& asked : windows)
             h.Manager().CreateWindow(asked.name, true, asked.width, asked.height);
         h.Frame();
         h.Frame();
+        saved = ImGui::SaveIniSettingsToMemory();
+    }
+    for (const ImVec2 display :
+         {ImVec2(1280, 600), ImVec2(1024, 600), ImVec2(800, 600), ImVec2(1280, 480),
+          ImVec2(1280, 400)}) {
+        const std::string size = " at " + std::to_string(static_cast<int>(display.x)) + " x " +
+                                 std::to_string(static_cast<int>(display.y));
+        // The next start in the smaller window, with the layout ImGui saved.
+        zttest::GuiHarness h;
+        ImGui::LoadIniSettingsFromMemory(saved.c_str(), saved.size());
         h.SetDisplay(static_cast<int>(display.x), static_cast<int>(display.y));
+        for (const Asked& asked : windows)
+            h.Manager().CreateWindow(asked.name, true, asked.width, asked.height);
         h.Frame();
         h.Frame();
         expectSideBySide(display, size);
         h.SetDisplay(1280, 800);
         h.Frame();
         expectSideBySide(ImVec2(1280, 800), " back at 1280 x 800 from" + size);
+        // The window made smaller while the panels are shown.
+        h.SetDisplay(static_cast<int>(display.x), static_cast<int>(display.y));
+        h.Frame();
+        h.Frame();
+        expectSideBySide(display, " again" + size);
     }
 }
 
