@@ -25,20 +25,23 @@ export AUTOPLAY_STEP="${2:-0.0166667}"
 # The folder as the user named it, for the messages; the real path, for the search: find does
 # not enter a build folder named through a link.
 GIVEN="${3:-$ROOT/build/test}"
+# The messages quote the folder for the shell, so that a path with a blank or a quote in it can be
+# pasted back as it is.
+QUOTED="$(printf '%q' "$GIVEN")"
 if ! BUILD="$(CDPATH='' cd -- "$GIVEN" 2>/dev/null && pwd -P)"; then
-  echo "The build folder $GIVEN is not there or cannot be entered. ./test.sh makes build/test, the default one." >&2
+  echo "The build folder $QUOTED is not there or cannot be entered. ./test.sh makes build/test, the default one." >&2
   exit 1
 fi
 
 # The run loads the generated pictures, models and sounds and the staged game data.
 if ! built="$(cmake --build "$BUILD" --target test_core_Autopilot assets runtime -j 3 2>&1)"; then
   printf '%s\n' "$built" >&2
-  echo "The autopilot's program, test_core_Autopilot, could not be built in $GIVEN (see above). ./test.sh makes the build folder build/test, the default one." >&2
+  echo "The autopilot's program, test_core_Autopilot, could not be built in $QUOTED (see above). ./test.sh makes the build folder build/test, the default one." >&2
   exit 1
 fi
 BIN="$(find "$BUILD" -name test_core_Autopilot -type f -perm -u+x | head -n 1)"
 if [ -z "$BIN" ]; then
-  echo "The autopilot's program, test_core_Autopilot, is not built in $GIVEN. ./test.sh builds it in build/test, the default folder." >&2
+  echo "The autopilot's program, test_core_Autopilot, is not built in $QUOTED. ./test.sh builds it in build/test, the default folder." >&2
   exit 1
 fi
 # The sanitizers' leak report at exit says nothing about the run.

@@ -4,7 +4,7 @@
 # takes seconds. The fake apt-get writes its messages in the language of its locale, as the real
 # one does, and can report the package manager's lock as held by another install.
 #
-#     install-deps_test.sh lock-wait | bad-wait | interrupt
+#     install-deps_test.sh lock-wait | bad-wait | bad-name | interrupt
 set -euo pipefail
 SCRIPT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/install-deps.sh"
 W="$(mktemp -d)"
@@ -176,6 +176,29 @@ bad_wait() {
   done
 }
 
+# A name given as an argument that apt would read as an option, a pattern or more than one name
+# is refused with one line naming it, before dpkg or apt runs; the rest of the names are not
+# installed either. Names of Debian's own form (a '+', a '.', a '-' inside) go through.
+bad_name() {
+  local name
+  for name in -o 'a;b' --reinstall 'clang*' Clang '' x 'a b' 'a/b'; do
+    ARGS=(clang-14 "$name")
+    run
+    if [ "$rc" -ne 1 ] || [ "$(wc -l <"$W/err")" -ne 1 ] ||
+      ! grep -qF "'$name' is not a package name." "$W/err" || [ -s "$W/state/calls" ]; then
+      fail "the package name '$name': exit $rc, expected 1 with one line naming it and no apt-get run"
+      show
+    fi
+  done
+  ARGS=(g++ libc6.1 clang-14)
+  run
+  if [ "$rc" -ne 0 ] || ! grep -q '^install .*ninja-build espeak-ng clang-14$' "$W/state/calls"; then
+    fail "the package names ${ARGS[*]}: exit $rc, expected the missing ones installed"
+    show
+  fi
+  ARGS=()
+}
+
 # Ctrl+C (SIGINT to the whole process group) or a SIGTERM to the script alone, while it waits for
 # a lock: the script ends by that signal and leaves no temporary file behind.
 interrupt() {
@@ -214,9 +237,10 @@ interrupt() {
 case "${1:-}" in
   lock-wait) lock_wait ;;
   bad-wait) bad_wait ;;
+  bad-name) bad_name ;;
   interrupt) interrupt ;;
   *)
-    echo "usage: $0 lock-wait|bad-wait|interrupt" >&2
+    echo "usage: $0 lock-wait|bad-wait|bad-name|interrupt" >&2
     exit 2
     ;;
 esac

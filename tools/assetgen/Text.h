@@ -58,7 +58,9 @@ private:
 };
 
 struct TextStyle {
-    std::vector<Rgb> fill{Hex(0xFFFFFF)};  // vertical gradient over the ink, top to bottom
+    // Vertical gradient over the ink, top to bottom. One colour made by count, not from a braced
+    // list: GCC 12's optimiser takes the list's hidden array for unset and warns at each default.
+    std::vector<Rgb> fill = std::vector<Rgb>(1, Hex(0xFFFFFF));
     float fillAlpha = 1.0f;
     Rgb outline{};
     float outlineWidth = 0.0f;  // pixels

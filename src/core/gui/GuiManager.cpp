@@ -98,29 +98,82 @@ const GuiPlacement* FindPlacement(const std::string& name)
     return nullptr;
 }
 
+// The rectangle the window was last drawn in: its title bar alone while it is folded.
+GuiRect DrawnRect(const ImGuiWindow& window)
+{
+    return GuiRect{window.Pos.x, window.Pos.y, window.Size.x, window.Size.y};
+}
+
+bool LiesWhole(const GuiRect& rect, const ImVec2& display)
+{
+    const GuiRect fitted = FitGuiRect(rect, display.x, display.y);
+    return fitted.x == rect.x && fitted.y == rect.y && fitted.width == rect.width &&
+           fitted.height == rect.height;
+}
+
+// The panels shown beside window `w` that stay where they are this frame: those already drawn in
+// it and those that lie whole on the display. One that does not is about to be moved itself, and
+// finds its own place around the others when its turn comes.
+std::vector<GuiRect> PanelsThatStay(const std::vector<GuiWindow>& windows, size_t w,
+                                    const ImVec2& display)
+{
+    std::vector<GuiRect> rects;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (i == w || !windows[i].visible)
+            continue;
+        const ImGuiWindow* other = ImGui::FindWindowByName(windows[i].name.c_str());
+        if (other == nullptr || !(other->Active || other->WasActive))
+            continue;
+        const GuiRect rect = DrawnRect(*other);
+        if (LiesWhole(rect, display))
+            rects.push_back(rect);
+    }
+    return rects;
+}
+
 // Before the window is drawn, from where it stood and what it held in the last frame: an open
 // window that is shorter than its controls (a panel of many rows, a header just opened) grows to
 // hold them, and one that does not lie whole on the display (unfolded near the bottom, placed on
 // a larger display in a saved layout, dragged past an edge) is brought back onto it, so that no
-// control is out of reach. Only where the display has no room left does the window scroll.
-void KeepOnScreen(const std::string& name, const ImVec2& display)
+// control is out of reach. Only where the display has no room left does the window scroll. A
+// window brought back is put where it covers no other panel: the folded panels of a layout saved
+// in a taller window would otherwise all land on the bottom line, each hiding the one before.
+void KeepOnScreen(const std::vector<GuiWindow>& windows, size_t w, const ImVec2& display)
 {
-    const ImGuiWindow* shown = ImGui::FindWindowByName(name.c_str());
-    if (shown == nullptr || display.x <= 0.0f || display.y <= 0.0f)
+    if (display.x <= 0.0f || display.y <= 0.0f)
         return;
-    GuiRect wanted{shown->Pos.x, shown->Pos.y, shown->SizeFull.x, shown->TitleBarHeight()};
-    if (!shown->Collapsed) {
-        // Height only: the width of some widgets follows the window's, so growing it to the
-        // content would never end.
-        const float content =
-            shown->TitleBarHeight() + shown->ContentSize.y + 2.0f * shown->WindowPadding.y;
-        wanted.height = std::max(shown->SizeFull.y, content);
+    const char* name = windows[w].name.c_str();
+    const ImGuiWindow* shown = ImGui::FindWindowByName(name);
+    GuiRect wanted;
+    ImVec2 size;
+    bool collapsed = false;
+    if (shown != nullptr) {
+        collapsed = shown->Collapsed;
+        size = shown->SizeFull;
+        wanted = GuiRect{shown->Pos.x, shown->Pos.y, size.x, shown->TitleBarHeight()};
+        if (!collapsed) {
+            // Height only: the width of some widgets follows the window's, so growing it to
+            // the content would never end.
+            const float content =
+                shown->TitleBarHeight() + shown->ContentSize.y + 2.0f * shown->WindowPadding.y;
+            wanted.height = std::max(size.y, content);
+        }
+    } else if (const ImGuiWindowSettings* saved = ImGui::FindWindowSettings(ImHashStr(name))) {
+        // About to be made where a saved layout put it: ImGui alone would only pull it in far
+        // enough to show a corner, and every panel below the display onto the same bottom line.
+        collapsed = saved->Collapsed;
+        size = ImVec2(saved->Size.x, saved->Size.y);
+        wanted = GuiRect{static_cast<float>(saved->Pos.x), static_cast<float>(saved->Pos.y),
+                         size.x, collapsed ? ImGui::GetFrameHeight() : size.y};
+    } else {
+        return;
     }
-    const GuiRect fitted = FitGuiRect(wanted, display.x, display.y);
-    if (fitted.x != shown->Pos.x || fitted.y != shown->Pos.y)
+    GuiRect fitted = FitGuiRect(wanted, display.x, display.y);
+    if (fitted.x != wanted.x || fitted.y != wanted.y)
+        fitted = PlaceGuiRect(wanted, display.x, display.y, PanelsThatStay(windows, w, display));
+    if (shown == nullptr || fitted.x != shown->Pos.x || fitted.y != shown->Pos.y)
         ImGui::SetNextWindowPos(ImVec2(fitted.x, fitted.y), ImGuiCond_Always);
-    if (!shown->Collapsed &&
-        (fitted.width != shown->SizeFull.x || fitted.height != shown->SizeFull.y))
+    if (!collapsed && (fitted.width != size.x || fitted.height != size.y))
         ImGui::SetNextWindowSize(ImVec2(fitted.width, fitted.height), ImGuiCond_Always);
 }
 
@@ -135,6 +188,50 @@ GuiRect FitGuiRect(GuiRect rect, float displayWidth, float displayHeight)
     rect.x = std::clamp(rect.x, 0.0f, roomWidth - rect.width);
     rect.y = std::clamp(rect.y, kGuiMenuBarHeight, kGuiMenuBarHeight + roomHeight - rect.height);
     return rect;
+}
+
+GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
+                     const std::vector<GuiRect>& others)
+{
+    const GuiRect fitted = FitGuiRect(rect, displayWidth, displayHeight);
+    auto covers = [&](float x, float y) {
+        for (const GuiRect& o : others)
+            if (x < o.x + o.width && o.x < x + fitted.width && y < o.y + o.height &&
+                o.y < y + fitted.height)
+                return true;
+        return false;
+    };
+    if (!covers(fitted.x, fitted.y))
+        return fitted;
+    // The nearest free place lies against a side of another panel, in the fitted place's own
+    // row or column or in a corner where the sides of two panels meet: those are all to try.
+    std::vector<float> xs{fitted.x};
+    std::vector<float> ys{fitted.y};
+    for (const GuiRect& o : others) {
+        xs.push_back(o.x + o.width);
+        xs.push_back(o.x - fitted.width);
+        ys.push_back(o.y + o.height);
+        ys.push_back(o.y - fitted.height);
+    }
+    const float maxX = std::max(displayWidth, 0.0f) - fitted.width;
+    const float maxY = std::max(displayHeight, kGuiMenuBarHeight) - fitted.height;
+    GuiRect best = fitted;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (float x : xs) {
+        if (x < 0.0f || x > maxX)
+            continue;
+        for (float y : ys) {
+            if (y < kGuiMenuBarHeight || y > maxY)
+                continue;
+            const float distance = (x - fitted.x) * (x - fitted.x) + (y - fitted.y) * (y - fitted.y);
+            if (distance < bestDistance && !covers(x, y)) {
+                best.x = x;
+                best.y = y;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
 }
 
 GuiFirstPlacement FirstGuiPlacement(const std::string& name, float width, float height,
@@ -551,7 +648,7 @@ void GuiManager::DrawWindow(size_t w)
     ImGui::SetNextWindowSize(ImVec2(first.rect.width, first.rect.height), ImGuiCond_FirstUseEver);
     if (first.folded)
         ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
-    KeepOnScreen(m_windows[w].name, display);
+    KeepOnScreen(m_windows, w, display);
     // Begin is done with the name and the close box before any button below can grow the list.
     ImGui::Begin(m_windows[w].name.c_str(), &m_windows[w].visible, 0);
 

@@ -32,6 +32,13 @@ constexpr float kGuiMenuBarHeight = 20.0f;
 // only where it is larger than the room there.
 GuiRect FitGuiRect(GuiRect rect, float displayWidth, float displayHeight);
 
+// Where a window that must be brought onto the display goes: fitted as FitGuiRect does, and, if
+// there it would cover one of `others` (the panels that stay where they are), moved on to the
+// nearest place on the display that covers none of them. Only where the display has no such place
+// does it stay where fitting put it, over another.
+GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
+                     const std::vector<GuiRect>& others);
+
 // Where a window opens the first time on a display of that size, and whether folded to its
 // title bar. `placed` is false for a window the layout has no place for: it opens at its own
 // size wherever ImGui puts it.

@@ -608,7 +608,8 @@ bool Params::FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>
         entry = ParamsEntryRead{};
         entry.index = index++;
         entry.element = &element;
-        auto skipped = [&](const std::string& what) { entry.why = what + "; the entry is not used"; };
+        // Appended in place: GCC 12's optimiser finds a false overflow in `what + "..."` here.
+        auto skipped = [&](std::string_view what) { entry.why.assign(what).append("; the entry is not used"); };
         if (!element.IsObject()) {
             skipped("not an object");
             continue;

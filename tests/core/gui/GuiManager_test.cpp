@@ -536,6 +536,111 @@ TEST(GuiRectTest, AnOpenWindowIsMovedOntoTheDisplayAndShrunkOnlyWhereItMust)
     }
 }
 
+// A panel that must be brought onto the display takes the nearest place there that covers no
+// panel that stays; with none left it covers one rather than leave the display.
+TEST(GuiRectTest, APanelBroughtOntoTheDisplayCoversNoOther)
+{
+    const GuiRect stateSelect{0, 20, 300, 90};
+    const GuiRect system{0, 110, 300, 270};
+    const GuiRect options{0, 581, 640, 19};
+    struct Case {
+        const char* what;
+        GuiRect in;
+        float width, height;
+        std::vector<GuiRect> others;
+        GuiRect out;
+    };
+    const Case cases[] = {
+        {"free where fitting puts it", {0, 632, 640, 19}, 1280, 600, {stateSelect, system},
+         {0, 581, 640, 19}},
+        {"the bottom line taken: just above it", {0, 656, 650, 19}, 1280, 600,
+         {stateSelect, system, options}, {0, 562, 650, 19}},
+        {"touching is not covering", {0, 656, 640, 19}, 1280, 399, {stateSelect, system},
+         {0, 380, 640, 19}},
+        {"the column full: beside the panel above", {0, 656, 650, 19}, 1280, 400,
+         {stateSelect, system, {0, 381, 640, 19}}, {300, 362, 650, 19}},
+        {"below the panel it fell on, nearer than beside it", {1100, 20, 420, 300}, 1280, 800,
+         {{860, 20, 420, 370}}, {860, 390, 420, 300}},
+        {"the display full: over another", {0, 90, 200, 30}, 400, 100, {{0, 20, 400, 80}},
+         {0, 70, 200, 30}},
+    };
+    for (const Case& c : cases) {
+        const GuiRect out = PlaceGuiRect(c.in, c.width, c.height, c.others);
+        EXPECT_EQ(out.x, c.out.x) << c.what;
+        EXPECT_EQ(out.y, c.out.y) << c.what;
+        EXPECT_EQ(out.width, c.out.width) << c.what;
+        EXPECT_EQ(out.height, c.out.height) << c.what;
+    }
+}
+
+// The panels a player always has, laid out in a 1280 x 800 window (the folded ones stacked along
+// its bottom edge) and the game then started in a smaller window with that saved layout: every
+// panel lies whole on the screen, none over another, the folded ones still folded. Back in the
+// 1280 x 800 window, and in the smaller one again, they still do.
+TEST(GuiPlacementTest, PanelsOfALayoutSavedInALargerWindowComeOntoASmallerOneSideBySide)
+{
+    struct Asked {
+        const char* name;
+        float width, height;
+        bool folded;
+    };
+    const Asked windows[] = {
+        {"State Select", 250, 200, false},
+        {"System", 200, 200, false},
+        {"Options", 640, 640, true},
+        {"In Game Shadow Settings", 650, 450, true},
+        {"Physics Engine Settings", 450, 450, true},
+        {"Player Control Values", 580, 350, true},
+        {"Projectile Hotpoint modifier", 350, 250, true},
+        {"Dynamic Character Controller offsets", 350, 350, true},
+        {"Scene Select", 200, 100, true},
+    };
+    auto expectSideBySide = [&](const ImVec2& display, const std::string& when) {
+        const ImRect screen(ImVec2(0.0f, 20.0f), display);
+        for (size_t i = 0; i < std::size(windows); ++i) {
+            ImGuiWindow* a = GuiHarness::Window(windows[i].name);
+            ASSERT_NE(a, nullptr) << windows[i].name;
+            EXPECT_EQ(a->Collapsed, windows[i].folded) << windows[i].name << when;
+            EXPECT_TRUE(screen.Contains(a->Rect())) << windows[i].name << when;
+            for (size_t j = i + 1; j < std::size(windows); ++j)
+                EXPECT_FALSE(a->Rect().Overlaps(GuiHarness::Window(windows[j].name)->Rect()))
+                    << windows[i].name << " covers " << windows[j].name << when;
+        }
+    };
+    std::string saved;
+    {
+        zttest::GuiHarness h;
+        for (const Asked& asked : windows)
+            h.Manager().CreateWindow(asked.name, true, asked.width, asked.height);
+        h.Frame();
+        h.Frame();
+        saved = ImGui::SaveIniSettingsToMemory();
+    }
+    for (const ImVec2 display :
+         {ImVec2(1280, 600), ImVec2(1024, 600), ImVec2(800, 600), ImVec2(1280, 480),
+          ImVec2(1280, 400)}) {
+        const std::string size = " at " + std::to_string(static_cast<int>(display.x)) + " x " +
+                                 std::to_string(static_cast<int>(display.y));
+        // The next start in the smaller window, with the layout ImGui saved.
+        zttest::GuiHarness h;
+        ImGui::LoadIniSettingsFromMemory(saved.c_str(), saved.size());
+        h.SetDisplay(static_cast<int>(display.x), static_cast<int>(display.y));
+        for (const Asked& asked : windows)
+            h.Manager().CreateWindow(asked.name, true, asked.width, asked.height);
+        h.Frame();
+        h.Frame();
+        expectSideBySide(display, size);
+        h.SetDisplay(1280, 800);
+        h.Frame();
+        expectSideBySide(ImVec2(1280, 800), " back at 1280 x 800 from" + size);
+        // The window made smaller while the panels are shown.
+        h.SetDisplay(static_cast<int>(display.x), static_cast<int>(display.y));
+        h.Frame();
+        h.Frame();
+        expectSideBySide(display, " again" + size);
+    }
+}
+
 // Every debug window of the game at the size it asks for, each unfolded as a developer unfolds
 // it, in a 1280 x 800 and in an 800 x 600 game window: each lies whole on the screen, below the
 // menu bar, also when a layout saved in a larger window put it elsewhere; the editors' column

@@ -25,8 +25,10 @@ constexpr ztmath::Vector2 kShortPromptPosition{500.0f, 700.0f};
 
 std::string Prompt(bool pad, int32_t cost)
 {
-    return std::string(pad ? "Press 'X' to accept blessing" : "Press 'E' to accept blessing") + "(" +
-           std::to_string(cost) + " gold)";
+    // Appended in place: GCC 12's optimiser finds a false overflow in a chain of '+' here.
+    std::string prompt(pad ? "Press 'X' to accept blessing(" : "Press 'E' to accept blessing(");
+    prompt.append(std::to_string(cost)).append(" gold)");
+    return prompt;
 }
 
 }  // namespace

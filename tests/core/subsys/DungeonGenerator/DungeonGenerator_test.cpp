@@ -704,11 +704,17 @@ TEST(DungeonGenerator, ARoomEnteredAfterARebuildInAFightEndsThatFight)
     d.Frame(2);
     ASSERT_EQ(d.app.Count("DUNGEON_FIGHT_BEGIN"), 1);
     ASSERT_EQ(d.waves.size(), 2u);
+    ASSERT_TRUE(d.gen.Fighting());
+    ASSERT_EQ(d.Level().m_fight, 1);
 
     d.StandAt(80, 80);
     d.app.input.Release(DungeonGenerator::kRebuildKey);
     d.Frame();
     ASSERT_EQ(d.gen.FreeRooms().size(), 1u);  // the new floor's fight room
+    // The build leaves the fight on: the game still knows the player is in a fight until a room
+    // of the new floor ends it.
+    EXPECT_TRUE(d.gen.Fighting());
+    EXPECT_EQ(d.Level().m_fight, 1);
     d.app.Shared<ztengine::AISpawner>("AISpawner").m_enemyCount = 0;  // the old floor's are gone
 
     d.StandAt(300, 90);
