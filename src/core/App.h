@@ -92,8 +92,9 @@ public:
 
     // ---- Shared data: named objects that systems share, owned by the application. ----
 
-    // Registers a new object under `name` and returns it. The block is zero-filled and then
-    // the object is value-initialised (or built from `args`). A name may be registered once.
+    // Registers a new object under `name` and returns it, value-initialised (or built from
+    // `args`): a type without a constructor of its own starts all zero but for its default member
+    // values, and a type with one gets that constructor alone. A name may be registered once.
     template <class T, class... Args>
     T* AddSharedData(const char* name, Args&&... args);
 
@@ -173,7 +174,6 @@ T* App::AddSharedData(const char* name, Args&&... args)
 
     const uint32_t hashCode = SharedHashCode<T>();
     void* block = Allocate(sizeof(T));
-    ZeroFill(block, sizeof(T));
     T* object = new (block) T(std::forward<Args>(args)...);
 
     SharedData entry;

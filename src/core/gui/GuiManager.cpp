@@ -738,13 +738,13 @@ void GuiManager::DrawWidget(size_t w, const GuiLayoutEntry& entry)
     case GuiWidgetInputFloat2:
         if (InRange(i, widgets.inputFloat2s.records.size())) {
             GuiInputFloat2& input = widgets.inputFloat2s.records[u];
-            ImGui::InputFloat2(input.label.c_str(), input.values, "%f");
+            ImGui::InputFloat2(input.label.c_str(), input.values);
         }
         break;
     case GuiWidgetInputFloat3:
         if (InRange(i, widgets.inputFloat3s.records.size())) {
             GuiInputFloat3& input = widgets.inputFloat3s.records[u];
-            ImGui::InputFloat3(input.label.c_str(), input.values, "%f");
+            ImGui::InputFloat3(input.label.c_str(), input.values);
         }
         break;
     case GuiWidgetText:

@@ -2,11 +2,14 @@
 // of the objects and their release at the end of the application.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/app/Probes.h"
 #include "core/util/memory/MemoryAllocator.h"
+#include "support/HeadlessApp.h"
 
 namespace {
 
@@ -16,11 +19,32 @@ struct Counter {
     int value = 1;
 };
 
-// A constructor of its own that leaves a field alone: the registry's zero fill shows.
+// A constructor of its own that leaves a field alone.
 struct PartlyConstructed {
     PartlyConstructed() : set(7) {}
-    int untouched;
+    unsigned char untouched[4];
     int set;
+};
+
+// No constructor of its own: value-initialisation zeroes all but the default member value.
+struct Record {
+    int count;
+    float scale;
+    int flag = 1;
+};
+
+// Hands out blocks that hold a pattern, so what construction leaves alone can be seen.
+class PatternApp : public zttest::HeadlessApp {
+public:
+    static constexpr unsigned char kPattern = 0xA5;
+    void* Allocate(uint32_t size) override
+    {
+        void* block = App::Allocate(size);
+        std::memset(block, kPattern, size);
+        // The pattern must really be in memory when the object's construction begins.
+        asm volatile("" : : "r"(block) : "memory");
+        return block;
+    }
 };
 
 std::vector<std::string> g_releases;
@@ -50,10 +74,26 @@ TEST_F(SharedData, LookupsReturnTheRegisteredObject)
     Counter* other = app->AddSharedData<Counter>("OtherCounter");
     EXPECT_NE(other, registered);
     EXPECT_EQ(other->value, 1);
+}
 
-    const PartlyConstructed* partly = app->AddSharedData<PartlyConstructed>("Partly");
-    EXPECT_EQ(partly->untouched, 0);
+// The block is not cleared first: a type's own constructor alone builds it, and a type without
+// one is value-initialised.
+TEST(SharedDataConstruction, OwnConstructorAloneOrValueInitialisation)
+{
+    PatternApp app;
+    const auto* partly = app.AddSharedData<PartlyConstructed>("Partly");
     EXPECT_EQ(partly->set, 7);
+    unsigned char left[sizeof(partly->untouched)];
+    std::memcpy(left, reinterpret_cast<const unsigned char*>(partly) + offsetof(PartlyConstructed, untouched),
+                sizeof(left));
+    for (unsigned char byte : left)
+        EXPECT_EQ(byte, PatternApp::kPattern);
+
+    const Record* record = app.AddSharedData<Record>("Record");
+    EXPECT_EQ(record->count, 0);
+    EXPECT_EQ(record->scale, 0.0f);
+    EXPECT_EQ(record->flag, 1);
+    app.ReleaseSharedData();
 }
 
 TEST_F(SharedData, MisusesAreFatal)

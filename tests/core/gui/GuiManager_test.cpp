@@ -252,6 +252,41 @@ TEST_F(GuiManagerTest, SlidersInputsAndCheckboxesWriteTheirVariables)
     EXPECT_STREQ(name, "Torch");
 }
 
+// Two- and three-float inputs show three decimals: an edit keeps what the field showed and the
+// digit typed after it, and a component left alone keeps its value.
+TEST_F(GuiManagerTest, TwoAndThreeFloatInputsShowThreeDecimals)
+{
+    GuiManager& m = m_h.Manager();
+    const int w = m.CreateWindow("Panel", true, 400.0f, 300.0f);
+    float tiling[2] = {0.2126f, 0.7152f};
+    float bloom[3] = {0.2126f, 0.7152f, 0.0722f};
+    m.AddInputFloat2(w, "Tiling", tiling);
+    m.AddInputFloat3(w, "Bloom", bloom);
+    m_h.Frame();
+
+    struct Case {
+        const char* label;
+        float* values;
+        std::vector<float> after;
+    };
+    const Case cases[] = {{"Tiling", tiling, {0.2135f, 0.7152f}}, {"Bloom", bloom, {0.2135f, 0.7152f, 0.0722f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Each component is a field of its own, pushed under its number inside the label's id.
+        const int component = 0;
+        const ImGuiID firstField = ImHashData(&component, sizeof(component), GuiHarness::IdOf("Panel", c.label));
+        const auto at = m_h.Locate("Panel", firstField);
+        ASSERT_TRUE(at);
+        m_h.Click(*at);
+        m_h.Key(GLFW_KEY_END, GLFW_PRESS);
+        m_h.Key(GLFW_KEY_END, GLFW_RELEASE);
+        m_h.Type("5");  // the field shows 0.213
+        m_h.Key(GLFW_KEY_ENTER, GLFW_PRESS);
+        m_h.Key(GLFW_KEY_ENTER, GLFW_RELEASE);
+        EXPECT_EQ(std::vector<float>(c.values, c.values + c.after.size()), c.after);
+    }
+}
+
 TEST_F(GuiManagerTest, IntSliderLeavesALargeValueAloneUntilMoved)
 {
     GuiManager& m = m_h.Manager();

@@ -22,13 +22,6 @@ public:
     int GetHeight() const { return m_height; }
 
     void SetClearColor(float r, float g, float b, float a);
-    // Which buffers Begin clears (colour and depth unless told otherwise). A target whose every
-    // pixel the next pass overwrites, or whose colour nothing reads, need not pay for a clear.
-    void SetClearOnBegin(bool colour, bool depth)
-    {
-        m_clearColourOnBegin = colour;
-        m_clearDepthOnBegin = depth;
-    }
 
     // A texture of the target's size (no data, float pixels) that the target owns; attach it
     // with AddColorAttachment or AddDepthAttachment.
@@ -39,6 +32,7 @@ public:
     // Builds the framebuffer from the attachments. Returns false (and prints the status) when
     // the driver reports it incomplete.
     bool Create();
+    // Binds the target and clears its colour and depth, with whatever clear colour GL holds.
     void Begin();
     void End();
     // Draws into colour attachments min(from, to) .. max(from, to) only.
@@ -61,8 +55,6 @@ private:
     int m_savedViewport[4] = {0, 0, 0, 0};
     unsigned int m_fbo = 0;
     bool m_begin = false;
-    bool m_clearColourOnBegin = true;
-    bool m_clearDepthOnBegin = true;
 };
 
 }  // namespace ztengine

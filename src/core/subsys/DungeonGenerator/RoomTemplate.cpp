@@ -76,7 +76,6 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
 
     std::string line;
     int lineNumber = 0;
-    int openLine = 0;  // the 'd' line of a template still waiting for its 'e'
     while (std::getline(in, line)) {
         ++lineNumber;
         const char kind = line.empty() ? '\0' : line[0];
@@ -88,15 +87,9 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
             float h = 0.0f;
             if (fields.size() < 3 || !ParseSize(fields[1], w) || !ParseSize(fields[2], h)) {
                 fail(lineNumber, "template size is not a number: \"" + line + "\"");
-                if (openLine != 0)
-                    fail(openLine, "the template begun here has no end line 'e'; it is not used");
-                openLine = lineNumber;
                 dropTemplate = true;
                 continue;
             }
-            if (openLine != 0)
-                fail(openLine, "the template begun here has no end line 'e'; it is not used");
-            openLine = lineNumber;
             // No template wider or deeper than the buffer fits it; refusing those first keeps
             // the conversions below within int.
             if (w > static_cast<float>(kRoomTemplateBufferCells) ||
@@ -125,7 +118,6 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
             continue;
         }
         if (kind == 'e') {
-            openLine = 0;
             if (!dropTemplate) {
                 RoomTemplate room;
                 room.size = ztmath::Vector3(width, 0.0f, height);
@@ -162,10 +154,8 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
             buffer[position++] = fields[f].empty() ? '\0' : fields[f][0];
         }
     }
-    if (openLine != 0)
-        fail(openLine, "the template begun here has no end line 'e'; it is not used");
-    if (report.templatesRead == 0 && report.errors.empty())
-        fail(lineNumber, "the file holds no room template");
+    // A template without its 'e' line is never built and a file without one leaves its colour's
+    // rooms plain floor; the reading says nothing of either.
     return report;
 }
 

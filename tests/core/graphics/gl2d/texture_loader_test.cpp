@@ -195,10 +195,11 @@ TEST_F(TextureLoaderTest, GeneratedTextures)
     EXPECT_EQ(Param(colourInfo.id, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_BORDER);
     EXPECT_EQ(Param(colourInfo.id, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_NEAREST);
 
-    // The black texture needs a filter without mipmaps to be complete.
+    // The black texture keeps GL's default filters: a single texel is complete under them.
     const TextureInfo black = m_loader.CreateBlackTexture();
     EXPECT_EQ(LevelParam(black.id, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_R8);
-    EXPECT_EQ(Param(black.id, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_EQ(Param(black.id, GL_TEXTURE_MIN_FILTER), GL_NEAREST_MIPMAP_LINEAR);
+    EXPECT_EQ(Param(black.id, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
     EXPECT_EQ(Read(black.id, GL_RED, 1, 1, 1), std::vector<uint8_t>{0});
 
     const TextureInfo checker = m_loader.CreateCheckerTexture();

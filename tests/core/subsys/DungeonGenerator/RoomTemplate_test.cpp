@@ -66,7 +66,10 @@ void CheckReaderCase(const ReaderCase& c)
     std::istringstream in(c.text);
     std::vector<RoomTemplate> list;
     RoomFileReport report;
-    zttest::CaptureStdout([&] { report = ReadRoomTemplates(in, "rooms.dat", list); });
+    const std::string out = zttest::CaptureStdout([&] { report = ReadRoomTemplates(in, "rooms.dat", list); });
+    if (c.errors == 0) {
+        EXPECT_EQ(out, "");
+    }
     EXPECT_EQ(list.size(), c.templates.size());
     EXPECT_EQ(report.templatesRead, static_cast<int>(c.templates.size()));
     for (std::size_t i = 0; i < std::min(list.size(), c.templates.size()); ++i) {
@@ -98,6 +101,12 @@ TEST(RoomTemplateReader, TableOfFiles)
         {"a larger template inherits the buffer", "d,2,2\n0,a,b\n1,c,d\ne\nd,3,2\n0,x,y,z\ne\n",
          {{2, 2, "abcd"}, {3, 2, "xyzd" + z + z}}, 0, nullptr},
         {"the buffer starts with a blank", "d,2,1\ne\n", {{2, 1, " " + z}}, 0, nullptr},
+        // Only an 'e' line builds a template and takes the buffer back to its start.
+        {"a template without its end line is left out unsaid", "d,1,1\n0,#\ne\nd,3,2\n1,#,#,#\n",
+         {{1, 1, "#"}}, 0, nullptr},
+        {"rows of a template without its end line open the next",
+         "d,3,2\n1,!,!,!\n2,!,!,!\nd,3,1\n1,#,#,#\ne\n", {{3, 1, "!!!"}}, 0, nullptr},
+        {"an empty file gives nothing and says nothing", "", {}, 0, nullptr},
         {"CR LF lines", "d,3,2\r\n0,#,#,#\r\n1,!, ,#\r\ne\r\nT\r\n", {{3, 2, "###! #"}}, 0,
          nullptr},
         {"a fractional size counts one more column", "d,1.5,1\n0,a,b\ne\n", {{1.5f, 1, "ab"}}, 0,

@@ -243,10 +243,8 @@ TextureInfo TextureLoader::CreateBlackTexture()
     glGenTextures(1, &info.id);
     glBindTexture(GL_TEXTURE_2D, info.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // GL's default filters suit it: level 0 of a 1 x 1 texture is its whole mipmap chain.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &black);
-    // Without a filter that needs no mipmaps the texture is incomplete and samples undefined.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     m_textures.push_back(info.id);
     return info;
 }
