@@ -24,6 +24,7 @@
 #include "core/util/Random.h"
 #include "core/util/memory/MemoryAllocator.h"
 #include "platform/Signals.h"
+#include "support/GlfwDisplay.h"
 #include "support/TestSupport.h"
 
 namespace zttest {
@@ -41,6 +42,10 @@ std::vector<pid_t>& Servers()
 
 void StopXvfb()
 {
+    // GLFW may still be up on one of these displays (a test's window opened there and left it up,
+    // as GLTestContext does); its own exit handler, run after this one, would then find the
+    // connection gone, and Xlib ends the process on that with a fatal error.
+    glfwTerminate();
     for (pid_t pid : Servers()) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
@@ -159,6 +164,9 @@ ScopedDisplay::ScopedDisplay(const std::string& name)
     if (m_hadPrevious)
         m_previous = previous;
     setenv("DISPLAY", name.c_str(), 1);
+    // A game or window started in the scope must open on this display, whatever display GLFW
+    // was left up on.
+    LeaveOtherDisplay(name);
 }
 
 ScopedDisplay::~ScopedDisplay()

@@ -39,6 +39,38 @@ struct ScratchFolder {
 std::mutex g_scratchLock;
 std::vector<ScratchFolder> g_scratch;
 
+// The test program's own process; a child forked by a test inherits the value.
+const pid_t g_programPid = ::getpid();
+
+// The test program a process belongs to: itself, or for a test's child process (forked, or a
+// death test's child started anew) its parent.
+pid_t ProgramPid()
+{
+    if (g_programPid != ::getpid())
+        return g_programPid;
+    // A death test's child started anew runs its whole test up to the statement, folders and
+    // all; InDeathTestChild cannot tell it before the test sets the death test style itself.
+    return GTEST_FLAG_GET(internal_run_death_test).empty() ? g_programPid : ::getppid();
+}
+
+// Where a test's child processes make their scratch folders. A child ends without the program's
+// clean-up (a death test's child dies, a forked child leaves by _exit), so the test program
+// takes the folder when the test that started them ends.
+fs::path ChildrenFolder(pid_t program)
+{
+    return fs::path(ZT_TEST_TMP_DIR) / ("children-of-" + std::to_string(program));
+}
+
+// "Suite/Param.Name/0" as one file name.
+std::string TestFileName(const testing::TestInfo& test)
+{
+    std::string name = std::string(test.test_suite_name()) + "." + test.name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    return name;
+}
+
 // Opens every folder below `path` to its owner, so that folders a test made read-only or closed
 // do not keep their content when the tests run as a plain user.
 void OpenFolders(const fs::path& path)
@@ -65,8 +97,36 @@ void RemoveScratch(const fs::path& path)
 // Removed only when the program ends: a folder made by one test may serve the later ones (a
 // generation made once per program), and their results are known by then.
 class ScratchCleaner : public testing::EmptyTestEventListener {
+    // What the test's child processes made goes with the test: removed when it passed, kept
+    // under the test's name when it failed.
+    void OnTestEnd(const testing::TestInfo& test) override
+    {
+        if (ProgramPid() != ::getpid())
+            return;
+        const fs::path children = ChildrenFolder(::getpid());
+        std::error_code error;
+        if (!fs::exists(children, error))
+            return;
+        if (!test.result()->Failed()) {
+            RemoveScratch(children);
+            return;
+        }
+        const fs::path kept = fs::path(ZT_TEST_TMP_DIR) /
+            (TestFileName(test) + "-children-" + std::to_string(::getpid()));
+        fs::remove_all(kept, error);
+        fs::rename(children, kept, error);
+    }
+
     void OnTestProgramEnd(const testing::UnitTest& unit) override
     {
+        if (ProgramPid() != ::getpid())
+            return;
+        // Children started outside any test.
+        const fs::path children = ChildrenFolder(::getpid());
+        std::error_code error;
+        if (!unit.Failed() && fs::exists(children, error))
+            RemoveScratch(children);
+
         std::lock_guard<std::mutex> lock(g_scratchLock);
         for (const ScratchFolder& folder : g_scratch) {
             if (folder.maker != ::getpid())
@@ -81,10 +141,15 @@ class ScratchCleaner : public testing::EmptyTestEventListener {
     }
 };
 
+// Installed before main, so that a program whose folders are all made by its tests' children
+// clears them too.
+const bool g_cleanerInstalled = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new ScratchCleaner);
+    return true;
+}();
+
 void RemoveWhenPassed(const fs::path& path)
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { testing::UnitTest::GetInstance()->listeners().Append(new ScratchCleaner); });
     testing::UnitTest& unit = *testing::UnitTest::GetInstance();
     std::lock_guard<std::mutex> lock(g_scratchLock);
     g_scratch.push_back({path, ::getpid(), unit.current_test_info(), unit.current_test_suite()});
@@ -95,11 +160,13 @@ void RemoveWhenPassed(const fs::path& path)
 std::filesystem::path MakeTempDir(const std::string& tag)
 {
     static std::atomic<int> counter{0};
-    std::filesystem::path dir = std::filesystem::path(ZT_TEST_TMP_DIR) /
-        (tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    RemoveWhenPassed(dir);
+    const pid_t program = ProgramPid();
+    const fs::path base = program == ::getpid() ? fs::path(ZT_TEST_TMP_DIR) : ChildrenFolder(program);
+    fs::path dir = base / (tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (program == ::getpid())
+        RemoveWhenPassed(dir);
     return dir;
 }
 

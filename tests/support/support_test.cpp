@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/AppFixture.h"
 #include "support/FakeInput.h"
+#include "support/GLTestContext.h"
 
 TEST(TestSupport, TempDirsAreFreshAndDistinct)
 {
@@ -41,13 +43,33 @@ TEST(TestSupport, BytesGoOutAndComeBackExactly)
 }
 
 // Run by the test below in a program of its own, where it fails when told to; run with the
-// others, it only makes its folder and passes.
+// others, it only makes its folders and passes. Its child processes make folders too and end
+// without the program's clean-up: two death tests' children (forked, and started anew) and a
+// forked child.
 TEST(TestSupport, ScratchProbe)
 {
     const std::filesystem::path dir = zttest::MakeTempDir("scratch-probe");
     zttest::WriteBytes(dir / "made", "x");
     std::filesystem::create_directory(dir / "closed");
     std::filesystem::permissions(dir / "closed", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    for (const char* childStyle : {"fast", "threadsafe"}) {
+        GTEST_FLAG_SET(death_test_style, childStyle);
+        EXPECT_DEATH(
+            {
+                zttest::WriteBytes(zttest::MakeTempDir("scratch-child") / "made", "x");
+                std::abort();
+            },
+            "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_EQ(zttest::InChildProcess(
+                  [] {
+                      zttest::WriteBytes(zttest::MakeTempDir("scratch-child") / "made", "x");
+                      return std::string("made");
+                  },
+                  std::chrono::seconds(20)),
+              "made");
     if (std::getenv("ZT_SCRATCH_PROBE_FAILS") != nullptr)
         ADD_FAILURE() << "failed as asked, keeping " << dir;
 }
@@ -71,7 +93,8 @@ TEST(TestSupport, AProgramRemovesTheScratchOfItsPassedTestsOnly)
                     const int quiet = ::open("/dev/null", O_WRONLY);
                     ::dup2(quiet, STDOUT_FILENO);
                     ::dup2(quiet, STDERR_FILENO);
-                    ::execl("/proc/self/exe", "probe", "--gtest_filter=TestSupport.ScratchProbe", nullptr);
+                    // Its own path as its name: a death test's child is started anew from it.
+                    ::execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=TestSupport.ScratchProbe", nullptr);
                     ::_exit(127);
                 }
                 int status = 0;
@@ -95,6 +118,16 @@ TEST(TestSupport, AProgramRemovesTheScratchOfItsPassedTestsOnly)
             fs::remove_all(entry.path());
         }
         EXPECT_EQ(left, fails ? 1 : 0);
+        // The children's folders: gone with a passed test, kept under the failed test's name.
+        EXPECT_FALSE(fs::exists(scratch / ("children-of-" + std::to_string(pid))));
+        const fs::path kept = scratch / ("TestSupport.ScratchProbe-children-" + std::to_string(pid));
+        int children = 0;
+        if (fs::exists(kept)) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(kept))
+                children += entry.path().filename().string().rfind("scratch-child-", 0) == 0 ? 1 : 0;
+            fs::remove_all(kept);
+        }
+        EXPECT_EQ(children, fails ? 3 : 0);
     }
 }
 
@@ -128,6 +161,28 @@ TEST(TestSupport, AChildProcessEndsWithItsWorkAndKeepsNoGroupOfRoots)
         },
         30s);
     EXPECT_EQ(ids, "65534:65534");
+}
+
+// A window started in a display's scope opens on that display, even when an earlier test's window
+// left GLFW up on another one for the rest of the process. A road in a 2560 x 1440 window on a
+// screen of its own was once opened on the 1280 x 1024 screen of the test before it, and reading
+// its picture back stopped the whole program with an X error.
+TEST(ScopedDisplay, AWindowInTheScopeOpensOnItsDisplayWhateverDisplayGlfwWasUpOn)
+{
+    {
+        zttest::GLTestContext earlier(64, 64);
+        ASSERT_TRUE(earlier.IsOpen()) << earlier.Error();
+    }
+    // A screen size no other display of the process has.
+    const std::string own = zttest::PrivateDisplay(1352, 1016);
+    ASSERT_FALSE(own.empty()) << "no Xvfb";
+    zttest::ScopedDisplay onOwn(own);
+    zttest::GLTestContext later(64, 64);
+    ASSERT_TRUE(later.IsOpen()) << later.Error();
+    const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->width, 1352);
+    EXPECT_EQ(mode->height, 1016);
 }
 
 // A button goes pressed, held, released and up again over the frames, for keys, mouse buttons
