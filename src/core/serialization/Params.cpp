@@ -542,7 +542,7 @@ std::string ParamsEntryRead::Line() const
 {
     std::string place = "entry " + std::to_string(index);
     if (!key.empty())
-        place += " (" + ForLine(QuotedName(key)) + ")";
+        place += " (" + QuotedName(key) + ")";
     return place + ": " + why;
 }
 

@@ -179,32 +179,7 @@ double RawNumber(const rapidjson::Value& v)
     return v.GetDouble();
 }
 
-// How many bytes of a value or a name a line quotes.
-constexpr size_t kQuotedBytes = 200;
-
-// The length of the character or escape that begins at `at` in a compact JSON text: a
-// backslash only ever begins an escape there (outside strings JSON has none).
-size_t PieceLength(const std::string& text, size_t at)
-{
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c == '\\')
-        return at + 1 < text.size() && text[at + 1] == 'u' ? 6 : 2;
-    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-}
-
 }  // namespace
-
-std::string ForLine(std::string text)
-{
-    if (text.size() <= kQuotedBytes)
-        return text;
-    size_t cut = 0;
-    while (cut < text.size() && cut + PieceLength(text, cut) <= kQuotedBytes)
-        cut += PieceLength(text, cut);
-    const size_t whole = text.size();
-    text.resize(cut);
-    return text + "... (cut at " + std::to_string(cut) + " of " + std::to_string(whole) + " bytes)";
-}
 
 ParamValue SingleFloat(float value)
 {
@@ -332,7 +307,7 @@ std::string CheckedSettings::Written(const rapidjson::Value& value) const
 
 std::string CheckedSettings::Quoted(const rapidjson::Value& value) const
 {
-    return ForLine(Written(value));
+    return ShownJson(Written(value));
 }
 
 const rapidjson::Value* CheckedSettings::EntryOf(const char* key) const
@@ -381,7 +356,7 @@ void CheckedSettings::SayUnknownEntries() const
         for (const auto& member : m_object->GetObject()) {
             const std::string name(member.name.GetString(), member.name.GetStringLength());
             if (m_asked.count(name) == 0)
-                Say(m_fileName, nullptr, ForLine(QuotedName(name)) + " " + kLeftOut);
+                Say(m_fileName, nullptr, QuotedName(name) + " " + kLeftOut);
         }
         return;
     }
@@ -394,14 +369,14 @@ void CheckedSettings::SayUnknownEntries() const
         else if (name == "data")
             Say(m_fileName, nullptr, "a second \"data\" is not read; it is left out when the file is saved");
         else
-            Say(m_fileName, nullptr, ForLine(QuotedName(name)) + " beside \"data\" " + kLeftOut);
+            Say(m_fileName, nullptr, QuotedName(name) + " beside \"data\" " + kLeftOut);
     }
     for (const ParamsEntryRead& entry : m_reading->entries) {
         if (entry.key.empty())
             Say(m_fileName, nullptr, entry.Line() + ", and it is left out when the file is saved");
         else if (m_asked.count(entry.key) == 0)
             Say(m_fileName, nullptr,
-                "entry " + std::to_string(entry.index) + " (" + ForLine(QuotedName(entry.key)) + ") " + kLeftOut);
+                "entry " + std::to_string(entry.index) + " (" + QuotedName(entry.key) + ") " + kLeftOut);
     }
 }
 

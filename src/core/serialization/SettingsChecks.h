@@ -40,11 +40,6 @@ namespace ztengine {
 // nests a million levels deep is quoted whole, as the player wrote it.
 std::string CompactJson(const rapidjson::Value& value, const NumberSpellings* spellings = nullptr);
 
-// A value's or a name's text as a line quotes it: whole up to a length a line holds, beyond it
-// its first bytes (never half a character or half an escape) and where it was cut. A value of
-// megabytes in a file would otherwise make a line of megabytes.
-std::string ForLine(std::string text);
-
 // Single values in the form RefusedEntries compares them.
 ParamValue SingleFloat(float value);
 ParamValue SingleInt(int32_t value);

@@ -6,76 +6,145 @@ namespace ztengine {
 
 namespace {
 
-void AppendEscape(std::string& out, uint32_t codepoint)
+constexpr char kHex[] = "0123456789ABCDEF";
+
+void AppendCodepoint(std::string& out, uint32_t codepoint)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     out += "\\u";
     for (int shift = 12; shift >= 0; shift -= 4)
         out += kHex[(codepoint >> shift) & 0xF];
 }
 
-// The length of the UTF-8 sequence at `at` when it encodes a character that must not reach a
-// terminal as it is (a C1 control, a bidirectional override or isolate), with that character in
-// `codepoint`; 0 otherwise. Only these well-formed encodings are looked for: any other byte is
-// copied as it is.
-size_t HiddenControlAt(std::string_view text, size_t at, uint32_t& codepoint)
+void AppendByte(std::string& out, unsigned char byte)
+{
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+// The length of the well-formed UTF-8 character at `at` (no overlong form, no surrogate, nothing
+// beyond U+10FFFF), with its code point; 0 where the byte there begins none.
+size_t CharacterAt(std::string_view text, size_t at, uint32_t& codepoint)
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const size_t left = text.size() - at;
-    if (left >= 2 && byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
-        codepoint = byte(1);
-        return 2;
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        codepoint = lead;
+        return 1;
     }
-    if (left >= 3 && byte(0) == 0xE2 && (byte(1) == 0x80 || byte(1) == 0x81) && byte(2) >= 0x80 &&
-        byte(2) <= 0xBF) {
-        codepoint = 0x2000u | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
-        if ((codepoint >= 0x202A && codepoint <= 0x202E) || (codepoint >= 0x2066 && codepoint <= 0x2069))
-            return 3;
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
     }
-    return 0;
+    if (left < length || byte(1) < low || byte(1) > high)
+        return 0;
+    codepoint = lead & (0x7Fu >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if (i > 1 && (byte(i) < 0x80 || byte(i) > 0xBF))
+            return 0;
+        codepoint = (codepoint << 6) | (byte(i) & 0x3Fu);
+    }
+    return length;
 }
+
+// A character that must not reach a terminal as it is, though the JSON writer leaves it.
+bool Hidden(uint32_t codepoint)
+{
+    return codepoint == 0x7F || (codepoint >= 0x80 && codepoint <= 0x9F) ||
+           (codepoint >= 0x202A && codepoint <= 0x202E) || (codepoint >= 0x2066 && codepoint <= 0x2069);
+}
+
+// The shown text made piece by piece (a character or an escape), remembering where the last
+// piece that ends within kShownBytes ends: the cut never falls inside one.
+class Pieces {
+public:
+    explicit Pieces(size_t expected) { m_out.reserve(expected < kShownBytes ? expected + 2 : kShownBytes + 64); }
+
+    void Add(std::string_view piece)
+    {
+        // Past the bytes a line holds only the count grows: a value of megabytes is not copied.
+        if (m_size == m_out.size() && m_size + piece.size() <= kShownBytes)
+            m_out += piece;
+        m_size += piece.size();
+    }
+
+    std::string Take()
+    {
+        if (m_size <= kShownBytes)
+            return std::move(m_out);
+        return m_out + "... (cut at " + std::to_string(m_out.size()) + " of " + std::to_string(m_size) + " bytes)";
+    }
+
+private:
+    std::string m_out;
+    // The bytes of the whole shown text.
+    size_t m_size = 0;
+};
 
 }  // namespace
 
-std::string QuotedName(std::string_view name)
+std::string ShownText(std::string_view text, ShownAs as)
 {
-    std::string out;
-    out.reserve(name.size() + 2);
-    out += '"';
-    for (size_t i = 0; i < name.size();) {
-        const auto c = static_cast<unsigned char>(name[i]);
+    const bool json = as == ShownAs::Json;
+    Pieces pieces(text.size());
+    bool changed = false;
+    if (!json)
+        pieces.Add("\"");
+    std::string piece;
+    for (size_t i = 0; i < text.size();) {
+        piece.clear();
+        const auto c = static_cast<unsigned char>(text[i]);
         uint32_t codepoint = 0;
-        if (const size_t length = HiddenControlAt(name, i, codepoint)) {
-            AppendEscape(out, codepoint);
+        const size_t length = CharacterAt(text, i, codepoint);
+        if (length == 0) {
+            AppendByte(piece, c);
+            ++i;
+        } else if (Hidden(codepoint)) {
+            AppendCodepoint(piece, codepoint);
             i += length;
-            continue;
+        } else if (json && c == '\\') {
+            // The writer's own escape, kept whole: \uXXXX or a backslash and one character.
+            const size_t escape = i + 1 < text.size() && text[i + 1] == 'u' ? 6 : 2;
+            piece.assign(text.substr(i, escape));
+            i += escape;
+        } else if (!json && (c == '"' || c == '\\' || c < 0x20)) {
+            switch (c) {
+            case '"': piece = "\\\""; break;
+            case '\\': piece = "\\\\"; break;
+            case '\b': piece = "\\b"; break;
+            case '\f': piece = "\\f"; break;
+            case '\n': piece = "\\n"; break;
+            case '\r': piece = "\\r"; break;
+            case '\t': piece = "\\t"; break;
+            default: AppendCodepoint(piece, c);
+            }
+            ++i;
+        } else {
+            piece.assign(text.substr(i, length));
+            i += length;
         }
-        ++i;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F)
-                AppendEscape(out, c);
-            else
-                out += static_cast<char>(c);
-        }
+        changed = changed || piece.size() != length;
+        pieces.Add(piece);
     }
-    out += '"';
-    return out;
-}
-
-std::string BareOrQuotedName(std::string_view name)
-{
-    std::string quoted = QuotedName(name);
-    if (quoted.size() == name.size() + 2)
-        return std::string(name);
-    return quoted;
+    // Text with nothing to escape holds no backslash: as Json it is only cut.
+    if (as == ShownAs::BareOrQuoted && !changed)
+        return ShownText(text, ShownAs::Json);
+    if (!json)
+        pieces.Add("\"");
+    return pieces.Take();
 }
 
 }  // namespace ztengine

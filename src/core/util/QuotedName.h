@@ -1,22 +1,54 @@
 #pragma once
-// Names that come from a file or from the file system, as the game's lines print them. Such a
-// name may hold anything: a line break that would forge a line of its own, a terminal's escape
-// that colours or rewrites the terminal, a zero byte that would cut it short, a control that
-// reorders what follows it on the line.
+// Text that comes from a file or from the file system, as the game's lines show it: a name, a
+// value, a path, a line of a file. Such text may hold anything: a line break that would forge a
+// line of its own, a terminal's escape that colours or rewrites the terminal, a zero byte that
+// would cut it short, a control that reorders what follows it on the line, a byte that is no
+// character at all (0x9B alone starts a command on an 8-bit terminal), or megabytes that would
+// make a line of megabytes. Every such line shows it through ShownText, which is what the
+// functions below are made of; the file itself keeps what it holds.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ztengine {
 
-// The name as a JSON string, in its quotes: escaped as the game's JSON writer escapes a string
-// (the quote, the backslash and the characters below the blank), and also DEL, the C1 controls
-// (U+0080 to U+009F) and the bidirectional overrides and isolates (U+202A to U+202E, U+2066 to
-// U+2069), which the writer would leave as they are. Everything else, other UTF-8 included, is
-// kept as it is, so "w\u0000" is not shown as the "w" the game knows.
-std::string QuotedName(std::string_view name);
+// How many bytes of shown text a line holds. Longer text is shown in its first bytes (never half
+// a character or half an escape) followed by "... (cut at N of M bytes)", both counts in bytes
+// of the shown (escaped) text.
+inline constexpr size_t kShownBytes = 200;
 
-// The name as it is where it reads the same in its quotes, else quoted: for the lines that have
-// always shown their names bare. A name shown bare then never begins with a quote.
-std::string BareOrQuotedName(std::string_view name);
+enum class ShownAs {
+    // In quotes, escaped as the game's JSON writer escapes a string (the quote, the backslash
+    // and the characters below the blank) and beyond it: DEL, the C1 controls (U+0080 to
+    // U+009F), the bidirectional overrides and isolates (U+202A to U+202E, U+2066 to U+2069) as
+    // \uXXXX, and each byte that is not part of a well-formed UTF-8 character as \xXX. Other
+    // UTF-8 is kept as it is, so "w\u0000" is not shown as the "w" the game knows.
+    Quoted,
+    // As it is where it reads the same in its quotes, else as Quoted: for the lines that have
+    // always shown their names bare. A name shown bare then never begins with a quote.
+    BareOrQuoted,
+    // Text that already is JSON (a value as the JSON writer puts it, whose strings escape what
+    // lies below the blank): only what the writer leaves is escaped, as for Quoted, inside its
+    // strings; its own escapes are kept and never cut in half.
+    Json,
+};
+
+// The one way a line shows text from a file or the file system.
+std::string ShownText(std::string_view text, ShownAs as);
+
+inline std::string QuotedName(std::string_view name)
+{
+    return ShownText(name, ShownAs::Quoted);
+}
+
+inline std::string BareOrQuotedName(std::string_view name)
+{
+    return ShownText(name, ShownAs::BareOrQuoted);
+}
+
+inline std::string ShownJson(std::string_view json)
+{
+    return ShownText(json, ShownAs::Json);
+}
 
 }  // namespace ztengine
