@@ -156,32 +156,60 @@ TEST_F(AltarTest, CollectPlaceAndSpringTheTrapOnce)
     EXPECT_TRUE(altar->m_sparks.empty() || altar->m_sparks.size() <= 3u);
 }
 
-TEST_F(AltarTest, IconShrinksThenFliesToItsSlotEvenWithLongFrames)
+// Each icon lands on its slot at any frame length. A step longer than the landing ring is
+// wide (about 0.063 s of frame) would otherwise carry an icon past its slot and back for ever:
+// at these lengths one slot or another is left swinging.
+TEST_F(AltarTest, EveryIconShrinksThenLandsOnItsSlotAtAnyFrameLength)
 {
     auto& ui = ztengine::UIElementManager::GetInstance();
-    for (float frameTime : {1.0f / 60.0f, 0.25f}) {
+    const Vector2 slots[3] = {{-600.0f, -260.0f}, {-600.0f, -210.0f}, {-600.0f, -160.0f}};
+    for (float frameTime : {1.0f / 60.0f, 0.1f, 0.125f, 0.2f, 0.25f, 0.5f}) {
         SCOPED_TRACE(frameTime);
         app.Send("EVENT_RESTART");
+        // Collected in the order fire, lightning, snow: slots are taken in collection order.
         Drop(1, {0.0f, 0.0f, 0.0f});
-        Frame();  // collected where the player stands
-        ASSERT_TRUE(altar->m_collected[AltarSystem::kFire]);
-        ztengine::UIElement* element = &ui.m_elements.at(static_cast<size_t>(altar->m_iconElements[0]));
-        EXPECT_TRUE(element->m_active);
-        EXPECT_EQ(element->m_sprite.GetPosition(), Vector2(0.0f, 300.0f));
+        Drop(2, {0.0f, 0.0f, 0.0f});
+        Drop(3, {0.0f, 0.0f, 0.0f});
+        Frame();
+        const int order[3] = {AltarSystem::kFire, AltarSystem::kLightning, AltarSystem::kSnow};
         altar->m_frameTime = frameTime;
-        int frames = 0;
-        for (; frames < 2000 && !altar->m_iconArrived[0]; ++frames)
-            altar->UpdateOrbIcon(0, element);
-        ASSERT_TRUE(altar->m_iconArrived[0]);
-        EXPECT_EQ(element->m_sprite.GetPosition(), Vector2(-600.0f, -260.0f));
-        EXPECT_EQ(element->m_sprite.GetScale(), Vector2(50.0f, 50.0f));
-        // Then it pulses between half and full alpha.
-        for (int i = 0; i < 30; ++i) {
-            altar->UpdateOrbIcon(0, element);
-            EXPECT_GE(element->m_sprite.GetAlpha(), 0.5f);
-            EXPECT_LE(element->m_sprite.GetAlpha(), 1.0f);
+        for (int slot = 0; slot < 3; ++slot) {
+            const int type = order[slot];
+            SCOPED_TRACE(type);
+            ASSERT_TRUE(altar->m_collected[type]);
+            ztengine::UIElement* element = &ui.m_elements.at(static_cast<size_t>(altar->m_iconElements[type]));
+            EXPECT_TRUE(element->m_active);
+            EXPECT_EQ(element->m_sprite.GetPosition(), Vector2(0.0f, 300.0f));
+            for (int frames = 0; frames < 2000 && !altar->m_iconArrived[type]; ++frames)
+                altar->UpdateOrbIcon(type, element);
+            ASSERT_TRUE(altar->m_iconArrived[type]);
+            EXPECT_EQ(element->m_sprite.GetPosition(), slots[slot]);
+            EXPECT_EQ(element->m_sprite.GetScale(), Vector2(50.0f, 50.0f));
+            // Then it pulses between half and full alpha.
+            for (int i = 0; i < 30; ++i) {
+                altar->UpdateOrbIcon(type, element);
+                EXPECT_GE(element->m_sprite.GetAlpha(), 0.5f);
+                EXPECT_LE(element->m_sprite.GetAlpha(), 1.0f);
+            }
         }
     }
+}
+
+// The state-select window can take the game into play and out of it while loading still runs,
+// before the quest is built: entering and leaving then touch nothing.
+TEST_F(AltarTest, EnteringAndLeavingPlayBeforeTheQuestIsBuiltIsHarmless)
+{
+    AltarSystem unbuilt(&app);
+    unbuilt.SetToCurrentState();
+    unbuilt.NextState(0);
+    EXPECT_EQ(unbuilt.m_altar.m_batchPool, nullptr);
+    // Built later, the quest starts as usual.
+    unbuilt.m_textureSource = [](const std::string&) { return ztengine::Texture2DHandle{0, 1}; };
+    unbuilt.Init();
+    unbuilt.SetToCurrentState();
+    EXPECT_FALSE(unbuilt.m_altar.GetInstanceConst().m_hidden);
+    unbuilt.NextState(0);
+    EXPECT_TRUE(unbuilt.m_altar.GetInstanceConst().m_hidden);
 }
 
 TEST_F(AltarTest, TheOrbCheatLaysTheOrbsNotYetPlacedInARowBesideTheAltar)
