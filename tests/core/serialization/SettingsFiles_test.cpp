@@ -905,6 +905,13 @@ TEST_F(SettingsFiles, ALongValueIsCutInItsLineAndKeptWholeInTheFile)
          "entry 1 (\"" + std::string(199, 'a') + "... (cut at 200 of 1048578 bytes)) is not a setting the game "
          "knows; it is left out when the file is saved",
          false},
+        // What the JSON writer leaves in a string is escaped in the line all the same: DEL, a C1
+        // control (U+009B begins a terminal's command) and a right-to-left override. (The save
+        // keeps the string, though spelled as the writer spells it.)
+        {File::Graphics, "m_fogDensity", StringEntry("m_fogDensity", R"("\u007f\u009b2J\u202e")"),
+         R"("m_fogDensity" of "\u007F\u009B2J\u202E" has "__type" 4 where a Float ("__type" 0) belongs, using 0.007)" +
+             kKept,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(NameOf(c.file)) + " " + c.key);
@@ -913,6 +920,27 @@ TEST_F(SettingsFiles, ALongValueIsCutInItsLineAndKeptWholeInTheFile)
         if (c.kept) {
             EXPECT_EQ(SavedEntry(c.file, PathOf(c.file), c.key), c.entry);
         }
+    }
+
+    // The lines of a key written twice and of config.ini's member the game does not know.
+    const std::string cutBig = "\"" + std::string(199, 'a') + "... (cut at 200 of 1048578 bytes)";
+    const std::string longFifty = "50." + std::string(1000, '0');
+    const std::pair<File, std::string> files[][2] = {
+        {{File::Config, R"({"w":")" + big + R"(","w":1024})"},
+         {File::Config, "\"w\" is written 2 times; the first, " + cutBig +
+                            ", is used, and the others are left out when the file is saved"}},
+        {{File::Config, R"({")" + big + R"(":1})"},
+         {File::Config, cutBig + " is not a setting the game knows; it is left out when the file is saved"}},
+        {{File::Player, "{\"data\":[" + FloatEntry("m_playerMass", "60.0") + "," + FloatEntry("m_playerMass", longFifty) + "]}"},
+         {File::Player, "\"m_playerMass\" is written 2 times; the one in entry 1, " + longFifty.substr(0, 200) +
+                            "... (cut at 200 of 1003 bytes), is used, and the others are left out when the file is saved"}},
+    };
+    for (const auto& [written, said] : files) {
+        SCOPED_TRACE(said.second.substr(0, 40));
+        zttest::WriteBytes(PathOf(written.first), written.second);
+        const std::string out = LoadAndSaveFile(written.first);
+        const std::string line = PathOf(written.first) + ": " + said.second + "\n";
+        EXPECT_EQ(out.substr(0, line.size()), line);
     }
 }
 
