@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "core/App.h"
 #include "core/MessagingSystem.h"
@@ -62,12 +63,6 @@ const Beat kScript[] = {
 // The quest giver speaks in black.
 const ztmath::Vector3 kLineColour{0.0f, 0.0f, 0.0f};
 
-// The direction the path's rotations are measured from. The camera's own forward at start-up
-// depends on which system touched it last, so the path is built from this fixed direction
-// instead: the view of every key is then the same whatever ran before.
-const ztmath::Vector3 kReferenceForward{0.0f, 0.0f, -1.0f};
-
-
 }  // namespace
 
 CinematicIntroSystem::CinematicIntroSystem(App* app)
@@ -77,10 +72,10 @@ CinematicIntroSystem::CinematicIntroSystem(App* app)
 {
 }
 
-ztmath::Quaternion CinematicIntroSystem::RotationToward(const ztmath::Vector3& d, float* angle,
-                                                        ztmath::Vector3* axis)
+ztmath::Quaternion CinematicIntroSystem::RotationToward(const ztmath::Vector3& from, const ztmath::Vector3& d,
+                                                        float* angle, ztmath::Vector3* axis)
 {
-    const ztmath::Vector3& f = kReferenceForward;
+    const ztmath::Vector3& f = from;
     const float cosine = std::clamp(f.Dot(d) / (f.Length() * d.Length()), -1.0f, 1.0f);
     const float a = std::numbers::pi_v<float> - std::acos(cosine);
     ztmath::Vector3 n = d.Normalized().Cross(f);
@@ -106,10 +101,13 @@ void CinematicIntroSystem::BuildCameraPath()
         return transform;
     };
 
+    // The turns are measured from where the camera looks now: the level system's start-up has
+    // just set it to (0, 0, -1), the reverse of the default view each key turns.
+    const ztmath::Vector3 from = m_graphics->GetCameraBasis().forward;
     float altarAngle = 0.0f;
     ztmath::Vector3 altarAxis;
     const ztmath::Quaternion towardAltar =
-        RotationToward(ztmath::Vector3(-20.0f, 0.0f, 50.0f) / std::sqrt(2900.0f), &altarAngle, &altarAxis);
+        RotationToward(from, ztmath::Vector3(-20.0f, 0.0f, 50.0f) / std::sqrt(2900.0f), &altarAngle, &altarAxis);
     // A little past the altar, to take in the way out as well.
     const float swing = 35.0f * std::numbers::pi_v<float> / 180.0f;
     const float beyondAngle = altarAngle - swing;
@@ -132,10 +130,12 @@ void CinematicIntroSystem::BuildCameraPath()
     m_cameraPath.AddTransform(kPath, key(towardAltar, ztmath::Vector3(488.0f, 510.0f, 530.0f), 1.0f, 1.5f));
     m_cameraPath.AddTransform(kPath, key(beyondAltar, ztmath::Vector3(488.0f, 510.0f, 530.0f), 0.5f, 1.0f));
     m_cameraPath.AddTransform(kPath, key(identity, start, 3.0f, 4.0f));
-    m_cameraPath.AddTransform(kPath, key(RotationToward(horizontal(m_redSkull)), along(m_redSkull, 0.8f), 3.0f, 4.0f));
-    m_cameraPath.AddTransform(kPath,
-                              key(RotationToward(horizontal(m_yellowSkull)), along(m_yellowSkull, 0.85f), 3.0f, 4.0f));
-    m_cameraPath.AddTransform(kPath, key(RotationToward(horizontal(m_blueSkull)), along(m_blueSkull, 0.85f), 3.0f, 4.0f));
+    // Each skull in turn, the red, the yellow and the blue.
+    const std::pair<const ztmath::Vector3*, float> skulls[] = {
+        {&m_redSkull, 0.8f}, {&m_yellowSkull, 0.85f}, {&m_blueSkull, 0.85f}};
+    for (const auto& [skull, share] : skulls)
+        m_cameraPath.AddTransform(
+            kPath, key(RotationToward(from, horizontal(*skull)), along(*skull, share), 3.0f, 4.0f));
     m_cameraPath.AddTransform(kPath, key(identity, start, 3.0f, 2.5f));
 }
 

@@ -43,10 +43,11 @@ public:
     void PlayVoiceOnce(uint32_t index);
     // A new run hears the voice-over again.
     void ResetVoiceFlags();
-    // The rotation that turns the default view (looking along +z) toward direction d; also
+    // The rotation that takes `from` onto -d: measured from the camera's forward as play's
+    // start leaves it, (0, 0, -1), it turns the default view (looking along +z) toward d. Also
     // gives the angle and axis it used, for the keys that turn about the same axis.
-    static ztmath::Quaternion RotationToward(const ztmath::Vector3& d, float* angle = nullptr,
-                                             ztmath::Vector3* axis = nullptr);
+    static ztmath::Quaternion RotationToward(const ztmath::Vector3& from, const ztmath::Vector3& d,
+                                             float* angle = nullptr, ztmath::Vector3* axis = nullptr);
 
     SoundSystem* m_soundSystem;
     std::array<VoiceLine, kVoiceCount> m_voices{};

@@ -61,11 +61,17 @@ class IntroTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Whatever the camera faced before must not bend the flight.
-        m_app.renderer.SetCameraBasis(ztmath::Basis(Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), true));
+        // The intro is built after play's start-up has turned the camera to look along -z.
+        Build(Vector3(0.0f, 0.0f, -1.0f));
+        Enter();
+    }
+
+    // Builds the intro while the camera looks along `cameraForward`.
+    void Build(const Vector3& cameraForward)
+    {
+        m_app.renderer.SetCameraBasis(ztmath::Basis(cameraForward, Vector3(0.0f, 1.0f, 0.0f), true));
         m_intro = std::make_unique<CinematicIntroSystem>(&m_app);
         m_intro->Init();
-        Enter();
     }
 
     void Enter()
@@ -176,6 +182,30 @@ TEST_F(IntroTest, TheCameraVisitsTheAltarAndTheSkullsFromTheHubsMiddle)
         EXPECT_NEAR(forward.x, view.facing.x, 1e-3f);
         EXPECT_NEAR(forward.y, 0.0f, 1e-3f);
         EXPECT_NEAR(forward.z, view.facing.z, 1e-3f);
+    }
+}
+
+// The turns are measured from where the camera looked when the intro was built: from -z the
+// turn toward the altar faces the altar; from +z the same turn carries the view the other way.
+TEST_F(IntroTest, TheTurnsAreMeasuredFromTheCamerasForwardWhenTheIntroIsBuilt)
+{
+    const Vector3 altar = Vector3(-20.0f, 0.0f, 50.0f) / std::sqrt(2900.0f);
+    const struct {
+        Vector3 builtFacing;
+        Vector3 atTheAltar;
+    } kCases[] = {
+        {{0.0f, 0.0f, -1.0f}, altar},
+        {{0.0f, 0.0f, 1.0f}, -altar},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.builtFacing.z);
+        Build(c.builtFacing);
+        Enter();
+        RunTo(5.0f);
+        const Vector3 forward = Forward();
+        EXPECT_NEAR(forward.x, c.atTheAltar.x, 1e-3f);
+        EXPECT_NEAR(forward.y, 0.0f, 1e-3f);
+        EXPECT_NEAR(forward.z, c.atTheAltar.z, 1e-3f);
     }
 }
 
