@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -102,7 +103,14 @@ bool FinishNewFile(int fd, std::string_view bytes, const SaveTarget& like)
 // Letters a temporary's tag is made of.
 constexpr std::string_view kTagDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr size_t kTagLength = 8;
-constexpr std::string_view kTemporaryEnd = ".tmp";
+// A temporary is ".<file>.GrelvokVoskDungeon-saving.<tag>": hidden, and named for the game and a
+// save under way, where a copy a player keeps beside the file ("config.ini.original.tmp",
+// "config.ini.20261214.tmp") is named by habit. Only names of this form are ever removed as ours.
+constexpr std::string_view kTemporaryStart = ".";
+constexpr std::string_view kTemporaryMark = ".GrelvokVoskDungeon-saving.";
+// The system takes no longer name in any folder, whatever pathconf answers: on FAT and exFAT it
+// answers several times more.
+constexpr size_t kLongestName = 255;
 
 // A short text that two names made by this process, or by another, are unlikely to share: a
 // clash is not ruled out, and the exclusive creation settles it.
@@ -130,13 +138,13 @@ std::string BaseNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// How the names of the temporaries of `path` begin: the file's own name, cut where the tag and
-// the end would take the whole name past what the folder allows (never inside a UTF-8 letter).
+// The file's own name as the names of its temporaries hold it: cut where the rest would take the
+// whole name past what the folder allows (never inside a UTF-8 letter).
 std::string TemporaryStem(const std::string& path)
 {
     const long limit = ::pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
-    const size_t longest = static_cast<size_t>(limit > 0 ? limit : NAME_MAX);
-    const size_t added = 1 + kTagLength + kTemporaryEnd.size();
+    const size_t longest = std::min(limit > 0 ? static_cast<size_t>(limit) : size_t{NAME_MAX}, kLongestName);
+    const size_t added = kTemporaryStart.size() + kTemporaryMark.size() + kTagLength;
     std::string stem = BaseNameOf(path);
     if (longest > added && stem.size() > longest - added) {
         size_t cut = longest - added;
@@ -147,14 +155,19 @@ std::string TemporaryStem(const std::string& path)
     return stem;
 }
 
-// Whether `name` is one the game gives a temporary of a file whose temporaries begin `stem`.
+// The name of a temporary of the file whose names hold `stem`, with `tag`.
+std::string TemporaryName(std::string_view stem, std::string_view tag)
+{
+    return std::string(kTemporaryStart).append(stem).append(kTemporaryMark).append(tag);
+}
+
+// Whether `name` is one the game gives a temporary of the file whose temporaries hold `stem`.
 bool IsTemporaryName(std::string_view name, std::string_view stem)
 {
-    if (name.size() != stem.size() + 1 + kTagLength + kTemporaryEnd.size() || !name.starts_with(stem) ||
-        name[stem.size()] != '.' || !name.ends_with(kTemporaryEnd))
+    const std::string start = TemporaryName(stem, "");
+    if (name.size() != start.size() + kTagLength || !name.starts_with(start))
         return false;
-    const std::string_view tag = name.substr(stem.size() + 1, kTagLength);
-    return tag.find_first_not_of(kTagDigits) == std::string_view::npos;
+    return name.substr(start.size()).find_first_not_of(kTagDigits) == std::string_view::npos;
 }
 
 // A save cut short (a power loss, a kill during its flush) leaves its temporary beside the file
@@ -329,8 +342,8 @@ bool CreateDurableFile(const std::string& path, std::string_view bytes, const Sa
 bool CreateDurableFileBeside(const SaveTarget& like, std::string_view bytes, std::string& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = like.path.substr(0, like.path.size() - BaseNameOf(like.path).size()) + TemporaryStem(like.path) +
-               "." + g_tagSource() + std::string(kTemporaryEnd);
+        path = like.path.substr(0, like.path.size() - BaseNameOf(like.path).size()) +
+               TemporaryName(TemporaryStem(like.path), g_tagSource());
         if (CreateDurableFile(path, bytes, like))
             return true;
         // Only a name another file took already is worth another try.

@@ -71,8 +71,9 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
 bool CreateDurableFile(const std::string& path, std::string_view bytes, const SaveTarget& like);
 
 // Makes a new file of a name no other file has, in the folder of `like.path`, as
-// CreateDurableFile does; `path` receives the name: "<file>.<8 letters or digits>.tmp", the file's
-// name cut short where the whole would pass the folder's longest name.
+// CreateDurableFile does; `path` receives the name: ".<file>.GrelvokVoskDungeon-saving.<8 letters
+// or digits>", hidden and plainly the game's own, the file's name cut short (never inside a UTF-8
+// letter) where the whole would pass the folder's longest name or 255 bytes.
 bool CreateDurableFileBeside(const SaveTarget& like, std::string_view bytes, std::string& path);
 
 // Where the 8 letters or digits of CreateDurableFileBeside's names come from; null puts the

@@ -100,7 +100,7 @@ bool BecomeNobody(const std::vector<gid_t>& groups = {})
 
 // A folder of the test's own under `base` (the system's temporary folder unless said), which
 // every user can reach whatever the path of the checkout, given to kNobody when the test runs as
-// root; removed with all it holds.
+// root; removed with all it holds once its test passed, and kept to be looked at when it failed.
 class OwnFolder {
 public:
     explicit OwnFolder(const fs::path& base = fs::temp_directory_path())
@@ -116,7 +116,7 @@ public:
     ~OwnFolder()
     {
         std::error_code error;
-        if (!path.empty())
+        if (!path.empty() && !testing::Test::HasFailure())
             fs::remove_all(path, error);
     }
     OwnFolder(const OwnFolder&) = delete;
@@ -132,14 +132,9 @@ dev_t DeviceOf(const fs::path& path)
     return found.st_dev;
 }
 
+// The folder goes when the test passes, and a failed test's stays to be looked at.
 class FileAccess : public testing::Test {
 protected:
-    ~FileAccess() override
-    {
-        std::error_code error;
-        fs::remove_all(dir, error);
-    }
-
     fs::path dir = zttest::MakeTempDir("fa");
 };
 
@@ -501,8 +496,8 @@ TEST_F(FileAccess, ASaveMakesItsNewFileAnewAndWritesThroughNoLinkBesideIt)
     } rows[] = {
         {"config.ini", "config.ini.tmp", true},
         {"settings.ini", "settings.ini.tmp", false},
-        {"player.ini", "player.ini.TAKENTAG.tmp", true},
-        {"mesh.init", "mesh.init.TAKENTAG.tmp", false},
+        {"player.ini", ".player.ini.GrelvokVoskDungeon-saving.TAKENTAG", true},
+        {"mesh.init", ".mesh.init.GrelvokVoskDungeon-saving.TAKENTAG", false},
     };
     const TakenTagOnFirstTry taken;
     for (const auto& row : rows) {
@@ -526,52 +521,73 @@ TEST_F(FileAccess, ASaveMakesItsNewFileAnewAndWritesThroughNoLinkBesideIt)
     }
 }
 
-// A save cut short leaves its new file beside the file ("config.ini.<8 letters or digits>.tmp").
-// The next save of that file removes every such leftover: regular files of exactly that form,
-// the file's name cut short as the save cuts a long one, beside the file at the end of a link
-// too. A file of any other name, another file's leftover, and a link, a folder or a pipe of that
-// form stay.
+// A save cut short leaves its new file beside the file (".config.ini.GrelvokVoskDungeon-saving.<8
+// letters or digits>"). The next save of that file removes every such leftover: regular files of
+// exactly that form, the file's name cut short as the save cuts a long one (on a whole letter),
+// beside the file at the end of a link too. Anything else stays: a player's copy by any habit's
+// name, a name that differs from the form in any one piece, another file's leftover, and a link,
+// a folder or a pipe of that form.
 TEST_F(FileAccess, ASaveRemovesWhatEarlierSavesOfItsFileLeft)
 {
+    const std::string mark = ".GrelvokVoskDungeon-saving.";
+    // 255 bytes cut to 219 for the temporary's name; in two-byte letters to 218, a whole letter.
     const std::string longName = std::string(251, 'p') + ".ini";
-    const std::string longStem = longName.substr(0, 242);
+    std::string wideName;
+    while (wideName.size() + 2 <= 255)
+        wideName += "\xc3\xa9";
     fs::create_directory(dir / "dotfiles");
     WriteBytes(dir / "config.ini", "{}");
     WriteBytes(dir / "dotfiles" / "settings.ini", "{}");
     fs::create_symlink(fs::path("dotfiles") / "settings.ini", dir / "settings.ini");
-    WriteBytes(dir / longName, "{}");
-    const std::set<std::string> leftovers = {
-        "config.ini.0a1b2c3d.tmp", "config.ini.zzzzzzzz.tmp", longStem + ".k3v9q0aa.tmp"};
+    fs::create_directory(dir / "long");
+    WriteBytes(dir / "long" / longName, "{}");
+    fs::create_directory(dir / "wide");
+    WriteBytes(dir / "wide" / wideName, "{}");
+    const std::set<std::string> leftovers = {".config.ini" + mark + "0a1b2c3d", ".config.ini" + mark + "zzzzzzzz"};
     const std::set<std::string> kept = {
-        "config.ini.0a1b2c3.tmp",   "config.ini.0a1b2c3de.tmp", "config.ini.0A1B2C3D.tmp",
-        "config.ini.0a1b2c3d.tmp~", "config.ini.0a1b2c3d",      "config.ini.0a1b-c3d.tmp",
-        "xconfig.ini.0a1b2c3d.tmp", "onfig.ini.0a1b2c3d.tmp",   "model.init.0a1b2c3d.tmp",
-        "config.ini.tmp",           "settings.ini.0a1b2c3d.tmp"};
+        // A player's copies, by habit.
+        "config.ini.original.tmp", "config.ini.20261214.tmp", "config.ini.backup01.tmp",
+        "config.ini.defaults.tmp", "config.ini_0a1b2c3d.tmp", "config.ini-20261214.tmp",
+        "config.ini.20261214.bak", "config.ini.0a1b2c3d.tmp", ".config.ini.0a1b2c3d.tmp", "config.ini.tmp",
+        // The form with one piece changed.
+        "config.ini" + mark + "0a1b2c3d", ".config.ini-GrelvokVoskDungeon-saving.0a1b2c3d",
+        ".config.ini.GrelvokVoskDungeon-saving_0a1b2c3d", ".config.ini.GrelvokVoskDungeon-saved.0a1b2c3d",
+        ".config.ini.grelvokvoskdungeon-saving.0a1b2c3d", ".config.ini" + mark + "0A1B2C3D",
+        ".config.ini" + mark + "0a1b2c3", ".config.ini" + mark + "0a1b2c3de", ".config.ini" + mark + "0a1b-c3d",
+        ".config.ini" + mark + "0a1b2c3d.tmp", ".config.ini" + mark + "0a1b2c3d~",
+        // Other files' names.
+        ".xconfig.ini" + mark + "0a1b2c3d", ".onfig.ini" + mark + "0a1b2c3d", ".settings.ini" + mark + "0a1b2c3d"};
     for (const std::string& name : leftovers) {
         WriteBytes(dir / name, "{\"cut\":");
         ::chmod((dir / name).c_str(), 0600);
     }
     for (const std::string& name : kept)
         WriteBytes(dir / name, "the player's");
-    WriteBytes(dir / "dotfiles" / "settings.ini.m0n1b2v3.tmp", "{\"cut\":");
-    fs::create_symlink("config.ini", dir / "config.ini.11111111.tmp");
-    fs::create_directory(dir / "config.ini.22222222.tmp");
-    ASSERT_EQ(::mkfifo((dir / "config.ini.33333333.tmp").c_str(), 0600), 0);
+    WriteBytes(dir / "dotfiles" / (".settings.ini" + mark + "m0n1b2v3"), "{\"cut\":");
+    WriteBytes(dir / "long" / ("." + longName.substr(0, 219) + mark + "k3v9q0aa"), "{\"cut\":");
+    WriteBytes(dir / "wide" / ("." + wideName.substr(0, 218) + mark + "k3v9q0aa"), "{\"cut\":");
+    fs::create_symlink("config.ini", dir / (".config.ini" + mark + "11111111"));
+    fs::create_directory(dir / (".config.ini" + mark + "22222222"));
+    ASSERT_EQ(::mkfifo((dir / (".config.ini" + mark + "33333333")).c_str(), 0600), 0);
     std::set<std::string> stay = NamesIn(dir);
     for (const std::string& name : leftovers)
         stay.erase(name);
 
     EXPECT_EQ(Replace(dir / "config.ini", "{\"w\":1}"), "saved");
     EXPECT_EQ(Replace(dir / "settings.ini", "{\"w\":2}"), "saved");
-    EXPECT_EQ(Replace(dir / longName, "{\"w\":3}"), "saved");
+    EXPECT_EQ(Replace(dir / "long" / longName, "{\"w\":3}"), "saved");
+    EXPECT_EQ(Replace(dir / "wide" / wideName, "{\"w\":4}"), "saved");
 
     EXPECT_EQ(NamesIn(dir), stay);
     EXPECT_EQ(NamesIn(dir / "dotfiles"), std::set<std::string>{"settings.ini"});
+    EXPECT_EQ(NamesIn(dir / "long"), std::set<std::string>{longName});
+    EXPECT_EQ(NamesIn(dir / "wide"), std::set<std::string>{wideName});
     EXPECT_TRUE(fs::is_symlink(dir / "settings.ini"));
-    EXPECT_TRUE(fs::is_symlink(dir / "config.ini.11111111.tmp"));
+    EXPECT_TRUE(fs::is_symlink(dir / (".config.ini" + mark + "11111111")));
     EXPECT_EQ(ReadBytes(dir / "config.ini"), "{\"w\":1}");
     EXPECT_EQ(ReadBytes(dir / "dotfiles" / "settings.ini"), "{\"w\":2}");
-    EXPECT_EQ(ReadBytes(dir / longName), "{\"w\":3}");
+    EXPECT_EQ(ReadBytes(dir / "long" / longName), "{\"w\":3}");
+    EXPECT_EQ(ReadBytes(dir / "wide" / wideName), "{\"w\":4}");
     for (const std::string& name : kept)
         EXPECT_EQ(ReadBytes(dir / name), "the player's") << name;
 }
