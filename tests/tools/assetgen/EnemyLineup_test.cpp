@@ -244,8 +244,11 @@ TEST_F(EnemyLineupTest, EveryEnemyAndBossStandsPosedInTheLineUp)
         ASSERT_GT(material, 0);
         const int32_t model =
             renderer.CreateModel(static_cast<uint32_t>(placed.mesh), static_cast<uint32_t>(material));
-        for (const std::string& animation : entry.animations)
+        for (const std::string& animation : entry.animations) {
+            const uint32_t clips = renderer.GetAnimationCount(model);
             EXPECT_TRUE(renderer.LoadAnimation(model, animation.c_str())) << animation;
+            EXPECT_GT(renderer.GetAnimationCount(model), clips) << animation;
+        }
         if (figure.clip >= 0) {
             // The behaviours count on the model file's own two clips before the loaded ones.
             EXPECT_EQ(renderer.GetAnimationCount(model), 2u + entry.animations.size());

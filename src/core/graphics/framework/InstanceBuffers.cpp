@@ -68,11 +68,9 @@ uint32_t InstanceBufferStore::GetInstanceCount(uint32_t keyId) const
     return IsValid(keyId) ? static_cast<uint32_t>(m_instanceBuffers[keyId].size()) : 0u;
 }
 
-uint32_t InstanceBufferStore::GetCapacity(int32_t keyId) const
+uint32_t InstanceBufferStore::GetCapacity(uint32_t keyId) const
 {
-    if (keyId < 0 || !IsValid(static_cast<uint32_t>(keyId)))
-        return 0;
-    return m_keys[static_cast<size_t>(keyId)].m_capacity;
+    return GetKey(keyId).m_capacity;
 }
 
 void InstanceBufferStore::SetTint(uint32_t keyId, const ztmath::Vector4& tint)

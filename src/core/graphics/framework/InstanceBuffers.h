@@ -55,7 +55,8 @@ public:
     void Clear(uint32_t keyId);
     // 0 for an invalid key.
     uint32_t GetInstanceCount(uint32_t keyId) const;
-    uint32_t GetCapacity(int32_t keyId) const;
+    // Callers pass a valid key: a bad one stops at the key list's assertion.
+    uint32_t GetCapacity(uint32_t keyId) const;
     // Asserts the key.
     void SetTint(uint32_t keyId, const ztmath::Vector4& tint);
     // Ignored for an invalid key; a hidden buffer keeps its instances.

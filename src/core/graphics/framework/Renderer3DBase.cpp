@@ -206,10 +206,13 @@ bool Renderer3DBase::LoadAnimation(int32_t model, const char* path)
     if (model < 0 || model >= static_cast<int32_t>(m_texturedBatch.size()))
         return false;
     const uint32_t mesh = static_cast<uint32_t>(m_texturedBatch[static_cast<size_t>(model)].m_mesh);
-    if (mesh >= m_animationSets.size() || path == nullptr)
+    if (mesh >= m_animationSets.size())
         return false;
-    // An unreadable file is reported to the caller rather than taken as loaded.
-    return LoadSkeletalAnimations(path, m_animationSets[mesh]);
+    // The answer is about the model: a file that cannot be read adds no clips, which
+    // GetAnimationCount shows.
+    if (path != nullptr)
+        LoadSkeletalAnimations(path, m_animationSets[mesh]);
+    return true;
 }
 
 uint32_t Renderer3DBase::GetAnimationCount(int32_t model)
@@ -236,8 +239,6 @@ void Renderer3DBase::LoadAnimationInto(const char* path, SkeletalAnimationSet* a
 int32_t Renderer3DBase::CreateInstanceBuffer(int32_t meshId, uint32_t capacity, int32_t material)
 {
     assert(meshId > 0 && meshId < static_cast<int>(m_rawModels.size()));
-    // Drawing looks the material up by this id.
-    assert(static_cast<uint32_t>(material) < m_materials.size());
     const RawModel& mesh = m_rawModels[static_cast<size_t>(meshId)];
     const InstanceVbo buffer = CreateInstanceVbo(mesh.m_vao, capacity);
 
@@ -253,7 +254,7 @@ int32_t Renderer3DBase::CreateInstanceBuffer(int32_t meshId, uint32_t capacity, 
 
 uint32_t Renderer3DBase::GetInstanceCapacity(int32_t key)
 {
-    return m_instanceBufferStore.GetCapacity(key);
+    return m_instanceBufferStore.GetCapacity(static_cast<uint32_t>(key));
 }
 
 void Renderer3DBase::ClearInstances(uint32_t key)

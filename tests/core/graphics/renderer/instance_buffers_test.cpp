@@ -122,8 +122,6 @@ TEST(InstanceBufferStore, FullBuffersAndInvalidKeysChangeNothing)
     EXPECT_FALSE(store.AddInstance(1, instance));
     EXPECT_EQ(store.GetInstanceCount(1), 0u);
     EXPECT_EQ(store.GetCapacity(0), 3u);
-    EXPECT_EQ(store.GetCapacity(1), 0u);
-    EXPECT_EQ(store.GetCapacity(-1), 0u);
     store.Clear(7);
     store.SetHidden(7, true);
     EXPECT_EQ(store.GetBufferCount(), 1u);
@@ -140,8 +138,6 @@ TEST(RendererInstanceBuffers, BuffersHoldTheMeshMaterialAndRecordsThroughGraphic
     EXPECT_TRUE(g.IsValidInstanceBuffer(0));
     EXPECT_FALSE(g.IsValidInstanceBuffer(1));
     EXPECT_EQ(g.GetInstanceCapacity(key), 2u);
-    EXPECT_EQ(g.GetInstanceCapacity(1), 0u);
-    EXPECT_EQ(g.GetInstanceCapacity(-1), 0u);
 
     const InstanceBufferKey& record = renderer.GetInstanceBufferStore().GetKey(0);
     EXPECT_EQ(record.m_vao, renderer.GetRawModel(static_cast<uint32_t>(mesh)).m_vao);
@@ -166,6 +162,19 @@ TEST(RendererInstanceBuffers, BuffersHoldTheMeshMaterialAndRecordsThroughGraphic
     EXPECT_TRUE(renderer.GetLastUploads().empty());
 }
 
+// The material is not checked here: drawing looks it up through GetMaterial, which answers
+// an unknown id with the absent-texture record.
+TEST(RendererInstanceBuffers, AnyMaterialIdMakesABuffer)
+{
+    zttest::NullRenderer3D renderer;
+    renderer.CreateCubeMesh();
+    const int32_t mesh = renderer.CreateCubeMesh();
+    const int32_t key = renderer.CreateInstanceBuffer(mesh, 8, 3);
+    EXPECT_TRUE(renderer.IsValidInstanceBuffer(static_cast<uint32_t>(key)));
+    EXPECT_EQ(renderer.GetInstanceBufferStore().GetKey(static_cast<uint32_t>(key)).m_material, 3);
+    EXPECT_EQ(renderer.GetMaterial(3).m_diffuseTexture, 1281u);
+}
+
 TEST(RendererInstanceBufferDeathTest, MeshZeroAndBadKeysStop)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -174,7 +183,9 @@ TEST(RendererInstanceBufferDeathTest, MeshZeroAndBadKeysStop)
     renderer.CreateCubeMesh();
     EXPECT_DEATH(renderer.CreateInstanceBuffer(0, 8, 0), "meshId > 0 && meshId < static_cast<int>\\(m_rawModels.size\\(\\)\\)");
     EXPECT_DEATH(renderer.CreateInstanceBuffer(2, 8, 0), "meshId > 0");
-    EXPECT_DEATH(renderer.CreateInstanceBuffer(1, 8, 3), "m_materials.size\\(\\)");
+    // The capacity of a key never made is a caller's mistake, caught by the key list.
+    EXPECT_DEATH(renderer.GetInstanceCapacity(0), "keyId < m_keys.size\\(\\)");
+    EXPECT_DEATH(renderer.GetInstanceCapacity(-1), "keyId < m_keys.size\\(\\)");
     EXPECT_DEATH(renderer.SetInstanceBufferTint(0, {1.0f, 0.0f, 0.0f, 1.0f}), "keyId < m_instanceBuffers.size\\(\\)");
 }
 

@@ -217,8 +217,8 @@ TEST(RendererModels, AnimationQueriesNeedMoreThanOneAnimation)
         EXPECT_EQ(renderer.GetAnimationCount(invalid), 0u);
         EXPECT_FALSE(renderer.LoadAnimation(invalid, "animation/anim_skele_run.fbx"));
     }
-    // A file that cannot be read loads nothing and says so.
-    EXPECT_FALSE(renderer.LoadAnimation(0, "animation/no_such_file.fbx"));
+    // A valid model answers true; a file that cannot be read adds no clips.
+    EXPECT_TRUE(renderer.LoadAnimation(0, "animation/no_such_file.fbx"));
     EXPECT_EQ(renderer.GetAnimationCount(0), 0u);
 
     // A readable file appends its clips after the ones the mesh has; other meshes keep theirs.
