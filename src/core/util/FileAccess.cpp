@@ -294,7 +294,7 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
         }
         target.path = end.string();
         if (::lstat(target.path.c_str(), &found) != 0) {
-            why = target.path + ": " + std::strerror(errno);
+            why = QuotedName(target.path) + ": " + std::strerror(errno);
             return false;
         }
     }
@@ -310,7 +310,7 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
     if (fd < 0 && errno == EWOULDBLOCK)
         fd = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        why = (target.path == name ? "" : target.path + ": ") + std::strerror(errno);
+        why = (target.path == name ? "" : QuotedName(target.path) + ": ") + std::strerror(errno);
         return false;
     }
     const bool looked = ::fstat(fd, &found) == 0;
@@ -394,7 +394,7 @@ bool ReplaceFileContents(const std::string& name, std::string_view bytes, std::s
     }
     RemoveEarlierTemporaries(target.path);
     // Behind a link the player knows the link's name; the failure is where the link leads.
-    const std::string where = target.path == name ? "" : "writing " + target.path + ": ";
+    const std::string where = target.path == name ? "" : "writing " + QuotedName(target.path) + ": ";
     // The new content must be on the disk before the rename makes it the file: otherwise a power
     // loss right after the rename can leave an empty file where the old one was.
     std::string temporary;

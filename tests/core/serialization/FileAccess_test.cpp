@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/util/FileAccess.h"
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -181,7 +182,7 @@ TEST_F(FileAccess, ASaveWritesNoDevicePipeSocketOrFolder)
 
             const std::string said = InChild([&] { return Replace(name, "{\"w\":1024}"); });
             const std::string expected =
-                behindALink ? "it leads to \"" + fs::canonical(end).string() + "\", " : "it is ";
+                behindALink ? "it leads to " + ztengine::QuotedName(fs::canonical(end).string()) + ", " : "it is ";
             EXPECT_EQ(said, expected + thing.kind + ", not a file, and is left as it is");
             EXPECT_EQ(ModeOf(end) & S_IFMT, thing.type);
             if (behindALink) {
@@ -200,9 +201,11 @@ TEST_F(FileAccess, WhereALinkLeadsIsQuotedInTheLine)
     const fs::path end = dir / "red\x1b[31m\nconfig.ini: saved";
     fs::create_directory(end);
     fs::create_symlink(end, dir / "config.ini");
-    EXPECT_EQ(Replace(dir / "config.ini", "{}"), "it leads to \"" + fs::canonical(dir).string() +
-                                                     "/red\\u001B[31m\\nconfig.ini: saved\", a folder, not a "
-                                                     "file, and is left as it is");
+    // The folder's own path is quoted the same way, whatever it holds; the test's name is not.
+    std::string folder = ztengine::QuotedName(fs::canonical(dir).string());
+    folder.pop_back();
+    EXPECT_EQ(Replace(dir / "config.ini", "{}"),
+              "it leads to " + folder + "/red\\u001B[31m\\nconfig.ini: saved\", a folder, not a file, and is left as it is");
     EXPECT_TRUE(fs::is_symlink(dir / "config.ini"));
 }
 
