@@ -175,6 +175,8 @@ ScopedDisplay::~ScopedDisplay()
         setenv("DISPLAY", m_previous.c_str(), 1);
     else
         unsetenv("DISPLAY");
+    // Nor may a window started after the scope open on the scope's display, where GLFW would stay.
+    LeaveOtherDisplay(m_hadPrevious ? m_previous : std::string());
 }
 
 void SeedGame(ztengine::Win32App& app, uint32_t seed)

@@ -37,7 +37,9 @@ void KeepGLDriverLoaded();
 // name (":N"), or empty when Xvfb could not be started.
 std::string PrivateDisplay(int width, int height);
 
-// Points DISPLAY at another display for a scope; the old value (or its absence) comes back.
+// Points DISPLAY at another display for a scope; the old value (or its absence) comes back. GLFW
+// is moved along: a window opened in the scope opens on its display, and one opened after it on
+// the display of before (no GLFW window may be open when the scope starts or ends).
 class ScopedDisplay {
 public:
     explicit ScopedDisplay(const std::string& name);

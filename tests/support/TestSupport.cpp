@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
@@ -71,27 +73,45 @@ std::string TestFileName(const testing::TestInfo& test)
     return name;
 }
 
-// Opens every folder below `path` to its owner, so that folders a test made read-only or closed
-// do not keep their content when the tests run as a plain user.
-void OpenFolders(const fs::path& path)
+// Removes `name` in the folder `parent` with all it holds. A folder is entered only through a
+// descriptor opened without following links: the as-user tests leave folders of user 65534 to the
+// program's end, and a process of that user could put a link in a folder's place between any look
+// at a name and its use; the link is then removed as a link, and nothing it leads to is changed or
+// entered. As a plain user each folder is first opened to its owner through the descriptor, as a
+// test may have closed it or made it read-only; root removes anything whatever its mode, and so
+// changes no mode at all.
+bool RemoveTreeAt(int parent, const char* name)
 {
-    struct stat found {};
-    if (::lstat(path.c_str(), &found) != 0 || !S_ISDIR(found.st_mode))
-        return;
-    ::chmod(path.c_str(), 0700);
-    std::error_code error;
-    for (fs::directory_iterator it(path, error); !error && it != fs::directory_iterator(); it.increment(error))
-        OpenFolders(it->path());
-}
-
-void RemoveScratch(const fs::path& path)
-{
-    OpenFolders(path);
-    std::error_code error;
-    fs::remove_all(path, error);
-    if (error)
-        std::fprintf(stderr, "the test scratch folder %s could not be removed: %s\n", path.c_str(),
-                     error.message().c_str());
+    const int pathFd = ::openat(parent, name, O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+    if (pathFd < 0) {
+        // Not a folder (a link included), or gone.
+        return ::unlinkat(parent, name, 0) == 0 || errno == ENOENT;
+    }
+    if (::geteuid() != 0) {
+        // A descriptor opened for its path alone takes no fchmod; its name under /proc reaches
+        // the very folder it holds.
+        const std::string self = "/proc/self/fd/" + std::to_string(pathFd);
+        ::chmod(self.c_str(), 0700);
+    }
+    const int fd = ::openat(pathFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(pathFd);
+    if (fd >= 0) {
+        DIR* dir = ::fdopendir(fd);
+        if (dir == nullptr) {
+            ::close(fd);
+        } else {
+            // Listed first: what readdir gives while its folder shrinks is left open.
+            std::vector<std::string> names;
+            while (const dirent* entry = ::readdir(dir)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    names.emplace_back(entry->d_name);
+            }
+            for (const std::string& inner : names)
+                RemoveTreeAt(::dirfd(dir), inner.c_str());
+            ::closedir(dir);
+        }
+    }
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
 // Removed only when the program ends: a folder made by one test may serve the later ones (a
@@ -198,6 +218,20 @@ std::filesystem::path MakeTempDirFor(uid_t user, const std::string& tag, std::st
         return {};
     }
     return dir;
+}
+
+bool RemoveScratch(const std::filesystem::path& path)
+{
+    const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool removed = parentFd >= 0 && RemoveTreeAt(parentFd, path.filename().c_str());
+    const int why = errno;
+    if (parentFd >= 0)
+        ::close(parentFd);
+    if (!removed)
+        std::fprintf(stderr, "the test scratch folder %s could not be removed: %s\n", path.c_str(),
+                     std::strerror(why));
+    return removed;
 }
 
 std::string ReadBytes(const std::filesystem::path& path)

@@ -21,6 +21,12 @@ std::filesystem::path MakeTempDir(const std::string& tag);
 // way, when no folder the user can reach could be made.
 std::filesystem::path MakeTempDirFor(uid_t user, const std::string& tag, std::string& why);
 
+// Removes a scratch folder with all it holds, as the end of the program does: folders a test
+// closed or made read-only included, and a link inside removed as a link, never followed, even
+// when it takes a folder's place while the removal runs. False, said on standard error, when
+// something stayed.
+bool RemoveScratch(const std::filesystem::path& path);
+
 // The whole file, byte for byte; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
 // Replaces the file's content with exactly these bytes.

@@ -4,8 +4,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <array>
 #include <chrono>
@@ -45,12 +49,14 @@ TEST(TestSupport, BytesGoOutAndComeBackExactly)
 // Run by the test below in a program of its own, where it fails when told to; run with the
 // others, it only makes its folders and passes. Its child processes make folders too and end
 // without the program's clean-up: two death tests' children (forked, and started anew) and a
-// forked child.
+// forked child. Its closed folder holds a file, as an empty one is removed without being opened;
+// only a plain user meets the closed folder at all (root removes it whatever its mode).
 TEST(TestSupport, ScratchProbe)
 {
     const std::filesystem::path dir = zttest::MakeTempDir("scratch-probe");
     zttest::WriteBytes(dir / "made", "x");
     std::filesystem::create_directory(dir / "closed");
+    zttest::WriteBytes(dir / "closed" / "made", "x");
     std::filesystem::permissions(dir / "closed", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::string style = GTEST_FLAG_GET(death_test_style);
     for (const char* childStyle : {"fast", "threadsafe"}) {
@@ -74,8 +80,22 @@ TEST(TestSupport, ScratchProbe)
         ADD_FAILURE() << "failed as asked, keeping " << dir;
 }
 
+// Passes beside the probe, after it: what it and its child made goes at its own end, whether the
+// probe failed or not.
+TEST(TestSupport, ScratchProbePassingBeside)
+{
+    zttest::WriteBytes(zttest::MakeTempDir("scratch-beside") / "made", "x");
+    EXPECT_EQ(zttest::InChildProcess(
+                  [] {
+                      zttest::WriteBytes(zttest::MakeTempDir("scratch-beside-child") / "made", "x");
+                      return std::string("made");
+                  },
+                  std::chrono::seconds(20)),
+              "made");
+}
+
 // A test program removes the folders of the tests that passed, a closed folder in them too, and
-// keeps those of a failed test to be looked at.
+// keeps those of a failed test to be looked at; a passed test's folders go though another failed.
 TEST(TestSupport, AProgramRemovesTheScratchOfItsPassedTestsOnly)
 {
     namespace fs = std::filesystem;
@@ -94,7 +114,7 @@ TEST(TestSupport, AProgramRemovesTheScratchOfItsPassedTestsOnly)
                     ::dup2(quiet, STDOUT_FILENO);
                     ::dup2(quiet, STDERR_FILENO);
                     // Its own path as its name: a death test's child is started anew from it.
-                    ::execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=TestSupport.ScratchProbe", nullptr);
+                    ::execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=TestSupport.ScratchProbe*", nullptr);
                     ::_exit(127);
                 }
                 int status = 0;
@@ -109,15 +129,21 @@ TEST(TestSupport, AProgramRemovesTheScratchOfItsPassedTestsOnly)
         ASSERT_GT(pid, 0) << ran;
         EXPECT_EQ(code, fails ? 1 : 0);
         const std::string prefix = "scratch-probe-" + std::to_string(pid) + "-";
+        const std::string beside = "scratch-beside-" + std::to_string(pid) + "-";
         int left = 0;
+        int besideLeft = 0;
         for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
-            if (entry.path().filename().string().rfind(prefix, 0) != 0)
+            const std::string name = entry.path().filename().string();
+            besideLeft += name.rfind(beside, 0) == 0 ? 1 : 0;
+            if (name.rfind(prefix, 0) != 0)
                 continue;
             ++left;
             fs::permissions(entry.path() / "closed", fs::perms::owner_all);
             fs::remove_all(entry.path());
         }
         EXPECT_EQ(left, fails ? 1 : 0);
+        EXPECT_EQ(besideLeft, 0);
+        EXPECT_FALSE(fs::exists(scratch / ("TestSupport.ScratchProbePassingBeside-children-" + std::to_string(pid))));
         // The children's folders: gone with a passed test, kept under the failed test's name.
         EXPECT_FALSE(fs::exists(scratch / ("children-of-" + std::to_string(pid))));
         const fs::path kept = scratch / ("TestSupport.ScratchProbe-children-" + std::to_string(pid));
@@ -128,6 +154,117 @@ TEST(TestSupport, AProgramRemovesTheScratchOfItsPassedTestsOnly)
             fs::remove_all(kept);
         }
         EXPECT_EQ(children, fails ? 3 : 0);
+    }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Swaps the folder `a` and the link `b` in `dir` with each other, as a process of `user` (when
+// given, as root) could, until one of them is gone or it is killed. Returns once the swapping is
+// under way, with the process' id.
+pid_t StartSwapping(const fs::path& dir, uid_t user)
+{
+    int started[2];
+    if (::pipe(started) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        ::close(started[1]);
+        char byte = 0;
+        while (::read(started[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::close(started[0]);
+        return pid;
+    }
+    ::close(started[0]);
+    if (user != static_cast<uid_t>(-1) && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+        ::_exit(3);
+    const std::string a = (dir / "a").string();
+    const std::string b = (dir / "b").string();
+    for (bool first = true;; first = false) {
+        if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0 && errno == ENOENT)
+            break;
+        if (first && ::write(started[1], "s", 1) != 1)
+            break;
+    }
+    ::_exit(0);
+}
+
+// Removes scratch folders holding a closed folder and a link to `outside` (a closed folder with
+// a file) while a process of `swapper` swaps the two, up to `tries` times. Empty when `outside`
+// kept its mode and its file every time; else what went wrong. Folders are made in `base`.
+std::string RaceTheCleanUp(const fs::path& base, uid_t swapper, int tries)
+{
+    const fs::path outside = base / "outside";
+    fs::create_directory(outside);
+    zttest::WriteBytes(outside / "mine", "x");
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto own = [&](const fs::path& path) {
+        return swapper == static_cast<uid_t>(-1) || ::lchown(path.c_str(), swapper, swapper) == 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int attempt = 0; attempt < tries && std::chrono::steady_clock::now() < end; ++attempt) {
+        const fs::path scratch = base / ("try-" + std::to_string(attempt));
+        fs::create_directory(scratch);
+        fs::create_directory(scratch / "a");
+        zttest::WriteBytes(scratch / "a" / "f", "x");
+        fs::create_directory_symlink(outside, scratch / "b");
+        if (!own(scratch) || !own(scratch / "a") || !own(scratch / "a" / "f") || !own(scratch / "b"))
+            return "the folders could not be given to user " + std::to_string(swapper);
+        fs::permissions(scratch / "a", fs::perms::owner_read | fs::perms::owner_exec);
+        const pid_t swapping = StartSwapping(scratch, swapper);
+        if (swapping < 0)
+            return "no process to swap the folders";
+        // What a swap kept from going (told on standard error) is removed once the swapping is over.
+        zttest::CaptureStderr([&] { zttest::RemoveScratch(scratch); });
+        ::kill(swapping, SIGKILL);
+        int status = 0;
+        ::waitpid(swapping, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+            return "the swapping process could not become user " + std::to_string(swapper);
+        struct stat found {};
+        if (::lstat(outside.c_str(), &found) != 0 || (found.st_mode & 07777) != 0500)
+            return "try " + std::to_string(attempt) + " changed the mode of the folder a link led to";
+        if (!fs::exists(outside / "mine"))
+            return "try " + std::to_string(attempt) + " removed the file of the folder a link led to";
+        if (fs::exists(fs::symlink_status(scratch)) && !zttest::RemoveScratch(scratch))
+            return "try " + std::to_string(attempt) + " left the scratch folder";
+    }
+    return "";
+}
+
+}  // namespace
+
+// The clean-up goes into no folder through a link and changes no mode through one: a folder of
+// the scratch that a process of the as-user tests' user swaps with a link to a closed folder
+// outside, over and over while the clean-up runs, leaves that folder as it was. Root's clean-up
+// is raced by user 65534, a plain user's by itself.
+TEST(TestSupport, TheCleanUpNeitherOpensNorEntersAFolderThroughALink)
+{
+    constexpr uid_t kUser = 65534;
+    constexpr int kTries = 200;
+    if (::geteuid() != 0) {
+        EXPECT_EQ(RaceTheCleanUp(zttest::MakeTempDir("link-swap"), static_cast<uid_t>(-1), kTries), "");
+        return;
+    }
+    std::string why;
+    const fs::path base = zttest::MakeTempDirFor(kUser, "link-swap", why);
+    ASSERT_FALSE(base.empty()) << why;
+    {
+        SCOPED_TRACE("root's clean-up");
+        fs::create_directory(base / "root");
+        EXPECT_EQ(RaceTheCleanUp(base / "root", kUser, kTries), "");
+    }
+    {
+        SCOPED_TRACE("user " + std::to_string(kUser) + "'s clean-up");
+        fs::create_directory(base / "user");
+        ASSERT_EQ(::chown((base / "user").c_str(), kUser, kUser), 0);
+        EXPECT_EQ(zttest::InChildProcess([&] { return RaceTheCleanUp(base / "user", static_cast<uid_t>(-1), kTries); },
+                                         std::chrono::seconds(30), kUser),
+                  "");
     }
 }
 
@@ -164,25 +301,40 @@ TEST(TestSupport, AChildProcessEndsWithItsWorkAndKeepsNoGroupOfRoots)
 }
 
 // A window started in a display's scope opens on that display, even when an earlier test's window
-// left GLFW up on another one for the rest of the process. A road in a 2560 x 1440 window on a
-// screen of its own was once opened on the 1280 x 1024 screen of the test before it, and reading
-// its picture back stopped the whole program with an X error.
-TEST(ScopedDisplay, AWindowInTheScopeOpensOnItsDisplayWhateverDisplayGlfwWasUpOn)
+// left GLFW up on another one for the rest of the process; and a window started after the scope
+// opens on the display of before, not on the scope's. A road in a 2560 x 1440 window on a screen of
+// its own was once opened on the 1280 x 1024 screen of the test before it, and reading its picture
+// back stopped the whole program with an X error.
+TEST(ScopedDisplay, AWindowOpensOnTheScopesDisplayInItAndOnTheDisplayOfBeforeAfterIt)
 {
+    int beforeWidth = 0;
+    int beforeHeight = 0;
     {
         zttest::GLTestContext earlier(64, 64);
         ASSERT_TRUE(earlier.IsOpen()) << earlier.Error();
+        const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+        ASSERT_NE(mode, nullptr);
+        beforeWidth = mode->width;
+        beforeHeight = mode->height;
     }
     // A screen size no other display of the process has.
     const std::string own = zttest::PrivateDisplay(1352, 1016);
     ASSERT_FALSE(own.empty()) << "no Xvfb";
-    zttest::ScopedDisplay onOwn(own);
-    zttest::GLTestContext later(64, 64);
-    ASSERT_TRUE(later.IsOpen()) << later.Error();
+    {
+        zttest::ScopedDisplay onOwn(own);
+        zttest::GLTestContext later(64, 64);
+        ASSERT_TRUE(later.IsOpen()) << later.Error();
+        const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(mode->width, 1352);
+        EXPECT_EQ(mode->height, 1016);
+    }
+    zttest::GLTestContext after(64, 64);
+    ASSERT_TRUE(after.IsOpen()) << after.Error();
     const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
     ASSERT_NE(mode, nullptr);
-    EXPECT_EQ(mode->width, 1352);
-    EXPECT_EQ(mode->height, 1016);
+    EXPECT_EQ(mode->width, beforeWidth);
+    EXPECT_EQ(mode->height, beforeHeight);
 }
 
 // A button goes pressed, held, released and up again over the frames, for keys, mouse buttons
