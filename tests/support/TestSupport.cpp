@@ -224,7 +224,8 @@ bool RemoveScratch(const std::filesystem::path& path)
 {
     const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool removed = parentFd >= 0 && RemoveTreeAt(parentFd, path.filename().c_str());
+    // A folder whose parent went first went with it.
+    const bool removed = parentFd >= 0 ? RemoveTreeAt(parentFd, path.filename().c_str()) : errno == ENOENT;
     const int why = errno;
     if (parentFd >= 0)
         ::close(parentFd);

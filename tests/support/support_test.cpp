@@ -268,6 +268,59 @@ TEST(TestSupport, TheCleanUpNeitherOpensNorEntersAFolderThroughALink)
     }
 }
 
+// A folder for another user is made where that user can enter it, or not at all: with the
+// temporary folder inside a folder only root may enter, none is given, and the reason names the
+// folder and what to set.
+TEST(TestSupport, AFolderForAUserIsOneTheUserCanEnter)
+{
+    constexpr uid_t kUser = 65534;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder for another user";
+    namespace fs = std::filesystem;
+    const fs::path base = zttest::MakeTempDir("for-user");
+    const char* const previous = std::getenv("TMPDIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    struct Row {
+        const char* name;
+        fs::perms mode;
+        bool reached;
+    };
+    const Row rows[] = {
+        {"open", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                     fs::perms::others_exec,
+         true},
+        {"closed", fs::perms::owner_all, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path temporary = base / row.name;
+        fs::create_directory(temporary);
+        fs::permissions(temporary, row.mode);
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        std::string why;
+        const fs::path dir = zttest::MakeTempDirFor(kUser, "for-user", why);
+        if (previous != nullptr)
+            ::setenv("TMPDIR", kept.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        if (!row.reached) {
+            EXPECT_TRUE(dir.empty()) << dir;
+            EXPECT_NE(why.find("cannot enter " + temporary.string()), std::string::npos) << why;
+            EXPECT_NE(why.find("TMPDIR"), std::string::npos) << why;
+            continue;
+        }
+        ASSERT_FALSE(dir.empty()) << why;
+        EXPECT_EQ(dir.parent_path(), temporary);
+        EXPECT_EQ(zttest::InChildProcess(
+                      [&] {
+                          return ::access(dir.c_str(), X_OK) == 0 && fs::is_empty(dir) ? std::string("entered")
+                                                                                         : std::string("refused");
+                      },
+                      std::chrono::seconds(10), kUser),
+                  "entered");
+    }
+}
+
 // A child process ends where its work ends: what it threw is told, and the child does not carry
 // on through the rest of the program. Made another user, it keeps none of root's groups.
 TEST(TestSupport, AChildProcessEndsWithItsWorkAndKeepsNoGroupOfRoots)
