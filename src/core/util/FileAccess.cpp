@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "core/util/QuotedName.h"
 
@@ -67,6 +68,33 @@ std::string FolderOf(const std::string& path)
     if (slash == 0)
         return "/";
     return path.substr(0, slash);
+}
+
+// How long a program that holds a lease on a file (a file server, a sync tool) is given to let
+// go. The system's own wait (lease-break-time, 45 s by default, and again for the save after the
+// read) would hold the start for minutes and outlast the quit's deadline, so that the files saved
+// after this one would never be.
+constexpr std::chrono::seconds kLeaseWait{3};
+
+// Opens as ::open does, but where another program holds a lease on the file, the first try tells
+// it to let go and the open is tried again until it has or kLeaseWait has passed; then -1 with
+// errno EWOULDBLOCK.
+int OpenOnceLetGo(const std::string& path, int flags)
+{
+    const auto until = std::chrono::steady_clock::now() + kLeaseWait;
+    for (;;) {
+        const int fd = ::open(path.c_str(), flags | O_NONBLOCK);
+        if (fd >= 0 || errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= until)
+            return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The words for a file another program held on to.
+std::string HeldText()
+{
+    return "another program holds it and did not let go within " + std::to_string(kLeaseWait.count()) +
+           " seconds";
 }
 
 // Opens `path` as a new file, never through a link and never over anything that is there. One
@@ -212,13 +240,10 @@ bool ReadWholeFile(const std::string& path, std::string& out, int* error)
     if (!S_ISREG(found.st_mode))
         return fail(kNotARegularFile);
     // What was looked at may have been swapped since: the descriptor is looked at again, and a
-    // pipe put in its place does not hold the open. A lease holder (a file server) is asked to
-    // let go first, as a save's check does.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno == EWOULDBLOCK)
-        fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // pipe put in its place does not hold the open (nor does a lease holder that never lets go).
+    const int fd = OpenOnceLetGo(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return fail(errno);
+        return fail(errno == EWOULDBLOCK ? kHeldByAnotherProgram : errno);
     if (::fstat(fd, &found) != 0 || !S_ISREG(found.st_mode)) {
         ::close(fd);
         return fail(S_ISDIR(found.st_mode) ? EISDIR : kNotARegularFile);
@@ -258,6 +283,8 @@ bool ReadWholeFile(const std::string& path, std::string& out, int* error)
 
 std::string ReadFailureText(const std::string& path, int error)
 {
+    if (error == kHeldByAnotherProgram)
+        return HeldText();
     if (error != kNotARegularFile)
         return std::strerror(error);
     struct stat found {};
@@ -306,11 +333,10 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
     // As writing the file in place would: a file made read-only is the player's word that it
     // stays as it is, though the folder would let a rename replace it. The file is opened for
     // writing and nothing is written. A lease holder (a file server) is asked to let go first.
-    int fd = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && errno == EWOULDBLOCK)
-        fd = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenOnceLetGo(target.path, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        why = (target.path == name ? "" : QuotedName(target.path) + ": ") + std::strerror(errno);
+        why = (target.path == name ? "" : QuotedName(target.path) + ": ") +
+              (errno == EWOULDBLOCK ? HeldText() : std::string(std::strerror(errno)));
         return false;
     }
     const bool looked = ::fstat(fd, &found) == 0;

@@ -19,14 +19,17 @@ namespace ztengine {
 // the name leads to anything else or the file cannot be opened or read (nothing is printed);
 // `error` (when given) then receives the system's error number (ENOENT for a file that is not
 // there, EISDIR for a folder, EFBIG for a file larger than any of the game's, 16 MiB) or
-// kNotARegularFile. A file another program holds a lease on is read once that program lets go.
+// kNotARegularFile. A file another program holds a lease on is read once that program lets go,
+// if it does within a few seconds; else the error is kHeldByAnotherProgram.
 bool ReadWholeFile(const std::string& path, std::string& out, int* error = nullptr);
 
 // ReadWholeFile's error for a name that leads to a pipe, a device or a socket.
 inline constexpr int kNotARegularFile = -1;
+// ReadWholeFile's error for a file another program holds on to (a lease it did not give up).
+inline constexpr int kHeldByAnotherProgram = -2;
 
-// The words for ReadWholeFile's `error` on `path`: the system's own, or what the name leads to
-// when that is no file ("it is a pipe, not a file").
+// The words for ReadWholeFile's `error` on `path`: the system's own, what the name leads to
+// when that is no file ("it is a pipe, not a file"), or that another program holds it.
 std::string ReadFailureText(const std::string& path, int error);
 
 // Writes `bytes` to a new file beside the file and renames it over the file, which is replaced
@@ -59,9 +62,10 @@ struct SaveTarget {
 // to a file gives that file (a player's settings kept in a folder of their own stay a link), and a
 // link whose chain ends in nothing is replaced itself; without, a link is replaced itself. False,
 // with `why` holding the words for the player's line, when the name (or the end of its links) is
-// no regular file (a folder, a device, a pipe, a socket), is a file the user may not write, or is
-// a link whose chain cannot be followed (a folder the user cannot enter, a loop, a file where a
-// folder should be): the save then writes nothing.
+// no regular file (a folder, a device, a pipe, a socket), is a file the user may not write or one
+// another program holds on to (a lease not given up within a few seconds), or is a link whose
+// chain cannot be followed (a folder the user cannot enter, a loop, a file where a folder should
+// be): the save then writes nothing.
 bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& target, std::string& why);
 
 // Makes `path` as a new file (never through a link, never over anything that is there), writes

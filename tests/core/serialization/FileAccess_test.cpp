@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/serialization/WinConfig.h"
 #include "core/util/FileAccess.h"
 #include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
@@ -315,6 +316,98 @@ TEST_F(FileAccess, AFileUnderALeaseIsReadOnceItsHolderLetsGo)
         GTEST_SKIP() << "this file system gives no lease: " << std::strerror(WEXITSTATUS(status));
     EXPECT_EQ(said, "read {\"w\":1280}");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the holder was never asked to let go";
+}
+
+namespace {
+
+// A program of the test's own that takes a write lease on `file` (as a file server does) and,
+// when told someone opens the file, lets go a moment later, or never: it then holds on until it
+// is ended. `taken` says whether this file system gave the lease, `cause` why not.
+class LeaseHolder {
+public:
+    LeaseHolder(const fs::path& file, bool letsGo)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            sigset_t told;
+            sigemptyset(&told);
+            sigaddset(&told, SIGIO);
+            ::sigprocmask(SIG_BLOCK, &told, nullptr);
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            const int said = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 0 : errno;
+            (void)!::write(ready[1], &said, sizeof said);
+            if (said != 0)
+                ::_exit(1);
+            const timespec limit{30, 0};
+            const bool asked = ::sigtimedwait(&told, nullptr, &limit) == SIGIO;
+            if (!letsGo)
+                ::pause();
+            std::this_thread::sleep_for(200ms);
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            ::_exit(asked ? 0 : 1);
+        }
+        ::close(ready[1]);
+        if (m_pid > 0 && ::read(ready[0], &cause, sizeof cause) == sizeof cause)
+            taken = cause == 0;
+        ::close(ready[0]);
+    }
+    ~LeaseHolder()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    LeaseHolder(const LeaseHolder&) = delete;
+    LeaseHolder& operator=(const LeaseHolder&) = delete;
+
+    bool taken = false;
+    int cause = 0;
+
+private:
+    pid_t m_pid = -1;
+};
+
+}  // namespace
+
+// A program that holds a lease on a settings file and never lets go holds the game a few seconds
+// at most, not the system's 45 for each open: the read gives up with a line that says another
+// program holds the file, and the start goes on with the defaults and leaves the file as it is;
+// a save gives up the same way, writes nothing and says why. A holder that lets go within the
+// wait has the file saved as ever.
+TEST_F(FileAccess, AProgramThatHoldsAFileHoldsTheGameOnlyAFewSeconds)
+{
+    const std::string held = "another program holds it and did not let go within 3 seconds";
+    const fs::path file = dir / "config.ini";
+    WriteBytes(file, "{\"w\":1280}");
+    {
+        const LeaseHolder holder(file, false);
+        if (!holder.taken)
+            GTEST_SKIP() << "this file system gives no lease: " << std::strerror(holder.cause);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(InChild(
+                      [&] {
+                          ztengine::WinConfig config(file.string());
+                          const std::string start = zttest::CaptureStdout([&] { config.Load(); });
+                          return start + zttest::CaptureStdout([&] { config.Save(); });
+                      },
+                      false, 10s),
+                  file.string() + " could not be read (" + held +
+                      "): the window uses 800 x 600, and the file is left as it is\n" + file.string() +
+                      " was not rewritten: it could not be read at start-up\n");
+        EXPECT_EQ(InChild([&] { return Replace(file, "{\"w\":1024}"); }, false, 10s), held);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+        EXPECT_EQ(NamesIn(dir), std::set<std::string>{"config.ini"});
+    }
+    EXPECT_EQ(ReadBytes(file), "{\"w\":1280}");
+
+    const LeaseHolder holder(file, true);
+    ASSERT_TRUE(holder.taken) << std::strerror(holder.cause);
+    EXPECT_EQ(InChild([&] { return Replace(file, "{\"w\":1024}"); }, false, 10s), "saved");
+    EXPECT_EQ(ReadBytes(file), "{\"w\":1024}");
 }
 
 // The file a save puts in place has the old file's mode, plain or behind a link; a new file is
