@@ -53,6 +53,7 @@ double Luma(uint32_t rgb)
 class PlainFrames final : public ztengine::Subsystem {
 public:
     explicit PlainFrames(ztengine::App* app) : Subsystem(app) {}
+    void Init() override {} void Pause() override {} void Resume() override {} void Resize(int, int) override {} void Exit() override {} void NextState(int) override {} void SetToCurrentState() override {} void Reset() override {}
 
     bool m_keep = false;
 

@@ -52,6 +52,7 @@ public:
     void SetToCurrentState() override { Record("SetToCurrentState"); }
     void Reset() override { Record("Reset"); }
     void Render(ztengine::DebugDraw&, float) override { Record("Render"); }
+    void Resize(int, int) override {}
 
     std::function<void()> onLoad, onInit, onUpdate, onPause;
     float lastDt = 0.0f;

@@ -51,6 +51,14 @@ public:
         seen.cursors.push_back(std::to_string(static_cast<int>(cursor[0])) + "," +
                           std::to_string(static_cast<int>(cursor[1])));
     }
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 };
 
 TEST(AppFixture, RunsTheGameWithScriptedInputAtAFixedStep)

@@ -35,6 +35,14 @@ public:
         const Win32App* app = Win32App::GetInstance();
         g_statsSeen.push_back({app->GetFrameTime(), app->GetFramesPerSecond()});
     }
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 };
 
 // The game without a window, on a clock that moves only when the test moves it.

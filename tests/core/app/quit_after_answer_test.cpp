@@ -70,6 +70,14 @@ public:
             raise(SIGTERM);
         m_asked = true;
     }
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
 private:
     bool m_asked = false;
@@ -84,6 +92,14 @@ public:
         if (ztplatform::QuitRequested())
             HoldForGood();
     }
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 };
 
 // A system whose start-up is slow; the request arrives in the first of them.
@@ -97,6 +113,14 @@ public:
             raise(SIGTERM);
         std::this_thread::sleep_for(kSlowStep);
     }
+    void Update(float) override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     static inline int s_started = 0;
 };
@@ -107,6 +131,14 @@ public:
     static constexpr bool kInitialisedAtStart = true;
     explicit HangsOnExit(ztengine::App* app) : Subsystem(app) {}
     void Exit() override { HoldForGood(); }
+    void Init() override {}
+    void Update(float) override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 };
 
 // A save on a slow disk, or one that never returns.

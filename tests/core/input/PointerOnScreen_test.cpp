@@ -55,6 +55,14 @@ public:
         if (m_input->IsKeyReleased(GLFW_KEY_ESCAPE))
             m_app->ChangeState("PAUSE_MENU_STATE");
     }
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 };
 
 // No world is drawn: the menu over a cleared frame.

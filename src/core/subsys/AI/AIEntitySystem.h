@@ -28,6 +28,13 @@ public:
     // position again. A frame longer than kLongestSingleStep is updated in equal slices no
     // longer than kLongestEnemyStep, at most as many as the loop's longest frame holds.
     void Update(float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
     static constexpr float kLongestEnemyStep = 1.0f / 60.0f;
     static constexpr float kLongestSingleStep = 1.0f / 50.0f;
     // The number of kLongestEnemyStep slices a frame of dt is lived in (at least 1).

@@ -42,6 +42,13 @@ public:
 
     void Init() override;
     void Update(float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     void UpdateSpawnParticles(float dt);
     void EmitSpawnParticles(const ztmath::Vector3& target, const ztmath::Vector3& direction,

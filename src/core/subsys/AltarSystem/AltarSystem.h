@@ -69,6 +69,10 @@ public:
     void NextState(int newState) override;
     void SetToCurrentState() override;
     void Reset() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
 
     void CreateAltar(const ztmath::Vector3& position, const ztmath::Vector3& scale);
     void HandleAltarMessage(const AltarMessage& message);

@@ -25,6 +25,12 @@ public:
     void Update(float dt) override;
     // A new run begins in the overworld.
     void Reset() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
 
     // Cross-fades to the track; the one already playing is left alone.
     void PlayTrack(uint32_t track);

@@ -32,6 +32,10 @@ public:
     void NextState(int newState) override;
     // A new run plays the sequence from its start again.
     void Reset() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
 
     SpriteHandle m_whiteScreen;
     SpriteHandle m_thanks;

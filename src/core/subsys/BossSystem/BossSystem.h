@@ -46,6 +46,11 @@ public:
     void Exit() override;
     void Reset() override;
     void Render(DebugDraw& drawer, float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
 
     // The loading job: the boss, its animations, body and shop. Done at its first run.
     bool LoadBoss();

@@ -50,6 +50,11 @@ public:
     // Leaving or entering one of its states: whatever the player does next starts afresh.
     void NextState(int newState) override;
     void SetToCurrentState() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // Called for every contact point of the player's body after a physics update.
     void OnContact(const PhysicsBody& other, const ContactInfo& contact);

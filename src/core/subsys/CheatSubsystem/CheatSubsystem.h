@@ -24,6 +24,14 @@ public:
     explicit CheatSubsystem(App* app);
 
     void Update(float dt) override;
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     Gold* m_gold;
     // The "DROP_COIN" and "PLAYER_SET_POSITION" payloads point at these members, so they stay

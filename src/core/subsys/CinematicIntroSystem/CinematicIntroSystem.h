@@ -35,6 +35,11 @@ public:
     void Update(float dt) override;
     void SetToCurrentState() override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // The beat of the script the path is in: key k's blend and key k + 1's hold share beat k.
     // -1 while the first key is still held, 0 without a path.

@@ -58,6 +58,11 @@ public:
     void Update(float dt) override;
     void NextState(int newState) override;
     void SetToCurrentState() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     void DropCoin(const ztmath::Vector3& position);
     void ClearCoins();

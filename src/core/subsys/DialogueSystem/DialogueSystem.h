@@ -29,6 +29,12 @@ public:
     void Update(float dt) override;
     // Off-screen in states without dialogue; the line itself is kept.
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     SpriteHandle m_box;
     MessagingSystem* m_messaging;

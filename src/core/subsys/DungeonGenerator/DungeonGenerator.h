@@ -85,6 +85,11 @@ public:
     void Update(float dt) override;
     void SetToCurrentState() override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // Builds the next floor of a colour into the shared records and stores "proc gen scene".
     // A colour of 0 builds nothing.

@@ -29,6 +29,11 @@ public:
     // Keeps the frame time for the UI pass, which runs the fade.
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     void OnFadeUpdate(UIElement* screen);
 
@@ -47,6 +52,11 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     void OnFadeUpdate(UIElement* screen);
 
@@ -68,6 +78,14 @@ public:
     // Carries out every queued request, oldest first; requests queued during this state wait
     // for the next frame.
     void Update(float dt) override;
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
     void HandleFadeMessage(const FadeMessage& message);
 
     FadeMessageQueue* m_fadeQueue = nullptr;

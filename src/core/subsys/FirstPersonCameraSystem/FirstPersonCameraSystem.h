@@ -33,6 +33,10 @@ public:
     void NextState(int newState) override;
     // "EVENT_RESTART": the view looks down +z again.
     void Reset() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
 
     float GetYaw() const { return m_yaw; }
     float GetPitch() const { return m_pitch; }
@@ -63,6 +67,14 @@ public:
     explicit CameraShakeSystem(App* app);
 
     void Update(float dt) override;
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     bool IsRollPositive() const { return m_rollPositive; }
 

@@ -41,6 +41,11 @@ public:
     void Update(float dt) override;
     void NextState(int newState) override;
     void SetToCurrentState() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     bool Active() const { return m_active; }
     bool FirstUpdatePending() const { return m_firstUpdatePending; }

@@ -61,6 +61,14 @@ public:
 
     // Reads the file, applies it and builds the "Options" window.
     void Init() override;
+    void Update(float) override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     // Copies every key of "settings.ini" that is present and of the right type into the options; the renderer sees nothing until ApplySettings. Absent keys keep their values.
     void LoadSettings();

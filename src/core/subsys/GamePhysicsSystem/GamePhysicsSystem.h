@@ -24,6 +24,11 @@ public:
     // The window lost the focus: the world stands still until it comes back.
     void Pause() override;
     void Resume() override;
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     // The panel's "Save Settings": applies the gravity and step rate below to the running
     // world. Nothing is written to a file.

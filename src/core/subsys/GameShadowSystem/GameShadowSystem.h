@@ -56,6 +56,13 @@ public:
     void Init() override;
     // The sun of the set in force; dt is not used.
     void Update(float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     // Both sets back to the defaults, then every key of "lightSettings.config" that is present
     // and of the right type.

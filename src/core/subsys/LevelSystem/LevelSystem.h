@@ -40,6 +40,9 @@ public:
     void NextState(int newState) override;
     void SetToCurrentState() override;
     void Render(DebugDraw& drawer, float dt) override;
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // Replaces the loaded level by the shared "DungeonScene". The first load (from Init) is
     // made in place; every later one fades the player to the scene's start.

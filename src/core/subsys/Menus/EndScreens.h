@@ -24,6 +24,11 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     void Restart();
 
@@ -51,6 +56,11 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     SpriteHandle m_title;
     SpriteHandle m_creditsPicture;

@@ -27,6 +27,11 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // The Play button: a new run starts with the intro; the overworld learns it is in the hub.
     void Play();

@@ -30,6 +30,11 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // Not the focus hook Subsystem::Resume: regaining the window's focus must leave the game
     // paused in the menu it was opened in.
@@ -64,6 +69,11 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     SpriteHandle m_picture;
     SpriteHandle m_backIdle;
@@ -82,6 +92,11 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // Pad order across the row: Confirm, Cancel.
     std::vector<ztmath::Vector2> m_buttonPositions;

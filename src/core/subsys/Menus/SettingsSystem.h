@@ -44,6 +44,12 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     void BuildScreen();
     // The options in row order: Low, Med, High, Off, then Yes and No of each further row.

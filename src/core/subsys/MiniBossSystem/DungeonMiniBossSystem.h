@@ -23,6 +23,14 @@ public:
     ~DungeonMiniBossSystem() override;
 
     void Init() override;
+    void Update(float) override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     // A fresh, shuffled deck of the three mini-bosses.
     void RefillMiniBosses();

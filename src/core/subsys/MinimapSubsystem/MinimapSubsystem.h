@@ -152,6 +152,11 @@ public:
     bool m_mapShown = false;
 
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
 private:
     void HideAll();

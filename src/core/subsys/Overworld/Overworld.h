@@ -70,6 +70,11 @@ public:
     void NextState(int newState) override;
     void Reset() override;
     void Render(DebugDraw& drawer, float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void SetToCurrentState() override {}
 
     void Hide();
     void Show();

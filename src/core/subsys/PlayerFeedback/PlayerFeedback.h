@@ -26,6 +26,11 @@ public:
     void Update(float dt) override;
     void NextState(int newState) override;
     void SetToCurrentState() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // Goo, ice and spikes, in the order of the effect values.
     SpriteHandle m_icons[3];
@@ -47,6 +52,11 @@ public:
     void Update(float dt) override;
     void NextState(int newState) override;
     void SetToCurrentState() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     SpriteHandle m_sprite;
 
@@ -80,6 +90,13 @@ public:
 
     void Init() override;
     void Update(float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     int32_t m_particleSystem = -1;
     std::vector<Particle> m_particles;
@@ -102,6 +119,12 @@ public:
     void Init() override;
     void SetToCurrentState() override;
     void Update(float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void Reset() override {}
 
     ztmath::Basis m_basis;
     ztmath::Vector3 m_startPosition;

@@ -16,6 +16,12 @@ public:
     void Update(float dt) override;
     // "EVENT_RESTART": a new run starts with full health.
     void Reset() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
 
 private:
     PlayerHealth* m_health;

@@ -13,6 +13,14 @@ class GameTimeSystem : public Subsystem {
 public:
     explicit GameTimeSystem(App* app);
     void Update(float dt) override;
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
 private:
     ztgame::GameStats* m_stats;

@@ -63,6 +63,11 @@ public:
     // As Exit, and forgets every queued request.
     void Reset() override;
     void Render(DebugDraw& drawer, float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
 
     uint32_t LiveCount() const { return m_liveCount; }
     const std::vector<TrailParticle>& TrailParticles() const { return m_trailParticles; }
@@ -119,6 +124,13 @@ public:
 
     void Init() override;
     void Update(float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     void AddDecal(const ztmath::Vector3& position);
 

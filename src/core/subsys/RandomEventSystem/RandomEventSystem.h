@@ -8,6 +8,16 @@ namespace ztengine {
 class RandomEventSystem : public Subsystem {
 public:
     explicit RandomEventSystem(App* app) : Subsystem(app) {}
+
+    void Init() override {}
+    void Update(float) override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 };
 
 }  // namespace ztengine

@@ -58,6 +58,10 @@ public:
     void SetToCurrentState() override;
     // The same as a reset message.
     void Reset() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
 
     void HandleWeaponMessage(const WeaponMessage& message);
 

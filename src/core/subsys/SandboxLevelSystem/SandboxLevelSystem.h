@@ -32,6 +32,11 @@ public:
     void NextState(int newState) override;
     // Entering the sandbox.
     void SetToCurrentState() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // The "Load Scene" button: replaces the sandbox scene by the stored scene selected in the
     // "Scene List"; nothing without a valid selection.

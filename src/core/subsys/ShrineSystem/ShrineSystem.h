@@ -24,6 +24,12 @@ public:
     void Init() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     // Whether any shop shrine is in reach of the way walked up to the last update.
     bool AnyShrineInReach();

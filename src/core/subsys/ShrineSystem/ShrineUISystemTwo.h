@@ -23,6 +23,11 @@ public:
     void Update(float dt) override;
     void NextState(int newState) override { HideAll(); }
     void SetToCurrentState() override { HideAll(); }
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     void RegisterUpgrades();
     void CreateUpgradeIcons();

@@ -68,6 +68,14 @@ public:
     void Load() override;
     // The 3D settings of the sound layer and the event handlers.
     void Init() override;
+    void Update(float) override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     int32_t InstanceOf(Sound sound) const { return m_instances[sound]; }
 

@@ -62,6 +62,11 @@ public:
     void Update(float dt) override;
     void NextState(int newState) override;
     void SetToCurrentState() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     std::array<SpriteHandle, kHudBarSpriteCount> m_sprites;
 

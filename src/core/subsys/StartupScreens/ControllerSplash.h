@@ -28,6 +28,11 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // The UI pass's fades of the picture (with the line) and of the background. They keep
     // running after the state change, so the screen fades away over the menu's first frames.

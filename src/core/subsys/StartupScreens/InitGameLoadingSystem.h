@@ -24,6 +24,11 @@ public:
     // empty: fades the screen out over m_countdown seconds, then leaves for the next state.
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // Degrees, kept for the whole run so that a later visit turns on from where the last ended.
     static float s_hourglassAngle;

@@ -25,6 +25,12 @@ public:
     void SetToCurrentState() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // The logo element's per-frame fade, run by the UI pass. Leaves for the next state on the
     // first call after the logo's alpha has gone below 0.

@@ -36,6 +36,11 @@ public:
     void Update(float dt) override;
     void Exit() override;
     void Reset() override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
 
     void AddBoost(int32_t stat);
     void RemoveBoost(int32_t stat);

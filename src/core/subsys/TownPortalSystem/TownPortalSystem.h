@@ -33,6 +33,12 @@ public:
     void Init() override;
     void Update(float dt) override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     void BeginTeleport();
     void CancelTeleport();

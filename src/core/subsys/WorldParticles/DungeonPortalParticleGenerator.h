@@ -29,6 +29,13 @@ public:
 
     void Init() override;
     void Update(float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     // Emits the rings when their time has come, then ages, moves and fades every particle.
     void UpdateRings(float dt, const ztmath::Vector3& centre);

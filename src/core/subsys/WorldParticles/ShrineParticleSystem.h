@@ -37,6 +37,13 @@ public:
 
     void Init() override;
     void Update(float dt) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
     ShrineParticle MakeFountainParticle(const ztmath::Vector3& position, float lowLife, float highLife,
                                         float lowSize, float highSize);

@@ -130,6 +130,14 @@ public:
         if (m_app->HasPendingJobs())
             g_watch.RunOne(*static_cast<Win32App*>(m_app));
     }
+    void Init() override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 };
 
 class EditorsInGame : public ::testing::Test {

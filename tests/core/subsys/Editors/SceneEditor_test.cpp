@@ -727,6 +727,14 @@ public:
         m_app->GetSharedData<ztengine::ModelManager>("ModelManager")
             ->BuildModels(*m_graphics, Materials(), Meshes());
     }
+    void Update(float) override {}
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void NextState(int) override {}
+    void SetToCurrentState() override {}
+    void Reset() override {}
 
 private:
     ztengine::MaterialManager& Materials()

@@ -41,6 +41,11 @@ public:
     void Update(float dt) override;
     void SetToCurrentState() override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // Rebuilds the material names and texture selections from the material list.
     void RefreshLists();

@@ -34,6 +34,11 @@ public:
     void Update(float dt) override;
     void SetToCurrentState() override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // The buttons.
     void AddSelectedAnimation();

@@ -34,6 +34,11 @@ public:
     void SetToCurrentState() override;
     // Hides the editor and gives the game its camera back; the working scene stays.
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // ---- The windows' buttons and the operations they share.
 

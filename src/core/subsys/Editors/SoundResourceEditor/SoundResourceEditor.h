@@ -29,6 +29,11 @@ public:
     void Update(float dt) override;
     void SetToCurrentState() override;
     void NextState(int newState) override;
+    void Pause() override {}
+    void Resume() override {}
+    void Resize(int, int) override {}
+    void Exit() override {}
+    void Reset() override {}
 
     // Rebuilds a name list whose length differs from its registry map (music, then sounds).
     void SyncNameLists();
