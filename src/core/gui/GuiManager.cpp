@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -122,7 +123,8 @@ std::vector<GuiRect> PanelsThatStay(const std::vector<GuiWindow>& windows, size_
         if (i == w || !windows[i].visible)
             continue;
         const ImGuiWindow* other = ImGui::FindWindowByName(windows[i].name.c_str());
-        if (other == nullptr || !(other->Active || other->WasActive))
+        // One unfolded in this frame is drawn unseen, its place not yet chosen.
+        if (other == nullptr || !(other->Active || other->WasActive) || windows[i].unfolding)
             continue;
         const GuiRect rect = DrawnRect(*other);
         if (LiesWhole(rect, display))
@@ -131,50 +133,183 @@ std::vector<GuiRect> PanelsThatStay(const std::vector<GuiWindow>& windows, size_
     return rects;
 }
 
+// The narrowest a field is drawn beside its label: three numbers of a three-number input.
+constexpr float kLeastFieldWidth = 200.0f;
+
+// What a window's labels need. Fields (sliders, inputs, drop-downs, drags, plots) are drawn up to
+// a column as wide as the widest of their labels, so that every label is shown whole whatever the
+// window's width; the window is made at least as wide as that column beside a field of the least
+// width, a check box's label beside its box, a button's or a header's label in its frame.
+// Texts and value views are not labels: a long one may be cut by a narrow window.
+struct GuiLabelRoom {
+    float column = 0.0f;  // the widest field label, 0 for a window without one
+    float width = 0.0f;   // the least width of the window, 0 for a window without labels
+};
+
+GuiLabelRoom MeasureLabels(const GuiWindowWidgets& widgets)
+{
+    const ImGuiStyle& style = ImGui::GetStyle();
+    auto textWidth = [](const char* label) { return ImGui::CalcTextSize(label, nullptr, true).x; };
+    GuiLabelRoom room;
+    float inner = 0.0f;  // the widest widget, window padding left out
+    auto field = [&](const std::string& label) {
+        const float width = textWidth(label.c_str());
+        room.column = std::max(room.column, width);
+        inner = std::max(inner, kLeastFieldWidth + style.ItemInnerSpacing.x + width);
+    };
+    for (const GuiLayoutEntry& entry : widgets.layout) {
+        const size_t u = static_cast<size_t>(entry.widgetIndex);
+        switch (entry.kind) {
+        case GuiWidgetSliderInt:
+            if (u < widgets.sliderInts.records.size())
+                field(widgets.sliderInts.records[u].label);
+            break;
+        case GuiWidgetSliderFloat:
+            if (u < widgets.sliderFloats.records.size())
+                field(widgets.sliderFloats.records[u].label);
+            break;
+        case GuiWidgetInputText:
+            if (u < widgets.inputTexts.records.size())
+                field(widgets.inputTexts.records[u].label);
+            break;
+        case GuiWidgetInputInt:
+            if (u < widgets.inputInts.records.size())
+                field(widgets.inputInts.records[u].label);
+            break;
+        case GuiWidgetInputFloat:
+            if (u < widgets.inputFloats.records.size())
+                field(widgets.inputFloats.records[u].label);
+            break;
+        case GuiWidgetInputFloat2:
+            if (u < widgets.inputFloat2s.records.size())
+                field(widgets.inputFloat2s.records[u].label);
+            break;
+        case GuiWidgetInputFloat3:
+            if (u < widgets.inputFloat3s.records.size())
+                field(widgets.inputFloat3s.records[u].label);
+            break;
+        case GuiWidgetDragFloat3:
+            if (u < widgets.drags.size())
+                field(widgets.drags[u].label);
+            break;
+        case GuiWidgetPlotLines:
+            if (u < widgets.plots.size())
+                field(widgets.plots[u].label);
+            break;
+        case GuiWidgetDropDownList:
+            if (const GuiDropDownList* list = widgets.dropDowns.At(entry.widgetIndex))
+                field(list->label);
+            break;
+        case GuiWidgetCheckbox:
+            if (u < widgets.checkboxes.size())
+                inner = std::max(inner, ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                                            textWidth(widgets.checkboxes[u].label.c_str()));
+            break;
+        case GuiWidgetButton:
+            if (u < widgets.buttons.size())
+                inner = std::max(inner, textWidth(widgets.buttons[u].label.c_str()) +
+                                            2.0f * style.FramePadding.x);
+            break;
+        default:
+            break;
+        }
+    }
+    for (const GuiCollapsingHeader& header : widgets.headers)
+        inner = std::max(inner, textWidth(header.label.c_str()) + ImGui::GetFontSize() +
+                                    2.0f * style.FramePadding.x + style.ItemInnerSpacing.x);
+    if (inner > 0.0f)
+        room.width = std::ceil(inner + 2.0f * style.WindowPadding.x);
+    return room;
+}
+
+// The height the window's rows took when it was last drawn open, title bar and padding included;
+// 0 when it was folded then (its rows were not laid out).
+float MeasuredHeight(const ImGuiWindow& window)
+{
+    if (window.Collapsed)
+        return 0.0f;
+    const float rows = ImFloor(window.DC.CursorMaxPos.y - window.DC.CursorStartPos.y);
+    return window.TitleBarHeight() + rows + 2.0f * window.WindowPadding.y;
+}
+
 // Before the window is drawn, from where it stood and what it held in the last frame: an open
-// window that is shorter than its controls (a panel of many rows, a header just opened) grows to
-// hold them, and one that does not lie whole on the display (unfolded near the bottom, placed on
-// a larger display in a saved layout, dragged past an edge) is brought back onto it, so that no
-// control is out of reach. Only where the display has no room left does the window scroll. A
-// window brought back is put where it covers no other panel: the folded panels of a layout saved
-// in a taller window would otherwise all land on the bottom line, each hiding the one before.
-void KeepOnScreen(const std::vector<GuiWindow>& windows, size_t w, const ImVec2& display)
+// window that is shorter than its rows (a panel of many rows, a header just opened) grows to hold
+// them, and one narrower than its labels widens to hold them whole (`leastWidth`). One that does
+// not lie whole on the display (unfolded near the bottom, placed on a larger display in a saved
+// layout, dragged past an edge) is brought back onto it, so that no control is out of reach. Only
+// where the display has no room left does the window scroll.
+//
+// A window that changed this frame (unfolded, folded, grown) or that is brought back is put where
+// it covers no other panel: the folded panels of a layout saved in a taller window would otherwise
+// all land on the bottom line, each hiding the one before, and a panel unfolded from the folded
+// stack would lie over the bars beside it. Unfolded, it is first drawn unseen for one frame so that
+// its rows are measured and it is placed at its open size, not its folded one. Folded again, its
+// bar goes back to where it was opened from. A window the user dragged over another stays there.
+void KeepOnScreen(std::vector<GuiWindow>& windows, size_t w, const ImVec2& display,
+                  float leastWidth)
 {
     if (display.x <= 0.0f || display.y <= 0.0f)
         return;
-    const char* name = windows[w].name.c_str();
-    const ImGuiWindow* shown = ImGui::FindWindowByName(name);
+    GuiWindow& record = windows[w];
+    const char* name = record.name.c_str();
+    ImGuiWindow* shown = ImGui::FindWindowByName(name);
     GuiRect wanted;
     ImVec2 size;
-    bool collapsed = false;
+    bool folded = false;
+    bool changed = false;
     if (shown != nullptr) {
-        collapsed = shown->Collapsed;
+        // A click on the arrow or a double click on the title folds or unfolds the window in this
+        // frame's Begin.
+        folded = shown->Collapsed != shown->WantCollapseToggle;
         size = shown->SizeFull;
-        wanted = GuiRect{shown->Pos.x, shown->Pos.y, size.x, shown->TitleBarHeight()};
-        if (!collapsed) {
-            // Height only: the width of some widgets follows the window's, so growing it to
-            // the content would never end.
-            const float content =
-                shown->TitleBarHeight() + shown->ContentSize.y + 2.0f * shown->WindowPadding.y;
-            wanted.height = std::max(size.y, content);
+        wanted = GuiRect{shown->Pos.x, shown->Pos.y, std::max(size.x, leastWidth),
+                         folded ? shown->TitleBarHeight() : size.y};
+        if (folded && !record.drawnFolded) {
+            if (record.hasFoldedPlace) {
+                wanted.x = record.foldedX;
+                wanted.y = record.foldedY;
+            }
+            changed = true;
+        } else if (!folded && record.drawnFolded) {
+            record.hasFoldedPlace = true;
+            record.foldedX = shown->Pos.x;
+            record.foldedY = shown->Pos.y;
+            record.unfolding = true;
+            record.drawnFolded = false;
+            // Its rows are laid out, unseen, in this frame and measured before it is placed.
+            shown->HiddenFramesCannotSkipItems = std::max<ImS8>(shown->HiddenFramesCannotSkipItems, 2);
+            return;
+        } else if (!folded) {
+            // Height only from the rows: the width of some widgets follows the window's, so
+            // growing it to the content would never end.
+            wanted.height = std::max(size.y, MeasuredHeight(*shown));
+            changed = record.unfolding || wanted.height != size.y || wanted.width != size.x;
+            record.unfolding = false;
+        } else {
+            changed = wanted.width != size.x;
         }
     } else if (const ImGuiWindowSettings* saved = ImGui::FindWindowSettings(ImHashStr(name))) {
         // About to be made where a saved layout put it: ImGui alone would only pull it in far
         // enough to show a corner, and every panel below the display onto the same bottom line.
-        collapsed = saved->Collapsed;
+        folded = saved->Collapsed;
         size = ImVec2(saved->Size.x, saved->Size.y);
         wanted = GuiRect{static_cast<float>(saved->Pos.x), static_cast<float>(saved->Pos.y),
-                         size.x, collapsed ? ImGui::GetFrameHeight() : size.y};
+                         std::max(size.x, leastWidth), folded ? ImGui::GetFrameHeight() : size.y};
     } else {
+        // Made this frame where the layout puts it; a folded one is checked in the next frame.
+        record.drawnFolded = false;
         return;
     }
+    record.drawnFolded = folded;
     GuiRect fitted = FitGuiRect(wanted, display.x, display.y);
-    if (fitted.x != wanted.x || fitted.y != wanted.y)
+    if (changed || fitted.x != wanted.x || fitted.y != wanted.y)
         fitted = PlaceGuiRect(wanted, display.x, display.y, PanelsThatStay(windows, w, display));
     if (shown == nullptr || fitted.x != shown->Pos.x || fitted.y != shown->Pos.y)
         ImGui::SetNextWindowPos(ImVec2(fitted.x, fitted.y), ImGuiCond_Always);
-    if (!collapsed && (fitted.width != size.x || fitted.height != size.y))
-        ImGui::SetNextWindowSize(ImVec2(fitted.width, fitted.height), ImGuiCond_Always);
+    // A folded window keeps the height it unfolds to: its bar's height is not its size.
+    const ImVec2 full(fitted.width, folded ? size.y : fitted.height);
+    if (full.x != size.x || full.y != size.y)
+        ImGui::SetNextWindowSize(full, ImGuiCond_Always);
 }
 
 }  // namespace
@@ -641,16 +776,20 @@ void GuiManager::DrawWindow(size_t w)
     // First use only: a place and size the user gave the window (kept in imgui.ini) stay, as
     // long as they keep it on the screen.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const GuiFirstPlacement first = FirstGuiPlacement(m_windows[w].name, m_windows[w].width,
-                                                      m_windows[w].height, display.x, display.y);
+    const GuiLabelRoom labels = MeasureLabels(*m_widgets[w]);
+    const GuiFirstPlacement first =
+        FirstGuiPlacement(m_windows[w].name, std::max(m_windows[w].width, labels.width),
+                          m_windows[w].height, display.x, display.y);
     if (first.placed)
         ImGui::SetNextWindowPos(ImVec2(first.rect.x, first.rect.y), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(first.rect.width, first.rect.height), ImGuiCond_FirstUseEver);
     if (first.folded)
         ImGui::SetNextWindowCollapsed(true, ImGuiCond_FirstUseEver);
-    KeepOnScreen(m_windows, w, display);
+    KeepOnScreen(m_windows, w, display, labels.width);
     // Begin is done with the name and the close box before any button below can grow the list.
     ImGui::Begin(m_windows[w].name.c_str(), &m_windows[w].visible, 0);
+    if (labels.column > 0.0f)
+        ImGui::PushItemWidth(-(labels.column + ImGui::GetStyle().ItemInnerSpacing.x));
 
     GuiWindowWidgets& widgets = *m_widgets[w];
     for (size_t h = 0; h < widgets.headers.size(); ++h) {
@@ -667,6 +806,8 @@ void GuiManager::DrawWindow(size_t w)
     for (size_t n = 0; n < widgets.treeNodes.size(); ++n)
         DrawTreeNode(w, widgets.treeNodes[n], -1);
     DrawWidgets(w, -1, -1);
+    if (labels.column > 0.0f)
+        ImGui::PopItemWidth();
     ImGui::End();
 }
 

@@ -156,6 +156,15 @@ struct GuiWindow {
     std::string name;
     float width = 0.0f;
     float height = 0.0f;
+
+    // Kept by the manager from frame to frame to place the window when it folds or unfolds:
+    // whether it was last drawn folded, whether it was just unfolded and still waits to be
+    // placed at its open size, and where its title bar stood when it was last unfolded.
+    bool drawnFolded = false;
+    bool unfolding = false;
+    bool hasFoldedPlace = false;
+    float foldedX = 0.0f;
+    float foldedY = 0.0f;
 };
 
 }  // namespace ztengine

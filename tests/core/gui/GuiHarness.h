@@ -82,6 +82,20 @@ public:
         }
     }
 
+    // Folds or unfolds the window as a player does, by a click on the arrow of its title bar,
+    // and lets the frames that follow place it.
+    void ClickFoldArrow(const char* name)
+    {
+        ImGuiWindow* w = Window(name);
+        if (w == nullptr)
+            return;
+        const ImGuiStyle& style = ImGui::GetStyle();
+        Click(ImVec2(w->Pos.x + style.FramePadding.x + ImGui::GetFontSize() * 0.5f,
+                     w->Pos.y + w->TitleBarHeight() * 0.5f));
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+    }
+
     // The id of a widget submitted straight into the window with that label.
     static ImGuiID IdOf(const char* window, const char* label)
     {

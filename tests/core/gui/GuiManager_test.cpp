@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -227,7 +228,11 @@ TEST_F(GuiManagerTest, SlidersInputsAndCheckboxesWriteTheirVariables)
 
     m_h.Click(*levelAt);  // the left end of the slider
     EXPECT_LT(level, 1.0f);
-    const float sliderRight = GuiHarness::Window("Panel")->Pos.x + 400.0f * 0.65f;
+    // Fields end where the column of the widest label begins.
+    const ImGuiWindow* panel = GuiHarness::Window("Panel");
+    const float sliderRight = panel->Pos.x + panel->Size.x - panel->WindowPadding.x -
+                              ImGui::CalcTextSize("Threshold").x -
+                              ImGui::GetStyle().ItemInnerSpacing.x - 2.0f;
     m_h.Click(ImVec2(sliderRight, countAt->y));
     EXPECT_EQ(count, 100);
     m_h.Click(*onAt);
@@ -596,6 +601,8 @@ TEST(GuiRectTest, APanelBroughtOntoTheDisplayCoversNoOther)
          {stateSelect, system, {0, 381, 640, 19}}, {300, 362, 650, 19}},
         {"below the panel it fell on, nearer than beside it", {1100, 20, 420, 300}, 1280, 800,
          {{860, 20, 420, 370}}, {860, 390, 420, 300}},
+        {"below the panel it fell on: just above it would be over the menu bar", {0, 50, 200, 30},
+         400, 400, {{0, 40, 400, 100}}, {0, 140, 200, 30}},
         {"the display full: over another", {0, 90, 200, 30}, 400, 100, {{0, 20, 400, 80}},
          {0, 70, 200, 30}},
     };
@@ -722,6 +729,203 @@ TEST(GuiPlacementTest, EveryUnfoldedWindowLiesWholeOnTheScreenAtBothWindowSizes)
             EXPECT_TRUE(screen.Contains(window->Rect())) << asked.name << " at " << size;
         }
         EXPECT_EQ(GuiHarness::Window("Mesh Editor")->Rect().Max.x, display.x) << size;
+    }
+}
+
+// The panels a player always has, with the sizes they ask for and the rows and labels they show
+// in the game; values bound to the GUI's own.
+void AddAlwaysShownPanels(GuiManager& m)
+{
+    static bool boxes[32] = {};
+    static std::vector<std::string> names{"Hub", "Dungeon"};
+    size_t box = 0;
+    auto fields = [&m](int w, std::initializer_list<const char*> labels) {
+        for (const char* label : labels)
+            m.AddInputFloat(w, label, nullptr);
+    };
+    auto checks = [&](int w, std::initializer_list<const char*> labels) {
+        for (const char* label : labels)
+            m.AddCheckbox(w, label, &boxes[box++]);
+    };
+    int w = m.CreateWindow("State Select", true, 250, 200);
+    m.AddDropDownList(w, "State List", &names);
+    w = m.CreateWindow("System", true, 200, 200);
+    fields(w, {"FPS   : ", "DT    : ", "Render: "});
+    w = m.CreateWindow("Options", true, 640, 640);
+    checks(w, {"Enable Motion Blur", "Enable Screen Space Ambient Occlusion",
+               "Enable Depth Of Field(Linear)", "Enable Bloom", "Enable Fog"});
+    for (const char* label : {"Blur Amt", "SSAO Radius", "SSAO Strength", "SSAO AngleAllowance",
+                              "Focus Distance", "Focus Range", "Bloom Threshold", "Bloom Amount",
+                              "Fog Start", "Fog End", "Fog Density", "Exposure", "Gamma"})
+        m.AddSliderFloat(w, label, nullptr, 0.0f, 1.0f);
+    m.AddButton(w, "Apply Settings", [] {});
+    m.AddButton(w, "Load Previous Settings", [] {});
+    w = m.CreateWindow("In Game Shadow Settings", true, 650, 450);
+    for (const char* world : {"OVERWORLD", "DUNGEON"}) {
+        const std::string in = std::string("(") + world + ")";
+        m.AddText(w, std::string("Setting ") + world);
+        m.AddInputFloat3(w, "Set Sun Position" + in, nullptr);
+        m.AddInputFloat3(w, "Set Light Direction Euler" + in, nullptr);
+        m.AddInputInt(w, "Set Projection W" + in, nullptr);
+        m.AddInputInt(w, "Set Projection H" + in, nullptr);
+        m.AddInputFloat(w, "Set Projection N" + in, nullptr);
+        m.AddInputFloat(w, "Set Projection F" + in, nullptr);
+        m.AddInputFloat(w, "Set Distance from Origin" + in, nullptr);
+    }
+    checks(w, {"Show Shadow Map"});
+    for (const char* label : {"Save Settings", "Load Previous Settings",
+                              "Set Sun Position To Camera(Overworld)",
+                              "Set Sun Position To Camera(Dungeon)"})
+        m.AddButton(w, label, [] {});
+    w = m.CreateWindow("Physics Engine Settings", true, 450, 450);
+    m.AddInputFloat3(w, "Gravity", nullptr);
+    fields(w, {"Position Iterations", "Velocity Iterations", "Time steps"});
+    m.AddButton(w, "Save Settings", [] {});
+    w = m.CreateWindow("Player Control Values", true, 580, 350);
+    fields(w, {"Player Move Speed", "Player Jump Speed", "Player Run Multi", "Player Stamina Drain",
+               "Player Stamina Recovery Rate", "Player Stamina Cost Per Attack",
+               "Player Stamina Cost Per Parry", "Player Stamina Cost Per Block",
+               "Player Shield Durability", "Player Shield Durability Loss", "Player Max Stamina",
+               "Player Recoil Factor", "Player Mass"});
+    checks(w, {"Player invulnerable status"});
+    m.AddButton(w, "Save Settings", [] {});
+    w = m.CreateWindow("Projectile Hotpoint modifier", true, 350, 250);
+    m.AddSliderFloat(w, "Firing converge distance", nullptr, 1.0f, 2000.0f);
+    m.AddSliderFloat(w, "hot point x", nullptr, 0.1f, 15.0f);
+    w = m.CreateWindow("Dynamic Character Controller offsets", true, 350, 350);
+    fields(w, {"Collider Contact Offset", "Collider Bottom Raycast Offset", "Camera Height Offset",
+               "Jump reset angle"});
+    w = m.CreateWindow("Scene Select", true, 200, 100);
+    m.AddDropDownList(w, "Scene List", &names);
+    m.AddButton(w, "Load Scene", [] {});
+    checks(w, {"Render Debug", "Render Physics Debug Shape", "Render All Physics Contact Points"});
+    m.AddInputFloat3(w, "SetPhysicsDebug Shape Color", nullptr);
+    m.AddInputFloat3(w, "SetPhysicsDebug Contact Color", nullptr);
+    m.AddInputFloat(w, "SetPhysicDebug Contact Point Radius", nullptr);
+}
+
+std::string AtSize(const ImVec2& display)
+{
+    return " at " + std::to_string(static_cast<int>(display.x)) + " x " +
+           std::to_string(static_cast<int>(display.y));
+}
+
+// A panel opened from the folded stack along the bottom left, the way a player opens it, by the
+// arrow of its bar: it shows all its rows and at least the size it asks for, whole below the menu
+// bar and, where the window has room for it, over no other panel. Folded again, its bar goes back
+// to its place in the stack, over no other. An open panel is left clear by the bars of the panels
+// opened and folded after it.
+TEST(GuiPlacementTest, APanelOpenedFromTheFoldedStackCoversNoOtherAndFoldsBackIntoIt)
+{
+    struct Row {
+        const char* name;
+        float width, height;  // the display's
+        bool room;            // whether the display has a free place for it
+    };
+    const Row rows[] = {
+        {"Scene Select", 1280, 800, true},
+        {"Player Control Values", 1280, 800, true},
+        {"In Game Shadow Settings", 1280, 800, true},
+        {"Options", 1280, 800, false},  // 640 tall, above a stack 168 tall
+        {"Projectile Hotpoint modifier", 1280, 800, true},
+        {"Scene Select", 1280, 600, true},
+        {"Player Control Values", 1280, 600, true},
+        {"In Game Shadow Settings", 1280, 600, false},
+        {"Options", 1280, 600, false},
+        {"Projectile Hotpoint modifier", 1280, 600, true},
+    };
+    const char* const shown[] = {"State Select",
+                                 "System",
+                                 "Options",
+                                 "In Game Shadow Settings",
+                                 "Physics Engine Settings",
+                                 "Player Control Values",
+                                 "Projectile Hotpoint modifier",
+                                 "Dynamic Character Controller offsets",
+                                 "Scene Select"};
+    auto overlapping = [&](const char* name) {
+        std::vector<std::string> under;
+        const ImRect rect = GuiHarness::Window(name)->Rect();
+        for (const char* other : shown)
+            if (std::strcmp(other, name) != 0 && rect.Overlaps(GuiHarness::Window(other)->Rect()))
+                under.push_back(other);
+        return testing::PrintToString(under);
+    };
+    for (const Row& row : rows) {
+        const ImVec2 display(row.width, row.height);
+        const std::string where = std::string(row.name) + AtSize(display);
+        zttest::GuiHarness h;
+        h.SetDisplay(static_cast<int>(row.width), static_cast<int>(row.height));
+        AddAlwaysShownPanels(h.Manager());
+        h.Frame();
+        h.Frame();
+        ImGuiWindow* panel = GuiHarness::Window(row.name);
+        ASSERT_TRUE(panel->Collapsed) << where;
+        const ImVec2 bar = panel->Pos;
+        const GuiWindow& asked = h.Manager().m_windows[static_cast<size_t>(
+            std::find_if(h.Manager().m_windows.begin(), h.Manager().m_windows.end(),
+                         [&](const GuiWindow& w) { return w.name == row.name; }) -
+            h.Manager().m_windows.begin())];
+
+        h.ClickFoldArrow(row.name);
+        ASSERT_FALSE(panel->Collapsed) << where;
+        const ImRect screen(ImVec2(0.0f, kGuiMenuBarHeight), display);
+        EXPECT_TRUE(screen.Contains(panel->Rect())) << where << " lies off the screen or over the "
+                                                    << "menu bar: " << panel->Pos.y;
+        EXPECT_GE(panel->Size.y, std::min(asked.height, row.height - kGuiMenuBarHeight))
+            << where << " opens smaller than it asks";
+        EXPECT_LE(panel->ContentSize.y + panel->TitleBarHeight() + 2.0f * panel->WindowPadding.y,
+                  panel->Size.y)
+            << where << " hides rows";
+        if (row.room) {
+            EXPECT_EQ(overlapping(row.name), "{}") << where << " covers these";
+        }
+
+        h.ClickFoldArrow(row.name);
+        ASSERT_TRUE(panel->Collapsed) << where;
+        EXPECT_EQ(panel->Pos.x, bar.x) << where << " folds away from its place";
+        EXPECT_EQ(panel->Pos.y, bar.y) << where << " folds away from its place";
+        for (const char* name : shown)
+            EXPECT_EQ(overlapping(name), "{}") << name << " after " << where << " folded";
+    }
+
+    // Player Control Values left open while others are opened and folded again: its Save
+    // Settings button stays clear of their bars.
+    for (const ImVec2 display : {ImVec2(1280, 800), ImVec2(1280, 600)}) {
+        zttest::GuiHarness h;
+        h.SetDisplay(static_cast<int>(display.x), static_cast<int>(display.y));
+        AddAlwaysShownPanels(h.Manager());
+        h.Frame();
+        h.ClickFoldArrow("Player Control Values");
+        for (const char* other : {"Scene Select", "Physics Engine Settings", "Options"}) {
+            h.ClickFoldArrow(other);
+            h.ClickFoldArrow(other);
+            EXPECT_EQ(overlapping("Player Control Values"), "{}") << other << AtSize(display);
+        }
+        EXPECT_TRUE(h.Locate("Player Control Values", "Save Settings").has_value());
+    }
+}
+
+// The tuning panels' labels show whole, each beside its field, in both window sizes: the field
+// gives way to the widest label, and the panel is widened where its labels need it.
+TEST(GuiPlacementTest, EveryLabelOfThePanelsShowsWhole)
+{
+    for (const ImVec2 display : {ImVec2(1280, 800), ImVec2(1280, 600)}) {
+        zttest::GuiHarness h;
+        h.SetDisplay(static_cast<int>(display.x), static_cast<int>(display.y));
+        AddAlwaysShownPanels(h.Manager());
+        h.Frame();
+        for (const char* name :
+             {"Player Control Values", "In Game Shadow Settings", "Scene Select", "Options",
+              "Physics Engine Settings", "Dynamic Character Controller offsets", "State Select"}) {
+            h.Unfold(name);
+            const ImGuiWindow* panel = GuiHarness::Window(name);
+            // The right end of the widest row as drawn, labels included, against the room.
+            const float drawn = panel->DC.CursorMaxPos.x - panel->DC.CursorStartPos.x;
+            EXPECT_LE(drawn, panel->ContentRegionRect.GetWidth() + 0.5f)
+                << name << " cuts a label" << AtSize(display);
+            h.ClickFoldArrow(name);
+        }
     }
 }
 
