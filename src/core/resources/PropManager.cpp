@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -91,8 +92,8 @@ struct BadValues {
 
     void Report(size_t index, const rapidjson::Value& key, const char* expected)
     {
-        std::printf("%s: %s %zu: \"%s\" is not %s\n", path.c_str(), record, index,
-                    std::string(key.GetString(), key.GetStringLength()).c_str(), expected);
+        std::printf("%s: %s %zu: %s is not %s\n", BareOrQuotedName(path).c_str(), record, index,
+                    QuotedName(std::string_view(key.GetString(), key.GetStringLength())).c_str(), expected);
         std::fflush(stdout);
         found = true;
     }
@@ -385,6 +386,16 @@ void ReportNotOurs(const std::string& path, const char* kind)
     std::fflush(stdout);
 }
 
+// The words for the things by a save's names that stop it: "a is in the way", "a and b are in
+// the way", "a, b and c are in the way".
+std::string InTheWay(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + BareOrQuotedName(names[i]);
+    return text + (names.size() == 1 ? " is in the way" : " are in the way");
+}
+
 bool ReplaceFileSet(const std::string& folder, const std::string& stem,
                     const std::vector<std::pair<std::string, std::string>>& files)
 {
@@ -397,7 +408,7 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
     };
     const auto fail = [&files](const std::string& cause, const std::string& at) {
         for (const auto& file : files)
-            ReportWriteError(file.first, file.first == at || at.empty() ? cause : at + ": " + cause);
+            ReportWriteError(file.first, file.first == at || at.empty() ? cause : BareOrQuotedName(at) + ": " + cause);
         return false;
     };
     // A file of the set that is no regular file (a link is replaced itself, as the set is renamed
@@ -408,15 +419,28 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
             return fail(why, files[i].first);
     }
     // Each temporary is made anew: what an interrupted save left by its name is cleared first,
-    // and anything else by that name (a link, a folder) stops the save. Only what this save made
-    // is removed when it fails.
+    // and anything else by that name (a link, a folder) stops the save. Every such thing is named
+    // at once, so that the player need not clear them one save at a time. Only what this save
+    // made is removed when it fails.
+    const std::string marker = JoinPath(folder, stem + kCommitExtension);
+    std::vector<std::string> inTheWay;
+    bool found = false;
+    for (const auto& file : files)
+        if (NotAFile(file.first + kTemporarySuffix, found) != nullptr)
+            inTheWay.push_back(file.first + kTemporarySuffix);
+    // Only a marker a save of ours left (a regular file) is put aside for the new one.
+    for (const std::string& name : {marker, marker + kTemporarySuffix})
+        if (NotAFile(name, found) != nullptr)
+            inTheWay.push_back(name);
+    if (!inTheWay.empty())
+        why = InTheWay(inTheWay);
     std::vector<std::string> made;
     auto create = [&](const std::string& path, std::string_view bytes, const SaveTarget& like) {
         const std::string temporary = path + kTemporarySuffix;
         if (step(RemoveLeftover(temporary) && CreateDurableFile(temporary, bytes, like)))
             made.push_back(temporary);
         else if (errno == EEXIST)
-            why = temporary + " is in the way";
+            why = InTheWay({temporary});
     };
     std::string manifest;
     for (size_t i = 0; i < files.size(); ++i) {
@@ -426,12 +450,7 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
         const size_t slash = path.rfind('/');
         manifest += (slash == std::string::npos ? path : path.substr(slash + 1)) + "\n";
     }
-    const std::string marker = JoinPath(folder, stem + kCommitExtension);
     std::error_code error;
-    // Only a marker a save of ours left (a regular file) is put aside for the new one.
-    bool found = false;
-    if (why.empty() && NotAFile(marker, found) != nullptr)
-        why = marker + " is in the way";
     if (why.empty())
         create(marker, manifest, SaveTarget{});
     bool marked = false;
@@ -475,14 +494,19 @@ void RecoverFileSets(const std::string& folder)
     std::sort(names.begin(), names.end());
 
     // Only regular files are taken: a marker that is anything else, or a temporary that is, is no
-    // leftover of ours (a link by such a name may lead anywhere), and is named and left.
+    // leftover of ours (a link by such a name may lead anywhere), and is named, once, and left.
+    std::set<std::string> named;
+    const auto notOurs = [&named](const std::string& path, const char* kind) {
+        if (named.insert(path).second)
+            ReportNotOurs(path, kind);
+    };
     for (const std::string& name : names) {
         if (!EndsWith(name, kCommitExtension))
             continue;
         const std::string marker = JoinPath(folder, name);
         bool found = false;
         if (const char* kind = NotAFile(marker, found)) {
-            ReportNotOurs(marker, kind);
+            notOurs(marker, kind);
             continue;
         }
         if (!found)
@@ -490,6 +514,7 @@ void RecoverFileSets(const std::string& folder)
         std::string manifest;
         ReadWholeFile(marker, manifest);
         size_t start = 0;
+        size_t completed = 0;
         while (start < manifest.size()) {
             size_t end = manifest.find('\n', start);
             if (end == std::string::npos)
@@ -501,20 +526,29 @@ void RecoverFileSets(const std::string& folder)
             const std::string path = JoinPath(folder, file);
             const std::string temporary = path + kTemporarySuffix;
             if (const char* kind = NotAFile(temporary, found))
-                ReportNotOurs(temporary, kind);
-            else if (found)
+                notOurs(temporary, kind);
+            else if (found) {
                 fs::rename(temporary, path, error);
+                completed += error ? 0 : 1;
+            }
         }
         SyncFolderOf(marker);
         RemoveLeftover(marker);
-        std::printf("%s: completed the scene files a save had left half-way\n", marker.c_str());
-        std::fflush(stdout);
+        if (completed > 0) {
+            std::printf("%s: completed the scene files a save had left half-way\n", BareOrQuotedName(marker).c_str());
+            std::fflush(stdout);
+        }
     }
     for (const std::string& name : names) {
         for (const char* extension : {".json", ".dlight", ".plight", kCommitExtension}) {
             // Only a regular file is a leftover of ours; anything else by such a name stays.
             if (EndsWith(name, std::string(extension) + kTemporarySuffix)) {
-                RemoveLeftover(JoinPath(folder, name));
+                const std::string path = JoinPath(folder, name);
+                bool found = false;
+                if (const char* kind = NotAFile(path, found))
+                    notOurs(path, kind);
+                else
+                    RemoveLeftover(path);
                 break;
             }
         }
@@ -622,7 +656,7 @@ void PropManager::Load()
                 readObject(document, bad);
                 if (bad.found) {
                     std::printf("%s is kept as it is until its scene is saved from the editor\n",
-                                path.c_str());
+                                BareOrQuotedName(path).c_str());
                     std::fflush(stdout);
                     m_unreadableFiles.insert(ScenePath(scene.m_name, extension));
                 }
@@ -630,7 +664,7 @@ void PropManager::Load()
             }
             if (read == JsonReadResult::Malformed ||
                 (read == JsonReadResult::Parsed && !document.IsObject())) {
-                std::printf("%s is not a proper json file format\n", path.c_str());
+                std::printf("%s is not a proper json file format\n", BareOrQuotedName(path).c_str());
                 std::fflush(stdout);
                 m_unreadableFiles.insert(ScenePath(scene.m_name, extension));
             }

@@ -82,7 +82,8 @@ double WritableFloat(float value, const std::string& fileName, const char* field
 bool WriteResourceFile(const std::string& path, std::string_view bytes);
 
 // The line of every file the game could not write: "error writing out: " + path with the cause
-// in brackets.
+// in brackets (none when `why` is empty). The path is shown as a line shows any name; `why` is
+// given with any path it names already shown so.
 void ReportWriteError(const std::string& path, const std::string& why);
 
 // The line that a file which could not be read at start-up was left as it is.
@@ -140,8 +141,7 @@ void SaveResourceList(const std::string& path, bool keepUnreadableFile, const Re
     ok = ok && kept.WriteAll(writer);
     ok = ok && writer.EndArray() && writer.IsComplete();
     if (!ok) {
-        std::printf("error writing out: %s\n", path.c_str());
-        std::fflush(stdout);
+        ReportWriteError(path, "");
         return;
     }
     WriteResourceFile(path, std::string_view(buffer.GetString(), buffer.GetSize()));

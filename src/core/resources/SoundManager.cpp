@@ -66,8 +66,7 @@ void SoundManager::Save(const std::string& path)
         ok = ok && m_keptRecords.WriteAll(writer);
     ok = ok && writer.EndArray() && writer.IsComplete();
     if (!ok) {
-        std::printf("error writing out: %s\n", path.c_str());
-        std::fflush(stdout);
+        ReportWriteError(path, "");
         return;
     }
     WriteResourceFile(path, std::string_view(buffer.GetString(), buffer.GetSize()));
@@ -86,7 +85,7 @@ void SoundManager::Load(const std::string& path)
         return;
     }
     if (read != JsonReadResult::Parsed || !document.IsArray()) {
-        std::printf("%s is not a proper array of info\n", path.c_str());
+        std::printf("%s is not a proper array of info\n", BareOrQuotedName(path).c_str());
         std::fflush(stdout);
         if (read != JsonReadResult::Blank)
             m_unreadablePath = path;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/util/FileAccess.h"
+#include "core/util/QuotedName.h"
 #include "platform/MessageBox.h"
 
 namespace ztengine {
@@ -66,7 +67,7 @@ void ListFiles(const std::string& pattern, std::vector<std::string>& out)
         }
     }
     if (found.empty()) {
-        ReportProblem("No files found for: " + pattern);
+        ReportProblem("No files found for: " + BareOrQuotedName(pattern));
         return;
     }
     std::sort(found.begin(), found.end(), NameLess);

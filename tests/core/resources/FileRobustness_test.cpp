@@ -52,6 +52,14 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 class SceneFilesTest : public testing::Test {
 protected:
     std::string Load()
@@ -63,7 +71,8 @@ protected:
     {
         return zttest::CaptureStdout([&] { scenes.Save(); });
     }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    // A file of the folder as the lines show it.
+    std::string Path(const std::string& name) const { return ztengine::BareOrQuotedName((dir / name).string()); }
 
     fs::path dir = zttest::MakeTempDir("scenefiles");
     PropManager scenes;
@@ -119,7 +128,8 @@ TEST_F(SceneFilesTest, SceneNamesAreQuotedEscapedInTheirLines)
     WriteBytes(dir / "red\x1b[31m.bak.json", kBackupProp);
     WriteBytes(dir / "red\x1b[31m.json", kOneProp);
     const std::string loaded = Load();
-    const std::string in = "\"" + dir.string() + "/";
+    std::string in = ztengine::QuotedName(dir.string());
+    in.back() = '/';
     EXPECT_TRUE(Contains(loaded, in + "red\\u001B[31m.bak.json\" gives the scene name \"red\\u001B[31m\" that " +
                                      in + "red\\u001B[31m.json\" already gives: it is not loaded\n"))
         << loaded;
@@ -200,7 +210,11 @@ TEST_F(SceneFilesTest, ASaveCutShortLeavesTheOldSetOrCompletesTheNewOne)
     WriteBytes(dir / "cave.plight", "{\"light name\": \"new\", \"radius\": 1.0}");
     WriteBytes(dir / "cave.commit", "cave.json\ncave.plight\n../outside\n");
     WriteBytes(dir.parent_path() / "outside.tmp", "x");
-    Load();
+    const std::string printed = Load();
+    // Only the set a save had begun to rename is said to be completed.
+    EXPECT_EQ(Occurrences(printed, "completed"), 1u) << printed;
+    EXPECT_TRUE(Contains(printed, Path("cave.commit") + ": completed the scene files a save had left half-way\n"))
+        << printed;
     EXPECT_EQ(ReadBytes(dir / "hall.json"), "{}");
     EXPECT_EQ(ReadBytes(dir / "cave.json"), kOneProp);
     EXPECT_EQ(ReadBytes(dir / "cave.plight"), "{\"light name\": \"new\", \"radius\": 1.0}");
@@ -240,15 +254,19 @@ TEST_F(SceneFilesTest, TheStartUpTakesOnlyRegularFilesForASaveCutShort)
     // A name that would colour a terminal.
     const std::string coloured = "\x1b[31mred.commit";
     fs::create_symlink("list.txt", dir / coloured);
+    // A link by a new file's name that no mark lists.
+    fs::create_symlink("notes.txt", dir / "tomb.plight.tmp");
 
     const std::string printed = Load();
     const auto line = [&](const std::string& name, const char* kind) {
-        return ztengine::QuotedName(Path(name)) + " is " + kind + ", not a file a scene save left: it is left as it is\n";
+        return ztengine::QuotedName((dir / name).string()) + " is " + kind + ", not a file a scene save left: it is left as it is\n";
     };
+    // Each named once, whether a mark lists it or not; cave's set had nothing to complete.
     for (const std::string& expected : {line("cave.json.tmp", "a link"), line("cave.plight.tmp", "a folder"),
                                         line("hall.commit", "a folder"), line("tomb.commit", "a link"),
-                                        line(coloured, "a link")})
-        EXPECT_TRUE(Contains(printed, expected)) << expected << " in\n" << printed;
+                                        line(coloured, "a link"), line("tomb.plight.tmp", "a link")})
+        EXPECT_EQ(Occurrences(printed, expected), 1u) << expected << " in\n" << printed;
+    EXPECT_FALSE(Contains(printed, "completed")) << printed;
     EXPECT_FALSE(Contains(printed, "\x1b")) << printed;
 
     for (const char* stem : {"cave", "hall", "tomb"}) {
@@ -264,7 +282,7 @@ TEST_F(SceneFilesTest, TheStartUpTakesOnlyRegularFilesForASaveCutShort)
     // by a save of ours, is thrown away.
     EXPECT_EQ(names, (std::set<std::string>{"cave.json", "cave.json.tmp", "cave.plight.tmp", "hall.commit",
                                             "hall.json", "list.txt", "notes.txt", "tomb.commit", "tomb.json",
-                                            coloured}));
+                                            "tomb.plight.tmp", coloured}));
     EXPECT_TRUE(fs::is_symlink(dir / "cave.json.tmp"));
     EXPECT_TRUE(fs::is_directory(dir / "cave.plight.tmp"));
     EXPECT_TRUE(fs::is_directory(dir / "hall.commit"));
@@ -364,6 +382,18 @@ TEST_F(SceneFilesTest, ASceneSaveWritesOnlyItsOwnFilesAndKeepsTheirModes)
             names.erase(c.name);
         EXPECT_EQ(names, kept);
     }
+
+    // Every thing in the way is named at once, not only the first.
+    fs::create_symlink("notes.txt", dir / "hall.json.tmp");
+    fs::create_directory(dir / "hall.plight.tmp");
+    fs::create_directory(dir / "hall.commit");
+    const std::string inTheWay =
+        " (" + Path("hall.json.tmp") + ", " + Path("hall.plight.tmp") + " and " + Path("hall.commit") + " are in the way)\n";
+    EXPECT_EQ(Save(), "error writing out: " + Path("hall.json") + inTheWay + "error writing out: " + Path("hall.dlight") +
+                          inTheWay + "error writing out: " + Path("hall.plight") + inTheWay);
+    EXPECT_EQ(ReadBytes(dir / "hall.json"), kOneProp);
+    for (const char* name : {"hall.json.tmp", "hall.plight.tmp", "hall.commit"})
+        fs::remove(dir / name);
 
     // Each file keeps its own mode: 0600 is also the mode the new file is made with, 0640 and
     // 0604 are what only a kept mode gives.
@@ -499,8 +529,9 @@ TEST_F(ListRecordsTest, AListThatIsNoFileIsNamedAndLeftAsItIs)
                 return read + zttest::CaptureStdout([&] { models.Save(); });
             },
             std::chrono::seconds(20));
-        EXPECT_EQ(said, list.string() + " could not be read (" + (pipe ? "it is a pipe, not a file" : "Is a directory") +
-                            "); it is left as it is\n" + list.string() +
+        const std::string shown = ztengine::BareOrQuotedName(list.string());
+        EXPECT_EQ(said, shown + " could not be read (" + (pipe ? "it is a pipe, not a file" : "Is a directory") +
+                            "); it is left as it is\n" + shown +
                             " was not rewritten: it could not be read at start-up\n");
         EXPECT_EQ(fs::symlink_status(list).type(), pipe ? fs::file_type::fifo : fs::file_type::directory);
         fs::remove(list);

@@ -13,6 +13,7 @@
 #include "core/resources/MeshManager.h"
 #include "core/resources/ModelManager.h"
 #include "core/resources/ResourceTestUtil.h"
+#include "core/util/QuotedName.h"
 #include "support/NullRenderer3D.h"
 #include "support/TestSupport.h"
 
@@ -400,7 +401,7 @@ TEST_F(ResourceListTest, MeshNamesAndModelPathsAreQuotedEscapedInTheBuildLines)
              "\"MeshFilePath\":\"\",\"MeshFileName\":\"\"},"
              "{\"MeshName\":\"statue\",\"MeshType\":8,\"MeshStacks\":0,\"MeshSlices\":0,"
              "\"MeshStartAngle\":0.0,\"MeshEndAngle\":0.0,\"MeshMinorFactor\":0.0,"
-             "\"MeshFilePath\":\"" + dir.string() + "\",\"MeshFileName\":\"no\\u001b[2J\\nsuch.obj\"}]");
+             "\"MeshFilePath\":" + ztengine::QuotedName(dir.string()) + ",\"MeshFileName\":\"no\\u001b[2J\\nsuch.obj\"}]");
     ASSERT_EQ(meshes.m_meshes.size(), 2u);
     const std::string printed = zttest::CaptureStdout([&] {
         meshes.QueueBuildJobs(renderer, app);
@@ -409,7 +410,10 @@ TEST_F(ResourceListTest, MeshNamesAndModelPathsAreQuotedEscapedInTheBuildLines)
     EXPECT_NE(printed.find("mesh \"orb\\u001B[31m\\nmesh \\\"x\\\"\": 0 stacks is out of range, building it with 1\n"),
               std::string::npos)
         << printed;
-    EXPECT_NE(printed.find("Unable to open file \"" + dir.string() + "/no\\u001B[2J\\nsuch.obj\".\n"),
+    // The folder is quoted as the line quotes it, whatever the checkout's path holds.
+    std::string folder = ztengine::QuotedName(dir.string());
+    folder.back() = '/';
+    EXPECT_NE(printed.find("Unable to open file " + folder + "no\\u001B[2J\\nsuch.obj\".\n"),
               std::string::npos)
         << printed;
     EXPECT_EQ(printed.find('\x1b'), std::string::npos);

@@ -7,6 +7,8 @@
 #include <istream>
 #include <string>
 
+#include "core/util/QuotedName.h"
+
 namespace ztengine {
 
 int RoomTemplate::Columns() const
@@ -69,7 +71,7 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
     bool overflowSeen = false;   // rows of this template ran past the buffer (reported once)
 
     auto fail = [&](int lineNumber, const std::string& what) {
-        std::string message = name + ":" + std::to_string(lineNumber) + ": " + what;
+        std::string message = BareOrQuotedName(name) + ":" + std::to_string(lineNumber) + ": " + what;
         std::cout << message << "\n";
         report.errors.push_back(std::move(message));
     };
@@ -86,7 +88,7 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
             float w = 0.0f;
             float h = 0.0f;
             if (fields.size() < 3 || !ParseSize(fields[1], w) || !ParseSize(fields[2], h)) {
-                fail(lineNumber, "template size is not a number: \"" + line + "\"");
+                fail(lineNumber, "template size is not a number: " + QuotedName(line));
                 dropTemplate = true;
                 continue;
             }
@@ -94,7 +96,7 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
             // the conversions below within int.
             if (w > static_cast<float>(kRoomTemplateBufferCells) ||
                 h > static_cast<float>(kRoomTemplateBufferCells)) {
-                fail(lineNumber, "template of " + fields[1] + " x " + fields[2] +
+                fail(lineNumber, "template of " + BareOrQuotedName(fields[1]) + " x " + BareOrQuotedName(fields[2]) +
                                      " needs more than 256 cells");
                 dropTemplate = true;
                 continue;
@@ -111,7 +113,7 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
                     ? static_cast<double>(rows - 1) * static_cast<int>(w) + columns
                     : 0.0;
             if (needed > static_cast<double>(kRoomTemplateBufferCells)) {
-                fail(lineNumber, "template of " + fields[1] + " x " + fields[2] +
+                fail(lineNumber, "template of " + BareOrQuotedName(fields[1]) + " x " + BareOrQuotedName(fields[2]) +
                                      " needs more than 256 cells");
                 dropTemplate = true;
             }
