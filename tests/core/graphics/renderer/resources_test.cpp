@@ -251,7 +251,9 @@ TEST(RendererResourceDeathTest, OutOfRangeIdsStopTheProgram)
     EXPECT_DEATH(renderer.CreateModel(1, 0), "meshid\\) < m_rawModels.size\\(\\)");
     EXPECT_DEATH(renderer.CreateModel(0, 5), "mat < m_materials.size\\(\\)");
     EXPECT_DEATH(renderer.SetModelMesh(0, 0), "texturedModelInstance\\) < m_texturedBatch.size\\(\\)");
+    // A negative id ("no object") stops rather than counting outside the list.
     EXPECT_DEATH(renderer.IncrementModelEntityCount(-1), "texturedMeshInstance >= 0");
+    EXPECT_DEATH(renderer.DecrementModelEntityCount(-1), "texturedMeshInstance >= 0");
     EXPECT_DEATH(renderer.DecrementModelEntityCount(3), "m_texturedEntityCount.size\\(\\)");
 }
 
