@@ -182,6 +182,7 @@ bool Gui::Init(GLFWwindow* window)
                              ImGuiCol_TitleBg, ImGuiCol_TitleBgActive, ImGuiCol_TitleBgCollapsed,
                              ImGuiCol_MenuBarBg})
             colors[col].w = 1.0f;
+        RegisterGuiLayoutSettings();
     }
     ImGuiIO& io = ImGui::GetIO();
     for (const auto& entry : kKeyMap)

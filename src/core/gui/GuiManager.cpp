@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -131,6 +132,36 @@ std::vector<GuiRect> PanelsThatStay(const std::vector<GuiWindow>& windows, size_
             rects.push_back(rect);
     }
     return rects;
+}
+
+// The size of the game's window when the layout in imgui.ini was saved; 0 when it does not say.
+ImVec2 g_layoutDisplay;
+
+void ClearLayoutDisplay(ImGuiContext*, ImGuiSettingsHandler*)
+{
+    g_layoutDisplay = ImVec2(0.0f, 0.0f);
+}
+
+void* OpenLayoutEntry(ImGuiContext*, ImGuiSettingsHandler*, const char* name)
+{
+    return std::strcmp(name, "Display") == 0 ? &g_layoutDisplay : nullptr;
+}
+
+void ReadLayoutLine(ImGuiContext*, ImGuiSettingsHandler*, void* entry, const char* line)
+{
+    int width = 0;
+    int height = 0;
+    if (entry != nullptr && std::sscanf(line, "Size=%d,%d", &width, &height) == 2 && width > 0 &&
+        height > 0)
+        *static_cast<ImVec2*>(entry) = ImVec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+void WriteLayoutDisplay(ImGuiContext*, ImGuiSettingsHandler*, ImGuiTextBuffer* out)
+{
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    if (display.x > 0.0f && display.y > 0.0f)
+        out->appendf("[GuiLayout][Display]\nSize=%d,%d\n\n", static_cast<int>(display.x),
+                     static_cast<int>(display.y));
 }
 
 // The narrowest a field is drawn beside its label: three numbers of a three-number input.
@@ -295,6 +326,18 @@ void KeepOnScreen(std::vector<GuiWindow>& windows, size_t w, const ImVec2& displ
         size = ImVec2(saved->Size.x, saved->Size.y);
         wanted = GuiRect{static_cast<float>(saved->Pos.x), static_cast<float>(saved->Pos.y),
                          std::max(size.x, leastWidth), folded ? ImGui::GetFrameHeight() : size.y};
+        // Saved in a window of another size: the panel keeps its distance to the edges it lay
+        // nearer to, as the layout places them (the folded stack along the bottom, the editors
+        // against the right edge), and is then placed where it covers no other.
+        const ImVec2 savedDisplay = g_layoutDisplay;
+        if (savedDisplay.x > 0.0f && savedDisplay.y > 0.0f &&
+            (savedDisplay.x != display.x || savedDisplay.y != display.y)) {
+            if (wanted.x + wanted.width * 0.5f > savedDisplay.x * 0.5f)
+                wanted.x += display.x - savedDisplay.x;
+            if (wanted.y + wanted.height * 0.5f > savedDisplay.y * 0.5f)
+                wanted.y += display.y - savedDisplay.y;
+            changed = true;
+        }
     } else {
         // Made this frame where the layout puts it; a folded one is checked in the next frame.
         record.drawnFolded = false;
@@ -313,6 +356,27 @@ void KeepOnScreen(std::vector<GuiWindow>& windows, size_t w, const ImVec2& displ
 }
 
 }  // namespace
+
+void RegisterGuiLayoutSettings()
+{
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (context == nullptr)
+        return;
+    const ImGuiID type = ImHashStr("GuiLayout");
+    for (const ImGuiSettingsHandler& handler : context->SettingsHandlers)
+        if (handler.TypeHash == type)
+            return;
+    ImGuiSettingsHandler handler;
+    handler.TypeName = "GuiLayout";
+    handler.TypeHash = type;
+    handler.ClearAllFn = ClearLayoutDisplay;
+    handler.ReadInitFn = ClearLayoutDisplay;
+    handler.ReadOpenFn = OpenLayoutEntry;
+    handler.ReadLineFn = ReadLayoutLine;
+    handler.WriteAllFn = WriteLayoutDisplay;
+    context->SettingsHandlers.push_back(handler);
+    g_layoutDisplay = ImVec2(0.0f, 0.0f);
+}
 
 GuiRect FitGuiRect(GuiRect rect, float displayWidth, float displayHeight)
 {

@@ -28,6 +28,11 @@ struct GuiRect {
 // Room kept free at the top of the display for the main menu bar.
 constexpr float kGuiMenuBarHeight = 20.0f;
 
+// Keeps the size of the game's window with the layout ImGui saves in imgui.ini, so that a layout
+// saved in a window of another size is brought onto this one edge by edge. Once per GUI context,
+// before its first frame.
+void RegisterGuiLayoutSettings();
+
 // The rectangle moved onto a display of that size, below the main menu bar, and made smaller
 // only where it is larger than the room there.
 GuiRect FitGuiRect(GuiRect rect, float displayWidth, float displayHeight);

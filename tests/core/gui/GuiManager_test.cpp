@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -903,6 +904,55 @@ TEST(GuiPlacementTest, APanelOpenedFromTheFoldedStackCoversNoOtherAndFoldsBackIn
             EXPECT_EQ(overlapping("Player Control Values"), "{}") << other << AtSize(display);
         }
         EXPECT_TRUE(h.Locate("Player Control Values", "Save Settings").has_value());
+    }
+}
+
+// The layout ImGui saved at one window size, the game started again at another: every panel
+// comes back where a first start at that size puts it, the folded stack along the bottom edge
+// rather than floating mid-window or cut off by it.
+TEST(GuiPlacementTest, ALayoutSavedAtOneWindowSizeComesBackInPlaceAtAnother)
+{
+    const char* const names[] = {"State Select",
+                                 "System",
+                                 "Options",
+                                 "In Game Shadow Settings",
+                                 "Physics Engine Settings",
+                                 "Player Control Values",
+                                 "Projectile Hotpoint modifier",
+                                 "Dynamic Character Controller offsets",
+                                 "Scene Select"};
+    auto start = [](const ImVec2& display, const std::string& layout) {
+        auto h = std::make_unique<zttest::GuiHarness>();
+        if (!layout.empty())
+            ImGui::LoadIniSettingsFromMemory(layout.c_str(), layout.size());
+        h->SetDisplay(static_cast<int>(display.x), static_cast<int>(display.y));
+        AddAlwaysShownPanels(h->Manager());
+        h->Frame();
+        h->Frame();
+        return h;
+    };
+    const std::pair<ImVec2, ImVec2> rows[] = {{ImVec2(1280, 600), ImVec2(1280, 800)},
+                                              {ImVec2(1280, 800), ImVec2(1280, 600)}};
+    for (const auto& [savedAt, startedAt] : rows) {
+        std::string layout;
+        {
+            const auto saving = start(savedAt, "");
+            layout = ImGui::SaveIniSettingsToMemory();
+        }
+        std::vector<ImVec2> fresh;
+        {
+            const auto first = start(startedAt, "");
+            for (const char* name : names)
+                fresh.push_back(GuiHarness::Window(name)->Pos);
+        }
+        const auto h = start(startedAt, layout);
+        for (size_t i = 0; i < std::size(names); ++i) {
+            const ImGuiWindow* panel = GuiHarness::Window(names[i]);
+            EXPECT_EQ(panel->Pos.x, fresh[i].x) << names[i] << AtSize(startedAt) << ", saved"
+                                                << AtSize(savedAt);
+            EXPECT_EQ(panel->Pos.y, fresh[i].y) << names[i] << AtSize(startedAt) << ", saved"
+                                                << AtSize(savedAt);
+        }
     }
 }
 

@@ -75,6 +75,9 @@ void PlayerStatus::AddWindowWidgets(int window)
 {
     // Edits take effect at once: the game's systems read these fields every frame. The mass is
     // read only when the player's body is made at start-up, so its edit shows from the next start.
+    // The stamina limit and recovery are the run's own (boosts raise them, a Restart sets them
+    // anew): their edits last this run only, and Save Settings keeps the file's entries of these
+    // two as they are. The panel says so under its button, where the one who saves looks.
     Gui& gui = Gui::Instance();
     gui.AddInputFloat(window, "Player Move Speed", &m_playerMoveSpeed);
     gui.AddInputFloat(window, "Player Jump Speed", &m_playerJumpSpeed);
@@ -91,6 +94,8 @@ void PlayerStatus::AddWindowWidgets(int window)
     gui.AddInputFloat(window, "Player Mass", &m_playerMass);
     gui.AddCheckbox(window, "Player invulnerable status", &m_invulnerable);
     gui.AddButton(window, "Save Settings", [this] { Save(); });
+    gui.AddText(window, "Max Stamina and Stamina Recovery Rate change this run only:");
+    gui.AddText(window, "Save Settings keeps the file's values of these two as they are.");
 }
 
 void PlayerStatus::Load()
