@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -32,6 +34,7 @@
 #include "core/serialization/WinConfig.h"
 #include "core/sound/SoundSystem.h"
 #include "core/subsys/DungeonGenerator/DungeonMapGenerator.h"
+#include "core/subsys/DungeonGenerator/RoomTemplate.h"
 #include "core/subsys/GameOptionsSystem/GameOptionsSystem.h"
 #include "core/subsys/GameShadowSystem/GameShadowSystem.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
@@ -1013,3 +1016,124 @@ TEST(MalformedFiles, TheReadablePartOfASettingsOrRoomFileIsUsed)
 }
 
 }  // namespace
+
+namespace {
+
+// What in a printed text would act on a terminal or forge a line: a control (the line break
+// ending each line aside), DEL, a C1 control, a bidirectional override or isolate, a byte of no
+// well-formed UTF-8 character, or a line longer than a line holds. Empty when there is none.
+std::string HarmIn(const std::string& printed)
+{
+    size_t lineStart = 0;
+    for (size_t i = 0; i < printed.size();) {
+        const auto c = static_cast<unsigned char>(printed[i]);
+        if (c == '\n') {
+            if (i - lineStart > 1000)
+                return "a line of " + std::to_string(i - lineStart) + " bytes";
+            lineStart = ++i;
+            continue;
+        }
+        const size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                                             : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (length == 0 || i + length > printed.size())
+            return "a lone byte at " + std::to_string(i);
+        uint32_t codepoint = length == 1 ? c : c & (0x7Fu >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(printed[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return "a lone byte at " + std::to_string(i);
+            codepoint = (codepoint << 6) | (next & 0x3Fu);
+        }
+        if (codepoint < 0x20 || (codepoint >= 0x7F && codepoint <= 0x9F) ||
+            (codepoint >= 0x202A && codepoint <= 0x202E) || (codepoint >= 0x2066 && codepoint <= 0x2069))
+            return "U+" + std::to_string(codepoint) + " at " + std::to_string(i);
+        i += length;
+    }
+    return printed.size() - lineStart > 1000 ? "a line too long" : "";
+}
+
+}  // namespace
+
+// Every line that shows a name, a path or a line read from a file or the file system, over every
+// text that would harm it: the line stays one line of harmless text, as many lines as for a plain
+// name. A text no file name can hold (a zero byte, a name of 1 MiB) is tried where the line is
+// given it as a string.
+TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
+{
+    const fs::path dir = zttest::MakeTempDir("linesfromfiles");
+    const struct {
+        const char* what;
+        std::string text;
+    } kTexts[] = {
+        {"a plain name", "plain"},
+        {"ESC", "red\x1b[31m"},
+        {"a line break", "a\nconfig.ini: forged"},
+        {"NUL", std::string("w\0x", 3)},
+        {"DEL", "a\x7f"},
+        {"U+009B as UTF-8", "a\xc2\x9b" "2J"},
+        {"U+009B as a lone byte", "a\x9b" "2J"},
+        {"U+202E", "a\xe2\x80\xae"},
+        {"U+2066", "a\xe2\x81\xa6"},
+        {"1 MiB", std::string(1 << 20, 'n')},
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string&)> print;
+        // Whether the text may make lines of its own: an event file's line break ends a name.
+        bool linesOfItsOwn = false;
+    } kLines[] = {
+        {"a write that failed", [](const std::string& t) {
+             return zttest::CaptureStdout([&] { ztengine::ReportWriteError(t, ""); });
+         }},
+        {"a file that could not be read", [](const std::string& t) {
+             return zttest::CaptureStdout([&] { ztengine::ReportUnreadableFile(t, "Is a directory"); });
+         }},
+        {"a file kept", [](const std::string& t) {
+             return zttest::CaptureStdout([&] { ztengine::ReportKeptUnreadableFile(t); });
+         }},
+        {"an editor's status", [](const std::string& t) { return ztengine::KeptUnreadableFileStatus(t) + "\n"; }},
+        {"a record kept", [](const std::string& t) {
+             ztengine::KeptRecords kept;
+             return zttest::CaptureStdout([&] { kept.Keep(t, 0, rapidjson::Value(1), "not an object"); });
+         }},
+        {"a room file's name and line", [](const std::string& t) {
+             // The file's own line holds no line break.
+             std::string line = "d " + t + " 4";
+             std::replace(line.begin(), line.end(), '\n', ' ');
+             std::istringstream in(line + "\n");
+             std::vector<ztengine::RoomTemplate> list;
+             return zttest::CaptureStdout([&] { ztengine::ReadRoomTemplates(in, t, list); });
+         }},
+        {"an event name", [&](const std::string& t) {
+             WriteBytes(dir / "EventNames.txt", t + "\n");
+             ztengine::MessagingSystem messages;
+             return zttest::CaptureStdout([&] { messages.LoadEventNames((dir / "EventNames.txt").c_str()); });
+         },
+         true},
+        {"a scene file that is no JSON", [&](const std::string& t) {
+             std::error_code error;
+             fs::remove_all(dir / "scenes", error);
+             fs::create_directory(dir / "scenes");
+             const fs::path file = dir / "scenes" / (t + ".json");
+             if (t.find('\0') != std::string::npos || t.size() > 200)
+                 return std::string("skipped\n");
+             WriteBytes(file, "not json");
+             PropManager scenes;
+             scenes.m_folder = (dir / "scenes").string();
+             return zttest::CaptureStdout([&] { scenes.Load(); });
+         }},
+    };
+    for (const auto& line : kLines) {
+        const std::string plain = line.print("plain");
+        const auto plainLines = std::count(plain.begin(), plain.end(), '\n');
+        for (const auto& text : kTexts) {
+            SCOPED_TRACE(std::string(line.what) + ", " + text.what);
+            const std::string printed = line.print(text.text);
+            EXPECT_EQ(HarmIn(printed), "") << printed.substr(0, 2000);
+            if (printed != "skipped\n" && !line.linesOfItsOwn) {
+                EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), plainLines)
+                    << printed.substr(0, 2000);
+            }
+        }
+    }
+}
