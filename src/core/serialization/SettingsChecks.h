@@ -56,7 +56,8 @@ void ReportRefused(const std::string& fileName, const char* key, const std::stri
 // not ask for (settings.ini's at start-up, config.ini's and playerSettings.ini's at exit) leave it
 // as it is, and so does the player window's "Save Settings", which the player asks for but which
 // is the exit's save of playerSettings.ini; only the Options window's "Apply Settings" and the
-// shadow window's "Save Settings" replace it, where it is a file or a link that leads nowhere.
+// shadow window's "Save Settings" replace it, where it is a file, and make the file where a link
+// that leads nowhere leads, where that folder is there (the link stays).
 // `openError`: ReadWholeFile's error for the file, 0 when it was read; `blank`: what was read
 // holds nothing but blanks. For a file that may hold the player's values and could not be read,
 // `why` receives the words for its line.

@@ -198,6 +198,31 @@ bool IsTemporaryName(std::string_view name, std::string_view stem)
     return name.substr(start.size()).find_first_not_of(kTagDigits) == std::string_view::npos;
 }
 
+// Where a chain of links that ends in nothing leads: each link read in turn, a relative target
+// taken from the folder of the link that names it, as the system follows them. False, with errno,
+// when a link cannot be read or the chain is longer than the system follows.
+bool EndOfLinks(const std::string& name, std::string& end)
+{
+    constexpr int kMostLinks = 40;
+    end = name;
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        struct stat found {};
+        if (::lstat(end.c_str(), &found) != 0)
+            return errno == ENOENT;
+        if (!S_ISLNK(found.st_mode))
+            return true;
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(end, error);
+        if (error) {
+            errno = error.value();
+            return false;
+        }
+        end = next.is_absolute() ? next.string() : (std::filesystem::path(FolderOf(end)) / next).string();
+    }
+    errno = ELOOP;
+    return false;
+}
+
 // A save cut short (a power loss, a kill during its flush) leaves its temporary beside the file
 // for good: each one the game finds for `path` goes. Only regular files of exactly that form are
 // ours; a link or anything else by such a name is not, and stays.
@@ -308,14 +333,32 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
         if (!followLinks)
             return true;
         // The system's own resolution: every link of the chain, relative targets from the folder
-        // of the link that names them. Only a chain that ends in nothing leaves the link itself
-        // to be replaced; one that cannot be followed (a folder the user cannot enter, a loop, a
-        // file where a folder should be) may lead to a file of the player's, and is left alone.
+        // of the link that names them. One that cannot be followed (a folder the user cannot
+        // enter, a loop, a file where a folder should be) may lead to a file of the player's, and
+        // is left alone.
         std::error_code error;
         const fs::path end = fs::canonical(name, error);
+        if (error && error.value() == ENOENT) {
+            // A link made before its file (a dotfiles folder before its first save): the file is
+            // made where the link leads, so that the link stays and finds it, if that folder is
+            // there. Replacing the link would cut the player's files off from their folder.
+            std::string leadsTo;
+            if (!EndOfLinks(name, leadsTo)) {
+                why = std::strerror(errno);
+                return false;
+            }
+            const fs::path folder = fs::canonical(FolderOf(leadsTo), error);
+            if (error) {
+                std::error_code unused;
+                const fs::path shownEnd = fs::absolute(leadsTo, unused).lexically_normal();
+                why = "it leads to " + QuotedName(shownEnd.string()) + ", whose folder cannot be reached (" +
+                      std::strerror(error.value()) + "), and is left as it is";
+                return false;
+            }
+            target.path = (folder / BaseNameOf(leadsTo)).string();
+            return true;
+        }
         if (error) {
-            if (error.value() == ENOENT)
-                return true;
             why = std::strerror(error.value());
             return false;
         }

@@ -35,8 +35,9 @@ std::string ReadFailureText(const std::string& path, int error);
 // Writes `bytes` to a new file beside the file and renames it over the file, which is replaced
 // only once the new content is completely on disk. A `path` that is a link to a regular file (a
 // player's files kept in a folder of their own) replaces the file at the end of its links, its
-// new file made beside that one, and the link stays; a link whose chain ends in nothing is
-// replaced itself. The new file keeps the old one's mode. What earlier saves of the file cut
+// new file made beside that one, and the link stays; so it does for a link whose chain ends in
+// nothing, the file made where the chain leads when that folder is there (else nothing is
+// written, and `why` names where it leads). The new file keeps the old one's mode. What earlier saves of the file cut
 // short left beside it (regular files named as CreateDurableFileBeside names them) is removed.
 // Nothing is written, and the result is false, when `path` or the end of its links is no regular
 // file (a link to a folder, a device, a pipe or a socket, or such a thing itself), when a link's
@@ -60,7 +61,8 @@ struct SaveTarget {
 
 // Finds what a save of `name` replaces and whether it may. With `followLinks`, a link that leads
 // to a file gives that file (a player's settings kept in a folder of their own stay a link), and a
-// link whose chain ends in nothing is replaced itself; without, a link is replaced itself. False,
+// link whose chain ends in nothing gives the name where it ends, when that name's folder is there
+// (false otherwise); without, a link is replaced itself. False,
 // with `why` holding the words for the player's line, when the name (or the end of its links) is
 // no regular file (a folder, a device, a pipe, a socket), is a file the user may not write or one
 // another program holds on to (a lease not given up within a few seconds), or is a link whose

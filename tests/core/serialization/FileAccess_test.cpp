@@ -541,9 +541,9 @@ TEST_F(FileAccess, AFileTheUserCannotWriteIsNotReplaced)
                    Replace(mine / "settings.ini", "{}");
         },
         true);
-    EXPECT_EQ(said, "Permission denied\n" + fs::canonical(mine / "real.ini").string() +
-                        ": Permission denied\nwriting " + fs::canonical(locked / "settings.ini").string() +
-                        ": Permission denied");
+    EXPECT_EQ(said, "Permission denied\n" + ztengine::QuotedName(fs::canonical(mine / "real.ini").string()) +
+                        ": Permission denied\nwriting " +
+                        ztengine::QuotedName(fs::canonical(locked / "settings.ini").string()) + ": Permission denied");
     EXPECT_EQ(ReadBytes(mine / "config.ini"), "{\"w\":1920}");
     EXPECT_EQ(ReadBytes(mine / "real.ini"), "{\"w\":1920}");
     EXPECT_EQ(ReadBytes(locked / "settings.ini"), "{\"w\":1920}");
@@ -708,10 +708,9 @@ TEST_F(FileAccess, AFileOfTheLongestNameIsSaved)
     }
 }
 
-// Only a link whose chain ends in nothing is replaced itself. One that cannot be followed (a
-// loop, a file where a folder should be, a folder the user cannot enter) may lead to a file of
-// the player's: the save writes nothing, says why, and the link stays as it was. As root the
-// rows run as another user, whom a closed folder keeps out.
+// A link that cannot be followed (a loop, a file where a folder should be, a folder the user
+// cannot enter) may lead to a file of the player's: the save writes nothing, says why, and the
+// link stays as it was. As root the rows run as another user, whom a closed folder keeps out.
 TEST_F(FileAccess, ALinkThatCannotBeFollowedIsNotReplaced)
 {
     OwnFolder folder;
@@ -723,7 +722,6 @@ TEST_F(FileAccess, ALinkThatCannotBeFollowedIsNotReplaced)
     WriteBytes(folder.path / "notes.txt", "the player's notes");
     fs::create_symlink("loop.ini", folder.path / "back.ini");
     fs::create_symlink("back.ini", folder.path / "loop.ini");
-    fs::create_symlink("nowhere.ini", folder.path / "gone.ini");
     fs::create_symlink("notes.txt/settings.ini", folder.path / "through.ini");
     fs::create_symlink("closed/settings.ini", folder.path / "shut.ini");
     if (::geteuid() == 0) {
@@ -738,7 +736,6 @@ TEST_F(FileAccess, ALinkThatCannotBeFollowedIsNotReplaced)
         {"loop.ini", "Too many levels of symbolic links"},
         {"through.ini", "Not a directory"},
         {"shut.ini", "Permission denied"},
-        {"gone.ini", "saved"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -751,19 +748,81 @@ TEST_F(FileAccess, ALinkThatCannotBeFollowedIsNotReplaced)
             return Replace(name, "{}");
         });
         EXPECT_EQ(said, row.said);
-        if (row.said == "saved") {
-            EXPECT_FALSE(fs::is_symlink(name));
-            EXPECT_EQ(ReadBytes(name), "{}");
-            EXPECT_FALSE(fs::exists(folder.path / leadsTo));
-        } else {
-            std::error_code error;
-            EXPECT_EQ(fs::read_symlink(name, error), leadsTo);
-        }
+        std::error_code error;
+        EXPECT_EQ(fs::read_symlink(name, error), leadsTo);
         EXPECT_EQ(NamesIn(folder.path), before);
     }
     ::chmod(closed.c_str(), 0755);
     EXPECT_EQ(ReadBytes(closed / "settings.ini"), "{\"w\":1920}");
     EXPECT_EQ(ReadBytes(folder.path / "notes.txt"), "the player's notes");
+}
+
+// A link made before its file (a player's dotfiles folder before its first save) leads nowhere
+// yet: a save the player asks for makes the file where the chain of links ends, each relative
+// target taken from the folder of its own link, and every link stays as it was. Where the file
+// cannot be made there (its folder is not there, or the user may not write in it), the save
+// writes nothing, names where the link leads and why, and the link stays. As root the rows run
+// as another user, whom a folder of root's keeps out.
+TEST_F(FileAccess, ALinkThatLeadsNowhereGetsItsFileWhereItLeads)
+{
+    OwnFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const fs::path& top = folder.path;
+    for (const char* inside : {"dotfiles", "store", "shut"})
+        fs::create_directory(top / inside);
+    fs::create_symlink("nowhere.ini", top / "gone.ini");
+    fs::create_symlink(fs::path("dotfiles") / "settings.ini", top / "settings.ini");
+    fs::create_symlink(fs::path("..") / "store" / "settings.ini", top / "dotfiles" / "settings.ini");
+    fs::create_symlink(top / "lost" / "config.ini", top / "config.ini");
+    fs::create_symlink(fs::path("shut") / "player.ini", top / "player.ini");
+    if (::geteuid() == 0) {
+        for (const fs::path& path :
+             {top / "dotfiles", top / "store", top / "gone.ini", top / "settings.ini", top / "config.ini",
+              top / "player.ini", top / "dotfiles" / "settings.ini"})
+            ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0);
+    } else {
+        ASSERT_EQ(::chmod((top / "shut").c_str(), 0555), 0);
+    }
+    const std::string canonicalTop = fs::canonical(top).string();
+    const struct {
+        const char* name;
+        std::string said;
+        fs::path made;
+    } rows[] = {
+        {"gone.ini", "saved", top / "nowhere.ini"},
+        {"settings.ini", "saved", top / "store" / "settings.ini"},
+        {"config.ini",
+         "it leads to " + ztengine::QuotedName(canonicalTop + "/lost/config.ini") +
+             ", whose folder cannot be reached (No such file or directory), and is left as it is",
+         {}},
+        {"player.ini", "writing " + ztengine::QuotedName(canonicalTop + "/shut/player.ini") + ": Permission denied",
+         {}},
+    };
+    const std::set<std::string> before = NamesIn(top);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string said = InChild([&] {
+            if (!BecomeNobody())
+                return std::string("could not become the user");
+            return Replace(top / row.name, "{\"w\":1024}");
+        });
+        EXPECT_EQ(said, row.said);
+        if (!row.made.empty()) {
+            EXPECT_EQ(ReadBytes(row.made), "{\"w\":1024}");
+            EXPECT_EQ(ReadBytes(top / row.name), "{\"w\":1024}");
+        }
+    }
+    std::set<std::string> after = before;
+    after.insert("nowhere.ini");
+    EXPECT_EQ(NamesIn(top), after);
+    EXPECT_EQ(fs::read_symlink(top / "gone.ini"), "nowhere.ini");
+    EXPECT_EQ(fs::read_symlink(top / "settings.ini"), fs::path("dotfiles") / "settings.ini");
+    EXPECT_EQ(fs::read_symlink(top / "dotfiles" / "settings.ini"), fs::path("..") / "store" / "settings.ini");
+    EXPECT_EQ(fs::read_symlink(top / "config.ini"), top / "lost" / "config.ini");
+    EXPECT_EQ(fs::read_symlink(top / "player.ini"), fs::path("shut") / "player.ini");
+    EXPECT_EQ(NamesIn(top / "dotfiles"), std::set<std::string>{"settings.ini"});
+    EXPECT_EQ(NamesIn(top / "store"), std::set<std::string>{"settings.ini"});
+    EXPECT_TRUE(NamesIn(top / "shut").empty());
 }
 
 // A settings file mounted on its own (a container's single-file volume) cannot be renamed over:

@@ -575,8 +575,9 @@ TEST_F(SettingsFiles, AnUnreadableConfigFileIsNamedAndNeverOverwritten)
 }
 
 // A link that leads to no file is there all the same, and may lead to the player's file once
-// what it names is back: every file names it, and the saves leave it a link, but for the light
-// settings, which "Save Settings" replaces as the player asked.
+// what it names is back: every file names it, and the saves leave it a link. The light settings'
+// "Save Settings", which the player asks for, would make the file where the link leads, but its
+// folder is not there either.
 TEST_F(SettingsFiles, ALinkThatLeadsNowhereIsNamedAndKept)
 {
     const std::string why = "it is a link to a file that is not there";
@@ -598,10 +599,7 @@ TEST_F(SettingsFiles, ALinkThatLeadsNowhereIsNamedAndKept)
         const std::filesystem::path target = std::filesystem::path("elsewhere") / NameOf(c.file);
         std::filesystem::create_symlink(target, path);
         EXPECT_EQ(LoadAndSaveFile(c.file), path.string() + c.line);
-        EXPECT_EQ(std::filesystem::is_symlink(path), c.file != File::Light);
-        if (c.file != File::Light) {
-            EXPECT_EQ(std::filesystem::read_symlink(path), target);
-        }
+        EXPECT_EQ(std::filesystem::read_symlink(path), target);
         EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
     }
 }
