@@ -43,9 +43,10 @@ int TruncateToInt(float value)
 // put their previews: the engine's two windows down the left, the tuning panels folded to their
 // title bars along the bottom left, under the preview, and the editor of the current state down
 // the right, against the right edge. Only one editor's panels show at a time, so the editors
-// share the right column. The tuning panels keep the size they ask for, so they unfold with
-// every label whole. On a smaller window the same places are brought onto the screen
-// (FitGuiRect). A layout saved by ImGui (imgui.ini) wins over these.
+// share the right column. The tuning panels keep the size they ask for, widened where their
+// labels need it (MeasureLabels), so they unfold with every label whole. On a smaller window the
+// same places are brought onto the screen (FitGuiRect). A layout saved by ImGui (imgui.ini) wins
+// over these, brought edge by edge onto a window of another size (KeepOnScreen).
 enum class GuiColumn { Left, Right };
 
 struct GuiPlacement {
