@@ -108,6 +108,10 @@ void FrameBufferObject::Begin()
     assert(!m_begin);
     glGetIntegerv(GL_VIEWPORT, m_savedViewport);
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    // The draw-buffer selection belongs to the framebuffer and outlives End: a pass that narrowed
+    // it last frame would otherwise leave its other attachments uncleared.
+    if (!m_colorAttachments.empty())
+        glDrawBuffers(static_cast<GLsizei>(m_colorAttachments.size()), m_drawBuffers.data());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, m_width, m_height);
     m_begin = true;

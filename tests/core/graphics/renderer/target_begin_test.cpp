@@ -64,10 +64,9 @@ size_t CountOther(const std::vector<float>& texels, float expected)
 // mark (colour 1, depth 0.25) and begun: every colour attachment holds the clear colour and the
 // depth the clear depth. A pass that leaves its target drawing into some attachments only (the
 // blur pairs, the motion-blur velocity) must not keep the next Begin from clearing the others.
-// Off for now: Begin clears only the draw buffers the last pass left selected, so the bloom blur,
-// velocity and depth-of-field blur targets keep their first attachment's mark; Begin selecting
-// every colour attachment before it clears mends all three.
-TEST_F(RendererTargetsTest, DISABLED_EachTargetsBeginClearsEveryAttachmentAfterAFrame)
+// Begin once cleared only the draw buffers the last pass had left selected: the bloom blur,
+// velocity and depth-of-field blur targets kept their first attachment's mark.
+TEST_F(RendererTargetsTest, EachTargetsBeginClearsEveryAttachmentAfterAFrame)
 {
     // The camera moves, or motion blur would be left out.
     renderer.SetCameraPosition(ztmath::Vector3(1.0f, 2.0f, 3.0f));
