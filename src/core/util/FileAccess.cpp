@@ -117,6 +117,7 @@ bool FinishNewFile(int fd, std::string_view bytes, const SaveTarget& like)
         if (::fstat(fd, &made) == 0 && (made.st_uid != like.owner || made.st_gid != like.group) &&
             ::fchown(fd, like.owner, like.group) != 0 && made.st_gid != like.group)
             (void)!::fchown(fd, static_cast<uid_t>(-1), like.group);
+        // Only after the owner and group: giving a file away clears its set-id bits.
         ok = ::fchmod(fd, like.mode & 07777) == 0;
     }
     ok = ok && ::fsync(fd) == 0;

@@ -460,7 +460,8 @@ TEST_F(FileAccess, TheNewFileKeepsTheOldFilesMode)
 
 // The file a save puts in place keeps the old file's owner and group where the system lets the
 // saver give them: root keeps both, a member of the file's group (not its owner) keeps the group,
-// so that the owner, a member too, can still save it. Anyone else's new file is theirs.
+// so that the owner, a member too, can still save it. Anyone else's new file is theirs. A set-id
+// file keeps its set-id bits along with its owner and group, which giving a file away clears.
 TEST_F(FileAccess, TheNewFileKeepsTheOldFilesOwnerAndGroup)
 {
     if (::geteuid() != 0)
@@ -477,18 +478,21 @@ TEST_F(FileAccess, TheNewFileKeepsTheOldFilesOwnerAndGroup)
         gid_t group;
         uid_t keptOwner;
         gid_t keptGroup;
+        mode_t mode = 0666;
     } rows[] = {
         {"root, a file of another user", false, {}, kOther, kUsers, kOther, kUsers},
         {"root, a file of the user it runs the cases as", false, {}, kNobody, kNobody, kNobody, kNobody},
         {"a member of the file's group", true, {kUsers}, kOther, kUsers, kNobody, kUsers},
         {"a user of no group of the file", true, {}, kOther, kUsers, kNobody, kNobody},
+        {"root, a set-id program of another user", false, {}, kOther, kUsers, kOther, kUsers, 06755},
+        {"a member of the file's group, a set-group-id file", true, {kUsers}, kOther, kUsers, kNobody, kUsers, 02775},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.who);
         const fs::path file = folder.path / "settings.ini";
         WriteBytes(file, "old");
         ASSERT_EQ(::chown(file.c_str(), row.owner, row.group), 0);
-        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
         const std::string said = InChild([&] {
             if (row.asNobody && !BecomeNobody(row.groups))
                 return std::string("could not become the user");
@@ -499,7 +503,7 @@ TEST_F(FileAccess, TheNewFileKeepsTheOldFilesOwnerAndGroup)
         ASSERT_EQ(::stat(file.c_str(), &found), 0);
         EXPECT_EQ(found.st_uid, row.keptOwner);
         EXPECT_EQ(found.st_gid, row.keptGroup);
-        EXPECT_EQ(found.st_mode & 07777, 0666u);
+        EXPECT_EQ(found.st_mode & 07777, row.mode);
         EXPECT_EQ(ReadBytes(file), "new");
         fs::remove(file);
     }
