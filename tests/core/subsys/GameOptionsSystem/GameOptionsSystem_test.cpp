@@ -349,6 +349,8 @@ TEST_F(GameOptionsSystemTest, AnUnreadableFileGivesTheDefaultsAndIsKept)
 }
 
 // A link that leads to no file is named in one line at start-up, and the start leaves it a link.
+// "Apply Settings" makes the file where the link leads once that folder is there (a dotfiles
+// folder before its first save); before, it says where the link leads and why, and writes nothing.
 TEST_F(GameOptionsSystemTest, ALinkThatLeadsNowhereIsNamedInOneLineAndKept)
 {
     fs::create_symlink(fs::path("elsewhere") / "settings.ini", "settings.ini");
@@ -361,6 +363,16 @@ TEST_F(GameOptionsSystemTest, ALinkThatLeadsNowhereIsNamedInOneLineAndKept)
     EXPECT_TRUE(fs::is_symlink("settings.ini"));
     EXPECT_EQ(fs::read_symlink("settings.ini"), fs::path("elsewhere") / "settings.ini");
     EXPECT_FALSE(fs::exists("elsewhere"));
+
+    const std::string said = zttest::CaptureStdout([&] { game.system.ApplySettings(); });
+    EXPECT_NE(said.find("settings.ini (it leads to "), std::string::npos) << said;
+    EXPECT_NE(said.find("elsewhere/settings.ini\", whose folder cannot be reached"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists("elsewhere"));
+    fs::create_directory("elsewhere");
+    EXPECT_EQ(zttest::CaptureStdout([&] { game.system.ApplySettings(); }), "");
+    EXPECT_FALSE(game.system.IsFileUnreadable());
+    EXPECT_EQ(fs::read_symlink("settings.ini"), fs::path("elsewhere") / "settings.ini");
+    EXPECT_EQ(ReadBytes(fs::path("elsewhere") / "settings.ini"), kDefaultFile);
 }
 
 // Nothing of the player's in the file: the start writes it afresh, as without one.
