@@ -31,6 +31,7 @@
 #include "core/subsys/GameOptionsSystem/GameOptionsSystem.h"
 #include "core/subsys/GameShadowSystem/GameShadowSystem.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -113,6 +114,9 @@ protected:
     std::filesystem::path dir = zttest::MakeTempDir("settingsfiles");
 
     std::string PathOf(File file) { return (dir / NameOf(file)).string(); }
+    // The path as the settings lines show it: a checkout under a folder whose name holds a quote
+    // or a backslash sees it quoted and escaped there.
+    std::string ShownPathOf(File file) { return ztengine::BareOrQuotedName(PathOf(file)); }
 
     // Writes the file holding `entry` (a member of "config.ini", an element of the others, beside
     // one good entry, or for the light settings every other key they always hold), reads it,
@@ -451,7 +455,7 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "1024"},
         {File::Config, "fullscreen", "1.0e0,\"fullscreen\":true", "false",
          "\"fullscreen\" is written 2 times; the first, 1.0e0, is used, and the others are left out when the file "
-         "is saved\n" + PathOf(File::Config) + ": \"fullscreen\" of 1.0e0 is not true or false, using false" + kKept,
+         "is saved\n" + ShownPathOf(File::Config) + ": \"fullscreen\" of 1.0e0 is not true or false, using false" + kKept,
          "1.0e0"},
         // "config.ini": a window that opens.
         {File::Config, "w", "1280", "1280", ""},
@@ -471,7 +475,7 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         SCOPED_TRACE(std::string(NameOf(c.file)) + " " + c.entry);
         const std::string out = LoadAndSave(c.file, c.key, c.entry);
         EXPECT_EQ(Played(c.file, c.key), c.played);
-        EXPECT_EQ(out, c.line.empty() ? "" : PathOf(c.file) + ": " + c.line + "\n");
+        EXPECT_EQ(out, c.line.empty() ? "" : ShownPathOf(c.file) + ": " + c.line + "\n");
         EXPECT_EQ(SavedEntry(c.file, PathOf(c.file), c.key), c.saved.empty() ? c.entry : c.saved);
     }
 
@@ -787,7 +791,7 @@ TEST_F(SettingsFiles, WhatTheGameDoesNotKnowIsSaidAndLeftOut)
         }
         std::string said;
         for (const std::string& line : lines)
-            said += path + ": " + line + "\n";
+            said += ShownPathOf(file) + ": " + line + "\n";
         EXPECT_EQ(LoadAndSaveFile(file), said);
 
         const std::string saved = ReadBytes(path);
@@ -835,7 +839,7 @@ TEST_F(SettingsFiles, NamesFromTheFileAreQuotedAndNeverTakenForTheKeysTheyBeginW
         zttest::WriteBytes(PathOf(c.file), c.bytes);
         std::string said;
         for (const std::string& line : c.lines)
-            said += PathOf(c.file) + ": " + line + "\n";
+            said += ShownPathOf(c.file) + ": " + line + "\n";
         EXPECT_EQ(LoadAndSaveFile(c.file), said);
         c.check();
     }
@@ -914,7 +918,7 @@ TEST_F(SettingsFiles, ALongValueIsCutInItsLineAndKeptWholeInTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(NameOf(c.file)) + " " + c.key);
         const std::string out = LoadAndSave(c.file, c.key, c.entry);
-        EXPECT_EQ(out, PathOf(c.file) + ": " + c.line + "\n");
+        EXPECT_EQ(out, ShownPathOf(c.file) + ": " + c.line + "\n");
         if (c.kept) {
             EXPECT_EQ(SavedEntry(c.file, PathOf(c.file), c.key), c.entry);
         }
@@ -937,7 +941,7 @@ TEST_F(SettingsFiles, ALongValueIsCutInItsLineAndKeptWholeInTheFile)
         SCOPED_TRACE(said.second.substr(0, 40));
         zttest::WriteBytes(PathOf(written.first), written.second);
         const std::string out = LoadAndSaveFile(written.first);
-        const std::string line = PathOf(written.first) + ": " + said.second + "\n";
+        const std::string line = ShownPathOf(written.first) + ": " + said.second + "\n";
         EXPECT_EQ(out.substr(0, line.size()), line);
     }
 }
@@ -965,10 +969,10 @@ TEST_F(SettingsFiles, TheStaminaEntriesKeepWhatTheFileHeldWhateverTheRunMadeOfTh
          FloatEntry("m_maxStamina", "150"), FloatEntry("m_staminaRecoveryRate", "2E1"), ""},
         {FloatEntry("m_staminaRecoveryRate", "5.0"), FloatEntry("m_maxStamina", "150.0"),
          FloatEntry("m_staminaRecoveryRate", "5.0"),
-         path + ": \"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with\n"},
+         ShownPathOf(File::Player) + ": \"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with\n"},
         {FloatEntry("m_maxStamina", "\"lots\""), FloatEntry("m_maxStamina", "\"lots\""),
          FloatEntry("m_staminaRecoveryRate", "20.0"),
-         path + ": \"m_maxStamina\" of \"lots\" is not a Float, using 150" + kKept + "\n"},
+         ShownPathOf(File::Player) + ": \"m_maxStamina\" of \"lots\" is not a Float, using 150" + kKept + "\n"},
     };
     for (const Case& c : cases) {
         for (size_t run = 0; run < std::size(runs); ++run) {
@@ -1100,7 +1104,7 @@ TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
     for (const KeyRule& rule : EveryKey()) {
         SCOPED_TRACE(std::string(NameOf(rule.file)) + " " + rule.key);
         const std::string path = PathOf(rule.file);
-        const std::string said = path + ": \"" + rule.key + "\" ";
+        const std::string said = ShownPathOf(rule.file) + ": \"" + rule.key + "\" ";
         // Played as written; said only beyond the control.
         auto asWritten = [&](double value) {
             SCOPED_TRACE("as written: " + Exact(value, rule.kind == Kind::Int));
@@ -1227,7 +1231,7 @@ TEST_F(SettingsFiles, EveryKeyFollowsItsRowOfTheTable)
 // wrote for it.
 TEST_F(SettingsFiles, TheLightSettingsFollowTheSameRule)
 {
-    const std::string path = (dir / "lightSettings.config").string();
+    const std::string path = PathOf(File::Light);
     const std::string width = IntEntry("overworld_proj_w", "99999999999");
     const std::string far = FloatEntry("dungeon_proj_f", "1e39");
     zttest::WriteBytes(path, "{\"data\":[" + Vec3Entry("overworld_sun_pos", "[1,2,3]") + "," + width + "," +
@@ -1241,11 +1245,11 @@ TEST_F(SettingsFiles, TheLightSettingsFollowTheSameRule)
     EXPECT_EQ(overworld.projectionWidth, INT32_MAX);
     EXPECT_EQ(dungeon.projectionFar, FLT_MAX);
     EXPECT_EQ(overworld.distance, -1e30f);
-    EXPECT_NE(out.find(path + ": \"overworld_proj_w\" of 99999999999 is beyond a 32-bit integer, using 2147483647" +
+    EXPECT_NE(out.find(ShownPathOf(File::Light) + ": \"overworld_proj_w\" of 99999999999 is beyond a 32-bit integer, using 2147483647" +
                        kKept + "\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find(path + ": \"dungeon_proj_f\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept +
+    EXPECT_NE(out.find(ShownPathOf(File::Light) + ": \"dungeon_proj_f\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept +
                        "\n"),
               std::string::npos)
         << out;

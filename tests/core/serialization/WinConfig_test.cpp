@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 using ztengine::WinConfig;
@@ -21,6 +22,8 @@ class ConfigFile : public testing::Test {
 protected:
     std::filesystem::path dir = zttest::MakeTempDir("winconfig");
     std::string path = (dir / "config.ini").string();
+    // As the lines on a value show the path: quoted and escaped where it holds a quote or a backslash.
+    std::string shown = ztengine::BareOrQuotedName(path);
 
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 };
@@ -76,7 +79,7 @@ TEST_F(ConfigFile, TakesOnlyMembersOfTheRightKind)
         if (*c.printed == '\0')
             EXPECT_EQ(out, "");
         else
-            EXPECT_EQ(out.substr(0, path.size() + std::string(c.printed).size()), path + c.printed);
+            EXPECT_EQ(out.substr(0, shown.size() + std::string(c.printed).size()), shown + c.printed);
         EXPECT_EQ(config.m_width, c.w);
         EXPECT_EQ(config.m_height, c.h);
         EXPECT_EQ(config.m_fullscreen, c.fullscreen);
@@ -99,9 +102,9 @@ TEST_F(ConfigFile, NoSizeKeepsTheDefaultAndTooLargeASizeUsesTheBound)
     };
     const Case cases[] = {
         {R"({"w":0,"h":-600,"fullscreen":true})", 800, 600,
-         path + ": \"w\" of 0 is not above 0, using 800" + kept + path + ": \"h\" of -600 is not above 0, using 600" + kept,
+         shown + ": \"w\" of 0 is not above 0, using 800" + kept + shown + ": \"h\" of -600 is not above 0, using 600" + kept,
          R"({"w":0,"h":-600,"fullscreen":true,"vsync":false})"},
-        {R"({"w":1,"h":100000})", 1, 4320, path + ": \"h\" of 100000 is outside 1 to 4320, using 4320" + kept,
+        {R"({"w":1,"h":100000})", 1, 4320, shown + ": \"h\" of 100000 is outside 1 to 4320, using 4320" + kept,
          R"({"w":1,"h":100000,"fullscreen":false,"vsync":false})"},
     };
     for (const Case& c : cases) {
