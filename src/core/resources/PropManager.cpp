@@ -338,12 +338,34 @@ bool RenderSceneFile(const std::string& path, const DungeonScene& scene, WriteBo
 }
 
 // A scene's files are replaced as one set. Each new file is first written in full beside its
-// old one (".tmp"), then a marker naming the set (stem + ".commit") is put in place, and only
-// then are the files renamed over the old ones. A crash before the marker leaves the old set
-// (the temporaries are thrown away at the next start); a crash after it leaves the new set,
-// whose renames the next start completes.
-constexpr const char* kTemporarySuffix = ".tmp";
-constexpr const char* kCommitExtension = ".commit";
+// old one (".<file>.GrelvokVoskDungeon-saving"), then a marker naming the set
+// (".<stem>.GrelvokVoskDungeon-commit", itself written first under the saving name of its own)
+// is put in place, and only then are the files renamed over the old ones. A crash before the
+// marker leaves the old set (the temporaries are thrown away at the next start); a crash after
+// it leaves the new set, whose renames the next start completes. The names are hidden and
+// plainly the game's: a copy kept beside a scene file ("hall.json.tmp", "hall.commit") is never
+// taken for one of them.
+constexpr std::string_view kTemporaryRole = "saving";
+constexpr std::string_view kCommitRole = "commit";
+
+// The temporary of the file at `path`, beside it.
+std::string TemporaryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, start) + OwnFileName(std::string_view(path).substr(start), kTemporaryRole);
+}
+
+// The name of the file whose own file of `role` is `name`, or empty when `name` is no such one.
+std::string OwnerOf(const std::string& name, std::string_view role)
+{
+    // The form's fixed part is what the name of an empty owner holds; its start is one ".".
+    const size_t fixed = OwnFileName("", role).size();
+    if (name.size() <= fixed)
+        return {};
+    std::string owner = name.substr(1, name.size() - fixed);
+    return OwnFileName(owner, role) == name ? owner : std::string();
+}
 
 bool IsPlainFileName(const std::string& name)
 {
@@ -422,21 +444,21 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
     // and anything else by that name (a link, a folder) stops the save. Every such thing is named
     // at once, so that the player need not clear them one save at a time. Only what this save
     // made is removed when it fails.
-    const std::string marker = JoinPath(folder, stem + kCommitExtension);
+    const std::string marker = JoinPath(folder, OwnFileName(stem, kCommitRole));
     std::vector<std::string> inTheWay;
     bool found = false;
     for (const auto& file : files)
-        if (NotAFile(file.first + kTemporarySuffix, found) != nullptr)
-            inTheWay.push_back(file.first + kTemporarySuffix);
+        if (NotAFile(TemporaryOf(file.first), found) != nullptr)
+            inTheWay.push_back(TemporaryOf(file.first));
     // Only a marker a save of ours left (a regular file) is put aside for the new one.
-    for (const std::string& name : {marker, marker + kTemporarySuffix})
+    for (const std::string& name : {marker, TemporaryOf(marker)})
         if (NotAFile(name, found) != nullptr)
             inTheWay.push_back(name);
     if (!inTheWay.empty())
         why = InTheWay(inTheWay);
     std::vector<std::string> made;
     auto create = [&](const std::string& path, std::string_view bytes, const SaveTarget& like) {
-        const std::string temporary = path + kTemporarySuffix;
+        const std::string temporary = TemporaryOf(path);
         if (step(RemoveLeftover(temporary) && CreateDurableFile(temporary, bytes, like)))
             made.push_back(temporary);
         else if (errno == EEXIST)
@@ -455,7 +477,7 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
         create(marker, manifest, SaveTarget{});
     bool marked = false;
     if (why.empty()) {
-        std::filesystem::rename(marker + kTemporarySuffix, marker, error);
+        std::filesystem::rename(TemporaryOf(marker), marker, error);
         if (error) {
             why = error.message();
         } else {
@@ -471,7 +493,7 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
         return fail(why, "");
     }
     for (const auto& file : files) {
-        std::filesystem::rename(file.first + kTemporarySuffix, file.first, error);
+        std::filesystem::rename(TemporaryOf(file.first), file.first, error);
         if (error)
             ReportWriteError(file.first, error.message());
     }
@@ -501,7 +523,7 @@ void RecoverFileSets(const std::string& folder)
             ReportNotOurs(path, kind);
     };
     for (const std::string& name : names) {
-        if (!EndsWith(name, kCommitExtension))
+        if (OwnerOf(name, kCommitRole).empty())
             continue;
         const std::string marker = JoinPath(folder, name);
         bool found = false;
@@ -524,7 +546,7 @@ void RecoverFileSets(const std::string& folder)
             if (!IsPlainFileName(file))
                 continue;
             const std::string path = JoinPath(folder, file);
-            const std::string temporary = path + kTemporarySuffix;
+            const std::string temporary = TemporaryOf(path);
             if (const char* kind = NotAFile(temporary, found))
                 notOurs(temporary, kind);
             else if (found) {
@@ -540,18 +562,22 @@ void RecoverFileSets(const std::string& folder)
         }
     }
     for (const std::string& name : names) {
-        for (const char* extension : {".json", ".dlight", ".plight", kCommitExtension}) {
-            // Only a regular file is a leftover of ours; anything else by such a name stays.
-            if (EndsWith(name, std::string(extension) + kTemporarySuffix)) {
-                const std::string path = JoinPath(folder, name);
-                bool found = false;
-                if (const char* kind = NotAFile(path, found))
-                    notOurs(path, kind);
-                else
-                    RemoveLeftover(path);
-                break;
-            }
-        }
+        // The temporary of a scene file or of a marker; only a regular file is a leftover of
+        // ours, and anything else by such a name stays.
+        const std::string owner = OwnerOf(name, kTemporaryRole);
+        if (owner.empty())
+            continue;
+        bool ours = !OwnerOf(owner, kCommitRole).empty();
+        for (const char* extension : {".json", ".dlight", ".plight"})
+            ours = ours || EndsWith(owner, extension);
+        if (!ours)
+            continue;
+        const std::string path = JoinPath(folder, name);
+        bool found = false;
+        if (const char* kind = NotAFile(path, found))
+            notOurs(path, kind);
+        else
+            RemoveLeftover(path);
     }
     SyncFolderOf(JoinPath(folder, "x"));
 }

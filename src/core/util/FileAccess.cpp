@@ -135,8 +135,7 @@ constexpr size_t kTagLength = 8;
 // A temporary is ".<file>.GrelvokVoskDungeon-saving.<tag>": hidden, and named for the game and a
 // save under way, where a copy a player keeps beside the file ("config.ini.original.tmp",
 // "config.ini.20261214.tmp") is named by habit. Only names of this form are ever removed as ours.
-constexpr std::string_view kTemporaryStart = ".";
-constexpr std::string_view kTemporaryMark = ".GrelvokVoskDungeon-saving.";
+constexpr std::string_view kSavingRole = "saving";
 // The system takes no longer name in any folder, whatever pathconf answers: on FAT and exFAT it
 // answers several times more.
 constexpr size_t kLongestName = 255;
@@ -173,7 +172,7 @@ std::string TemporaryStem(const std::string& path)
 {
     const long limit = ::pathconf(FolderOf(path).c_str(), _PC_NAME_MAX);
     const size_t longest = std::min(limit > 0 ? static_cast<size_t>(limit) : size_t{NAME_MAX}, kLongestName);
-    const size_t added = kTemporaryStart.size() + kTemporaryMark.size() + kTagLength;
+    const size_t added = OwnFileName("", kSavingRole).size() + 1 + kTagLength;
     std::string stem = BaseNameOf(path);
     if (longest > added && stem.size() > longest - added) {
         size_t cut = longest - added;
@@ -187,7 +186,7 @@ std::string TemporaryStem(const std::string& path)
 // The name of a temporary of the file whose names hold `stem`, with `tag`.
 std::string TemporaryName(std::string_view stem, std::string_view tag)
 {
-    return std::string(kTemporaryStart).append(stem).append(kTemporaryMark).append(tag);
+    return OwnFileName(stem, kSavingRole).append(".").append(tag);
 }
 
 // Whether `name` is one the game gives a temporary of the file whose temporaries hold `stem`.
@@ -248,6 +247,11 @@ void RemoveEarlierTemporaries(const std::string& path)
 }
 
 }  // namespace
+
+std::string OwnFileName(std::string_view name, std::string_view role)
+{
+    return std::string(".").append(name).append(".GrelvokVoskDungeon-").append(role);
+}
 
 bool ReadWholeFile(const std::string& path, std::string& out, int* error)
 {

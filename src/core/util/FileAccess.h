@@ -82,6 +82,11 @@ bool CreateDurableFile(const std::string& path, std::string_view bytes, const Sa
 // letter) where the whole would pass the folder's longest name or 255 bytes.
 bool CreateDurableFileBeside(const SaveTarget& like, std::string_view bytes, std::string& path);
 
+// The name of a file of the game's own beside the file named `name`, kept there for `role`
+// ("saving" for a new file not yet in place): ".<name>.GrelvokVoskDungeon-<role>", hidden and
+// plainly the game's, never a name a player gives a copy by habit ("config.ini.old.tmp").
+std::string OwnFileName(std::string_view name, std::string_view role);
+
 // Where the 8 letters or digits of CreateDurableFileBeside's names come from; null puts the
 // game's own back. Gives the one it replaces. For tests that must know a name before it is made.
 using TemporaryTagSource = std::string (*)();

@@ -81,6 +81,35 @@ protected:
     PropManager scenes;
 };
 
+// The names a scene save gives its new files and the marker of its set, hidden and the game's own.
+std::string Saving(const std::string& name)
+{
+    return "." + name + ".GrelvokVoskDungeon-saving";
+}
+std::string Marker(const std::string& stem)
+{
+    return "." + stem + ".GrelvokVoskDungeon-commit";
+}
+
+// Copies a developer keeps beside a scene file, by names a save once took for its own: no start
+// and no save ever touches them.
+const char* const kCopies[] = {"hall.json.tmp", "hall.commit", "hall.json.backup01.tmp", "hall.commit.tmp",
+                               "hall.plight.tmp"};
+
+void WriteCopies(const fs::path& dir)
+{
+    for (const char* name : kCopies)
+        WriteBytes(dir / name, std::string("a developer's copy: ") + name);
+}
+
+void ExpectCopiesKept(const fs::path& dir)
+{
+    for (const char* name : kCopies) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / name))) << name;
+        EXPECT_EQ(ReadBytes(dir / name), std::string("a developer's copy: ") + name);
+    }
+}
+
 const char* const kOneProp =
     "{\"name\": \"crate\", \"model name\": \"Crate4\", \"position\": [1.0, 2.0, 3.0], "
     "\"collider type\": 0}";
@@ -207,34 +236,40 @@ TEST_F(SceneFilesTest, ASaveCutShortLeavesTheOldSetOrCompletesTheNewOne)
     WriteBytes(dir / "cave.json", "{}");
     WriteBytes(dir / "cave.plight", "{}");
     // hall: cut short before its set was committed; cave: cut short half-way through the renames.
-    WriteBytes(dir / "hall.json.tmp", kOneProp);
-    WriteBytes(dir / "hall.commit.tmp", "hall.json\n");
-    WriteBytes(dir / "cave.json.tmp", kOneProp);
+    WriteBytes(dir / Saving("hall.json"), kOneProp);
+    WriteBytes(dir / Saving(Marker("hall")), "hall.json\n");
+    WriteBytes(dir / Saving("cave.json"), kOneProp);
     WriteBytes(dir / "cave.plight", "{\"light name\": \"new\", \"radius\": 1.0}");
-    WriteBytes(dir / "cave.commit", "cave.json\ncave.plight\n../outside\n");
-    WriteBytes(dir.parent_path() / "outside.tmp", "x");
+    WriteBytes(dir / Marker("cave"), "cave.json\ncave.plight\n../outside\n");
+    WriteBytes(dir.parent_path() / Saving("outside"), "x");
+    WriteCopies(dir);
     const std::string printed = Load();
     // Only the set a save had begun to rename is said to be completed.
     EXPECT_EQ(Occurrences(printed, "completed"), 1u) << printed;
-    EXPECT_TRUE(Contains(printed, Path("cave.commit") + ": completed the scene files a save had left half-way\n"))
+    EXPECT_TRUE(Contains(printed, Path(Marker("cave")) + ": completed the scene files a save had left half-way\n"))
         << printed;
     EXPECT_EQ(ReadBytes(dir / "hall.json"), "{}");
     EXPECT_EQ(ReadBytes(dir / "cave.json"), kOneProp);
     EXPECT_EQ(ReadBytes(dir / "cave.plight"), "{\"light name\": \"new\", \"radius\": 1.0}");
-    EXPECT_FALSE(fs::exists(dir / "hall.json.tmp"));
-    EXPECT_FALSE(fs::exists(dir / "hall.commit.tmp"));
-    EXPECT_FALSE(fs::exists(dir / "cave.commit"));
-    EXPECT_TRUE(fs::exists(dir.parent_path() / "outside.tmp"));
+    EXPECT_FALSE(fs::exists(dir / Saving("hall.json")));
+    EXPECT_FALSE(fs::exists(dir / Saving(Marker("hall"))));
+    EXPECT_FALSE(fs::exists(dir / Marker("cave")));
+    EXPECT_TRUE(fs::exists(dir.parent_path() / Saving("outside")));
     EXPECT_EQ(scenes.GetScene("cave").m_props.size(), 1u);
+    ExpectCopiesKept(dir);
 
-    // A normal save leaves nothing behind but the three files of each scene.
+    // A normal save leaves nothing behind but the three files of each scene, and the copies.
     Save();
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"cave.dlight", "cave.json", "cave.plight",
-                                               "hall.dlight", "hall.json", "hall.plight"}));
+    std::vector<std::string> expected = {"cave.dlight", "cave.json", "cave.plight",
+                                         "hall.dlight", "hall.json", "hall.plight"};
+    expected.insert(expected.end(), std::begin(kCopies), std::end(kCopies));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    ExpectCopiesKept(dir);
 }
 
 // The start-up takes only what a save of its own left: regular files. A mark of a finished set
@@ -246,28 +281,28 @@ TEST_F(SceneFilesTest, TheStartUpTakesOnlyRegularFilesForASaveCutShort)
         WriteBytes(dir / (std::string(stem) + ".json"), "{}");
     WriteBytes(dir / "notes.txt", "the player's notes");
     // cave: a finished set whose new files are a link and a folder.
-    WriteBytes(dir / "cave.commit", "cave.json\ncave.plight\n");
-    fs::create_symlink("notes.txt", dir / "cave.json.tmp");
-    fs::create_directory(dir / "cave.plight.tmp");
+    WriteBytes(dir / Marker("cave"), "cave.json\ncave.plight\n");
+    fs::create_symlink("notes.txt", dir / Saving("cave.json"));
+    fs::create_directory(dir / Saving("cave.plight"));
     // hall: a folder by the mark's name; tomb: a link to a list that names tomb.json.
-    fs::create_directory(dir / "hall.commit");
-    WriteBytes(dir / "tomb.json.tmp", kOneProp);
+    fs::create_directory(dir / Marker("hall"));
+    WriteBytes(dir / Saving("tomb.json"), kOneProp);
     WriteBytes(dir / "list.txt", "tomb.json\n");
-    fs::create_symlink("list.txt", dir / "tomb.commit");
+    fs::create_symlink("list.txt", dir / Marker("tomb"));
     // A name that would colour a terminal.
-    const std::string coloured = "\x1b[31mred.commit";
+    const std::string coloured = Marker("\x1b[31mred");
     fs::create_symlink("list.txt", dir / coloured);
     // A link by a new file's name that no mark lists.
-    fs::create_symlink("notes.txt", dir / "tomb.plight.tmp");
+    fs::create_symlink("notes.txt", dir / Saving("tomb.plight"));
 
     const std::string printed = Load();
     const auto line = [&](const std::string& name, const char* kind) {
         return ztengine::QuotedName((dir / name).string()) + " is " + kind + ", not a file a scene save left: it is left as it is\n";
     };
     // Each named once, whether a mark lists it or not; cave's set had nothing to complete.
-    for (const std::string& expected : {line("cave.json.tmp", "a link"), line("cave.plight.tmp", "a folder"),
-                                        line("hall.commit", "a folder"), line("tomb.commit", "a link"),
-                                        line(coloured, "a link"), line("tomb.plight.tmp", "a link")})
+    for (const std::string& expected :
+         {line(Saving("cave.json"), "a link"), line(Saving("cave.plight"), "a folder"), line(Marker("hall"), "a folder"),
+          line(Marker("tomb"), "a link"), line(coloured, "a link"), line(Saving("tomb.plight"), "a link")})
         EXPECT_EQ(Occurrences(printed, expected), 1u) << expected << " in\n" << printed;
     EXPECT_FALSE(Contains(printed, "completed")) << printed;
     EXPECT_FALSE(Contains(printed, "\x1b")) << printed;
@@ -283,13 +318,13 @@ TEST_F(SceneFilesTest, TheStartUpTakesOnlyRegularFilesForASaveCutShort)
         names.insert(entry.path().filename().string());
     // The regular mark of cave's set is done with; tomb's new file, whose set was never marked
     // by a save of ours, is thrown away.
-    EXPECT_EQ(names, (std::set<std::string>{"cave.json", "cave.json.tmp", "cave.plight.tmp", "hall.commit",
-                                            "hall.json", "list.txt", "notes.txt", "tomb.commit", "tomb.json",
-                                            "tomb.plight.tmp", coloured}));
-    EXPECT_TRUE(fs::is_symlink(dir / "cave.json.tmp"));
-    EXPECT_TRUE(fs::is_directory(dir / "cave.plight.tmp"));
-    EXPECT_TRUE(fs::is_directory(dir / "hall.commit"));
-    EXPECT_TRUE(fs::is_symlink(dir / "tomb.commit"));
+    EXPECT_EQ(names, (std::set<std::string>{"cave.json", Saving("cave.json"), Saving("cave.plight"), Marker("hall"),
+                                            "hall.json", "list.txt", "notes.txt", Marker("tomb"), "tomb.json",
+                                            Saving("tomb.plight"), coloured}));
+    EXPECT_TRUE(fs::is_symlink(dir / Saving("cave.json")));
+    EXPECT_TRUE(fs::is_directory(dir / Saving("cave.plight")));
+    EXPECT_TRUE(fs::is_directory(dir / Marker("hall")));
+    EXPECT_TRUE(fs::is_symlink(dir / Marker("tomb")));
 }
 
 // A scene whose files cannot be written says why, file by file, in the words every other file
@@ -341,30 +376,37 @@ TEST_F(SceneFilesTest, ASceneSaveWritesOnlyItsOwnFilesAndKeepsTheirModes)
 
     // What stands by a name the save uses, put there after the start-up cleared the folder: a
     // regular file is what a save cut short leaves, and is cleared; anything else stops the save
-    // of the set and stays.
-    const struct {
-        const char* name;
+    // of the set and stays. A developer's copy by a name the save once used stays as it is.
+    struct InTheWayCase {
+        std::string name;
         const char* what;
         std::function<void(const fs::path&)> make;
         fs::file_type stays;
-    } kInTheWay[] = {
-        {"hall.json.tmp", "a file", [](const fs::path& p) { WriteBytes(p, "{\"name\": \"half"); },
-         fs::file_type::not_found},
-        {"hall.plight.tmp", "an empty file", [](const fs::path& p) { WriteBytes(p, ""); }, fs::file_type::not_found},
-        {"hall.commit.tmp", "a file", [](const fs::path& p) { WriteBytes(p, "hall.json\n"); },
-         fs::file_type::not_found},
-        {"hall.json.tmp", "a link", [](const fs::path& p) { fs::create_symlink("notes.txt", p); },
-         fs::file_type::symlink},
-        {"hall.commit", "a link", [](const fs::path& p) { fs::create_symlink("notes.txt", p); }, fs::file_type::symlink},
-        {"hall.commit", "a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
     };
-    for (const auto& c : kInTheWay) {
-        SCOPED_TRACE(std::string(c.name) + ", " + c.what);
+    std::vector<InTheWayCase> cases = {
+        {Saving("hall.json"), "a file", [](const fs::path& p) { WriteBytes(p, "{\"name\": \"half"); },
+         fs::file_type::not_found},
+        {Saving("hall.plight"), "an empty file", [](const fs::path& p) { WriteBytes(p, ""); }, fs::file_type::not_found},
+        {Saving(Marker("hall")), "a file", [](const fs::path& p) { WriteBytes(p, "hall.json\n"); },
+         fs::file_type::not_found},
+        {Saving("hall.json"), "a link", [](const fs::path& p) { fs::create_symlink("notes.txt", p); },
+         fs::file_type::symlink},
+        {Marker("hall"), "a link", [](const fs::path& p) { fs::create_symlink("notes.txt", p); }, fs::file_type::symlink},
+        {Marker("hall"), "a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+    };
+    const auto copy = [](const fs::path& p) { WriteBytes(p, "a developer's copy"); };
+    for (const char* name : kCopies)
+        cases.push_back({name, "a developer's copy", copy, fs::file_type::regular});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + ", " + c.what);
         WriteBytes(dir / "hall.json", kOneProp);
         c.make(dir / c.name);
         const std::string saved = Save();
         EXPECT_EQ(static_cast<int>(fs::symlink_status(dir / c.name).type()), static_cast<int>(c.stays));
-        if (c.stays != fs::file_type::not_found) {
+        if (c.stays == fs::file_type::regular) {
+            EXPECT_EQ(ReadBytes(dir / c.name), "a developer's copy");
+        }
+        if (c.stays != fs::file_type::not_found && c.stays != fs::file_type::regular) {
             EXPECT_TRUE(Contains(saved, Path("hall.json") + " (" + Path(c.name) + " is in the way)")) << saved;
             EXPECT_EQ(ReadBytes(dir / "hall.json"), kOneProp);
         } else {
@@ -387,15 +429,16 @@ TEST_F(SceneFilesTest, ASceneSaveWritesOnlyItsOwnFilesAndKeepsTheirModes)
     }
 
     // Every thing in the way is named at once, not only the first.
-    fs::create_symlink("notes.txt", dir / "hall.json.tmp");
-    fs::create_directory(dir / "hall.plight.tmp");
-    fs::create_directory(dir / "hall.commit");
-    const std::string inTheWay =
-        " (" + Path("hall.json.tmp") + ", " + Path("hall.plight.tmp") + " and " + Path("hall.commit") + " are in the way)\n";
+    WriteBytes(dir / "hall.json", kOneProp);
+    fs::create_symlink("notes.txt", dir / Saving("hall.json"));
+    fs::create_directory(dir / Saving("hall.plight"));
+    fs::create_directory(dir / Marker("hall"));
+    const std::string inTheWay = " (" + Path(Saving("hall.json")) + ", " + Path(Saving("hall.plight")) + " and " +
+                                 Path(Marker("hall")) + " are in the way)\n";
     EXPECT_EQ(Save(), "error writing out: " + Path("hall.json") + inTheWay + "error writing out: " + Path("hall.dlight") +
                           inTheWay + "error writing out: " + Path("hall.plight") + inTheWay);
     EXPECT_EQ(ReadBytes(dir / "hall.json"), kOneProp);
-    for (const char* name : {"hall.json.tmp", "hall.plight.tmp", "hall.commit"})
+    for (const std::string& name : {Saving("hall.json"), Saving("hall.plight"), Marker("hall")})
         fs::remove(dir / name);
 
     // Each file keeps its own mode: 0600 is also the mode the new file is made with, 0640 and
