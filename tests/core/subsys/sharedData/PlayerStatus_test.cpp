@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/gui/Gui.h"
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 using ztengine::PlayerStatus;
@@ -127,7 +128,7 @@ TEST_F(PlayerSettingsFile, SaveOfAValueJsonCannotHoldKeepsTheOldFile)
     const std::string before = ReadBytes(path);
     status.m_playerMoveSpeed = std::numeric_limits<float>::quiet_NaN();
     const std::string out = zttest::CaptureStdout([&] { status.Save(); });
-    EXPECT_EQ(out, "error writing out Params to File: " + path +
+    EXPECT_EQ(out, "error writing out Params to File: " + ztengine::BareOrQuotedName(path) +
                        " (\"m_playerMoveSpeed\" is not a finite number)\n");
     EXPECT_EQ(ReadBytes(path), before);
 }
