@@ -362,7 +362,8 @@ TEST_F(ParamsFile, FailedSaveKeepsTheOldFile)
     bool saved = true;
     const std::string out = zttest::CaptureStdout([&] { saved = good.SaveToFile(nowhere.c_str()); });
     EXPECT_FALSE(saved);
-    EXPECT_EQ(out, "error writing out Params to File: " + ztengine::BareOrQuotedName(nowhere) + " (No such file or directory)\n");
+    EXPECT_EQ(out, "error writing out Params to File: " + ztengine::BareOrQuotedName(nowhere) +
+                       " (No such file or directory)\n");
 
     // The target is a folder: no file a save may replace, so nothing is written. The folder and
     // what it holds stay.

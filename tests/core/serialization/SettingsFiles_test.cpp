@@ -455,7 +455,8 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "1024"},
         {File::Config, "fullscreen", "1.0e0,\"fullscreen\":true", "false",
          "\"fullscreen\" is written 2 times; the first, 1.0e0, is used, and the others are left out when the file "
-         "is saved\n" + ShownPathOf(File::Config) + ": \"fullscreen\" of 1.0e0 is not true or false, using false" + kKept,
+         "is saved\n" + ShownPathOf(File::Config) +
+             ": \"fullscreen\" of 1.0e0 is not true or false, using false" + kKept,
          "1.0e0"},
         // "config.ini": a window that opens.
         {File::Config, "w", "1280", "1280", ""},
@@ -969,7 +970,8 @@ TEST_F(SettingsFiles, TheStaminaEntriesKeepWhatTheFileHeldWhateverTheRunMadeOfTh
          FloatEntry("m_maxStamina", "150"), FloatEntry("m_staminaRecoveryRate", "2E1"), ""},
         {FloatEntry("m_staminaRecoveryRate", "5.0"), FloatEntry("m_maxStamina", "150.0"),
          FloatEntry("m_staminaRecoveryRate", "5.0"),
-         ShownPathOf(File::Player) + ": \"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with\n"},
+         ShownPathOf(File::Player) +
+             ": \"m_staminaRecoveryRate\" of 5.0 plays as 20, the value every run starts with\n"},
         {FloatEntry("m_maxStamina", "\"lots\""), FloatEntry("m_maxStamina", "\"lots\""),
          FloatEntry("m_staminaRecoveryRate", "20.0"),
          ShownPathOf(File::Player) + ": \"m_maxStamina\" of \"lots\" is not a Float, using 150" + kKept + "\n"},
@@ -1245,11 +1247,12 @@ TEST_F(SettingsFiles, TheLightSettingsFollowTheSameRule)
     EXPECT_EQ(overworld.projectionWidth, INT32_MAX);
     EXPECT_EQ(dungeon.projectionFar, FLT_MAX);
     EXPECT_EQ(overworld.distance, -1e30f);
-    EXPECT_NE(out.find(ShownPathOf(File::Light) + ": \"overworld_proj_w\" of 99999999999 is beyond a 32-bit integer, using 2147483647" +
+    const std::string shown = ShownPathOf(File::Light);
+    EXPECT_NE(out.find(shown + ": \"overworld_proj_w\" of 99999999999 is beyond a 32-bit integer, using 2147483647" +
                        kKept + "\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find(ShownPathOf(File::Light) + ": \"dungeon_proj_f\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept +
+    EXPECT_NE(out.find(shown + ": \"dungeon_proj_f\" of 1e39 is beyond what a float holds, using 3.40282e+38" + kKept +
                        "\n"),
               std::string::npos)
         << out;

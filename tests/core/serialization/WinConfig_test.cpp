@@ -102,7 +102,8 @@ TEST_F(ConfigFile, NoSizeKeepsTheDefaultAndTooLargeASizeUsesTheBound)
     };
     const Case cases[] = {
         {R"({"w":0,"h":-600,"fullscreen":true})", 800, 600,
-         shown + ": \"w\" of 0 is not above 0, using 800" + kept + shown + ": \"h\" of -600 is not above 0, using 600" + kept,
+         shown + ": \"w\" of 0 is not above 0, using 800" + kept + shown +
+             ": \"h\" of -600 is not above 0, using 600" + kept,
          R"({"w":0,"h":-600,"fullscreen":true,"vsync":false})"},
         {R"({"w":1,"h":100000})", 1, 4320, shown + ": \"h\" of 100000 is outside 1 to 4320, using 4320" + kept,
          R"({"w":1,"h":100000,"fullscreen":false,"vsync":false})"},
