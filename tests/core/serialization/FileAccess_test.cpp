@@ -395,8 +395,9 @@ TEST_F(FileAccess, AProgramThatHoldsAFileHoldsTheGameOnlyAFewSeconds)
                           return start + zttest::CaptureStdout([&] { config.Save(); });
                       },
                       false, 10s),
-                  file.string() + " could not be read (" + held +
-                      "): the window uses 800 x 600, and the file is left as it is\n" + file.string() +
+                  ztengine::BareOrQuotedName(file.string()) + " could not be read (" + held +
+                      "): the window uses 800 x 600, and the file is left as it is\n" +
+                      ztengine::BareOrQuotedName(file.string()) +
                       " was not rewritten: it could not be read at start-up\n");
         EXPECT_EQ(InChild([&] { return Replace(file, "{\"w\":1024}"); }, false, 10s), held);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);

@@ -495,14 +495,14 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
         {File::Player, "{\"data\":[]}", ""},
         {File::Light, "", ""},
         // Its own reader names a file that is not JSON; with nothing in it, it is written all the same.
-        {File::Config, "", "config.ini is not a proper json file format\n"},
-        {File::Config, " \n", "config.ini is not a proper json file format\n"},
+        {File::Config, "", " is not a proper json file format\n"},
+        {File::Config, " \n", " is not a proper json file format\n"},
     };
     for (const EmptyFile& c : emptyFiles) {
         SCOPED_TRACE(std::string(NameOf(c.file)) + " holding '" + c.bytes + "'");
         zttest::WriteBytes(PathOf(c.file), c.bytes);
         const std::string out = LoadAndSaveFile(c.file);
-        EXPECT_EQ(out, c.line.empty() ? "" : dir.string() + "/" + c.line);
+        EXPECT_EQ(out, c.line.empty() ? "" : ShownPathOf(c.file) + c.line);
         const std::string saved = ReadBytes(PathOf(c.file));
         EXPECT_EQ(saved.rfind(c.file == File::Config ? "{\"w\":800,\"h\":600," : "{\"data\":[{\"__name\":", 0), 0u)
             << saved;
@@ -520,16 +520,16 @@ TEST_F(SettingsFiles, AFileThatCannotBeReadIsNamedAndKeptByteForByte)
     };
     const Case cases[] = {
         {File::Graphics, "{\"data\":[" + FloatEntry("m_fogDensity", "1e400") + "]}",
-         "settings.ini holds no setting the game can read (byte "},
+         " holds no setting the game can read (byte "},
         {File::Player, "{\"data\":[" + FloatEntry("m_playerMoveSpeed", "NaN") + "]}",
-         "playerSettings.ini could not be read (byte "},
-        {File::Config, "{\"w\":1e400}", "config.ini is not a proper json file format"},
+         " could not be read (byte "},
+        {File::Config, "{\"w\":1e400}", " is not a proper json file format"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         zttest::WriteBytes(PathOf(c.file), c.bytes);
         const std::string out = LoadAndSaveFile(c.file);
-        EXPECT_EQ(out.rfind(dir.string() + "/" + c.line, 0), 0u) << out;
+        EXPECT_EQ(out.rfind(ShownPathOf(c.file) + c.line, 0), 0u) << out;
         EXPECT_EQ(ReadBytes(PathOf(c.file)), c.bytes);
     }
     EXPECT_EQ(graphics.m_fogDensity, 0.007f);
@@ -546,8 +546,8 @@ TEST_F(SettingsFiles, AnUnreadableConfigFileIsNamedAndNeverOverwritten)
     const std::string path = PathOf(File::Config);
     auto check = [&](const std::string& why) {
         const std::string out = LoadAndSaveFile(File::Config);
-        EXPECT_EQ(out, path + " could not be read (" + why + "): the window uses 800 x 600, and the file is "
-                              "left as it is\n");
+        EXPECT_EQ(out, ShownPathOf(File::Config) + " could not be read (" + why +
+                           "): the window uses 800 x 600, and the file is left as it is\n");
         EXPECT_EQ(config.m_width, 800u);
         EXPECT_EQ(config.m_height, 600u);
     };
@@ -603,7 +603,7 @@ TEST_F(SettingsFiles, ALinkThatLeadsNowhereIsNamedAndKept)
         const std::filesystem::path path = PathOf(c.file);
         const std::filesystem::path target = std::filesystem::path("elsewhere") / NameOf(c.file);
         std::filesystem::create_symlink(target, path);
-        EXPECT_EQ(LoadAndSaveFile(c.file), path.string() + c.line);
+        EXPECT_EQ(LoadAndSaveFile(c.file), ShownPathOf(c.file) + c.line);
         EXPECT_EQ(std::filesystem::read_symlink(path), target);
         EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
     }
@@ -628,7 +628,7 @@ TEST_F(SettingsFiles, AFolderInPlaceOfASettingsFileIsNamedAndKept)
         std::filesystem::create_directory(path);
         zttest::WriteBytes(path / "inside", "kept");
         const std::string out = LoadAndSaveFile(c.file);
-        EXPECT_EQ(out, path.string() + c.line);
+        EXPECT_EQ(out, ShownPathOf(c.file) + c.line);
         EXPECT_EQ(ReadBytes(path / "inside"), "kept");
     }
     EXPECT_EQ(graphics.m_fogDensity, 0.007f);
@@ -742,7 +742,8 @@ TEST_F(SettingsFiles, APipeOrADeviceAtASettingsFilesNameIsNamedAndLeftAlone)
                     return out + (defaults ? "" : "not the defaults");
                 },
                 std::chrono::seconds(20));
-            EXPECT_EQ(said, path.string() + line(file, pipe ? "it is a pipe, not a file" : "it is a device, not a file"));
+            EXPECT_EQ(said, ShownPathOf(file) +
+                                line(file, pipe ? "it is a pipe, not a file" : "it is a device, not a file"));
             if (pipe) {
                 EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::fifo);
             } else {

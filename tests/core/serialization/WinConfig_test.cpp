@@ -129,12 +129,12 @@ TEST_F(ConfigFile, MalformedFileIsReportedAndNeverOverwritten)
         Write(text);
         WinConfig config(path);
         const std::string loaded = zttest::CaptureStdout([&] { config.Load(); });
-        EXPECT_EQ(loaded, path + " is not a proper json file format\n");
+        EXPECT_EQ(loaded, shown + " is not a proper json file format\n");
         EXPECT_EQ(config.m_width, 800u);
         EXPECT_EQ(config.m_height, 600u);
 
         const std::string saved = zttest::CaptureStdout([&] { config.Save(); });
-        EXPECT_EQ(saved, path + " was not rewritten: it could not be read at start-up\n");
+        EXPECT_EQ(saved, shown + " was not rewritten: it could not be read at start-up\n");
         EXPECT_EQ(ReadBytes(path), text);
     }
 }
@@ -146,7 +146,7 @@ TEST_F(ConfigFile, DefaultNameAndUnwritableFolder)
     const std::string nowhere = (dir / "missing" / "config.ini").string();
     WinConfig config(nowhere);
     const std::string out = zttest::CaptureStdout([&] { config.Save(); });
-    EXPECT_EQ(out, "can't serialize: " + nowhere + " (No such file or directory)\n");
+    EXPECT_EQ(out, "can't serialize: " + ztengine::BareOrQuotedName(nowhere) + " (No such file or directory)\n");
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 

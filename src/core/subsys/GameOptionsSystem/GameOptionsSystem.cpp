@@ -10,6 +10,7 @@
 #include "core/gui/Gui.h"
 #include "core/serialization/Params.h"
 #include "core/serialization/SettingsChecks.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -55,12 +56,12 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
         std::printf("%s holds no setting the game can read (%s); the graphics options keep "
                     "their current values, and the file is left as it is until \"Apply Settings\" "
                     "in the Options window replaces it\n",
-                    path, why.c_str());
+                    BareOrQuotedName(path).c_str(), why.c_str());
         std::fflush(stdout);
         return true;
     }
     for (const std::string& problem : reading.fileProblems)
-        std::printf("%s: %s\n", path, problem.c_str());
+        std::printf("%s: %s\n", BareOrQuotedName(path).c_str(), problem.c_str());
     std::fflush(stdout);
 
     // Every finite value plays as written, the colours and the blur's sample count too: the

@@ -9,6 +9,7 @@
 #include "core/gui/Gui.h"
 #include "core/serialization/Params.h"
 #include "core/serialization/SettingsChecks.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -117,12 +118,13 @@ void PlayerStatus::Load()
         if (m_keepUnreadableFile) {
             std::printf("%s could not be read (%s): using the default player settings, the file "
                         "is left unchanged\n",
-                        m_fileName.c_str(), reading.openError != 0 ? why.c_str() : reading.fileProblems.at(0).c_str());
+                        BareOrQuotedName(m_fileName).c_str(),
+                        reading.openError != 0 ? why.c_str() : reading.fileProblems.at(0).c_str());
             std::fflush(stdout);
         }
     } else {
         for (const std::string& problem : reading.fileProblems)
-            std::printf("%s: %s\n", m_fileName.c_str(), problem.c_str());
+            std::printf("%s: %s\n", BareOrQuotedName(m_fileName).c_str(), problem.c_str());
         std::fflush(stdout);
         ReadFrom(params, reading);
     }
@@ -132,7 +134,8 @@ void PlayerStatus::Load()
 void PlayerStatus::Save()
 {
     if (m_keepUnreadableFile) {
-        std::printf("%s was not rewritten: it could not be read at start-up\n", m_fileName.c_str());
+        std::printf("%s was not rewritten: it could not be read at start-up\n",
+                    BareOrQuotedName(m_fileName).c_str());
         std::fflush(stdout);
         return;
     }

@@ -13,6 +13,7 @@
 #include "core/gui/GuiHarness.h"
 #include "core/serialization/Params.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -177,7 +178,7 @@ TEST_F(PlayerControlValuesWindow, AppearsWhenTheFileCannotBeReadAndSaveKeepsTheF
     ASSERT_EQ(rows.size(), std::size(kRows) + 2);
 
     const std::string out = zttest::CaptureStdout([&] { gui.Click(rows.back().second); });
-    EXPECT_EQ(out, path + " was not rewritten: it could not be read at start-up\n");
+    EXPECT_EQ(out, ztengine::BareOrQuotedName(path) + " was not rewritten: it could not be read at start-up\n");
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), broken);
 }
