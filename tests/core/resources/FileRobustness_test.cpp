@@ -1119,6 +1119,31 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
         {"U+2066", "a\xe2\x81\xa6"},
         {"1 MiB", std::string(1 << 20, 'n')},
     };
+    // A settings file whose path holds the text, made with `bytes` (a folder for none). A name
+    // holds no zero byte, so the file is made where the system's name ends; and no more than 255
+    // bytes, so a long text becomes a path of several folders, longer than a line holds.
+    auto settingsFile = [&](const std::string& t, const std::string& bytes) {
+        std::string name = t + ".ini";
+        if (t.size() > 255) {
+            name.clear();
+            for (size_t at = 0; at < 3000; at += 200)
+                name += t.substr(at, 200) + "/";
+            name += "settings.ini";
+        }
+        std::error_code error;
+        fs::remove_all(dir / "settings", error);
+        const std::string path = (dir / "settings").string() + "/" + name;
+        const fs::path made = path.substr(0, path.find('\0'));
+        fs::create_directories(made.parent_path());
+        if (bytes.empty())
+            fs::create_directory(made);
+        else
+            WriteBytes(made, bytes);
+        return path;
+    };
+    // Read at all but holding no parameter set, and a parameter set whose "data" is no list.
+    const std::string notJson = "w=1280";
+    const std::string dataNoList = "{\"data\":5}";
     const struct {
         const char* what;
         std::function<std::string(const std::string&)> print;
@@ -1164,6 +1189,49 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
              PropManager scenes;
              scenes.m_folder = (dir / "scenes").string();
              return zttest::CaptureStdout([&] { scenes.Load(); });
+         }},
+        {"the window-size file", [&](const std::string& t) {
+             std::string printed;
+             for (const std::string& bytes : {notJson, std::string()}) {
+                 ztengine::WinConfig config(settingsFile(t, bytes));
+                 printed += zttest::CaptureStdout([&] { config.Load(); });
+                 printed += zttest::CaptureStdout([&] { config.Save(); });
+             }
+             ztengine::WinConfig nowhere((dir / "missing").string() + "/" + t);
+             return printed + zttest::CaptureStdout([&] { nowhere.Save(); });
+         }},
+        {"the player settings", [&](const std::string& t) {
+             std::string printed;
+             for (const std::string& bytes : {notJson, dataNoList}) {
+                 ztengine::PlayerStatus status(settingsFile(t, bytes));
+                 printed += zttest::CaptureStdout([&] { status.Load(); });
+                 ztengine::Gui::Instance().Reset();
+                 if (bytes == notJson)
+                     printed += zttest::CaptureStdout([&] { status.Save(); });
+             }
+             return printed;
+         }},
+        {"the graphics settings", [&](const std::string& t) {
+             std::string printed;
+             for (const std::string& bytes : {notJson, dataNoList}) {
+                 const std::string path = settingsFile(t, bytes);
+                 ztengine::GraphicsOptions options;
+                 ztengine::RefusedEntries refused;
+                 printed += zttest::CaptureStdout(
+                     [&] { ztengine::ReadGraphicsOptions(path.c_str(), options, refused); });
+             }
+             return printed;
+         }},
+        {"the shadow settings", [&](const std::string& t) {
+             std::string printed;
+             for (const std::string& bytes : {notJson, dataNoList}) {
+                 const std::string path = settingsFile(t, bytes);
+                 ztengine::ShadowSettings overworld, dungeon;
+                 bool enableShadow = true;
+                 printed += zttest::CaptureStdout(
+                     [&] { ztengine::ReadShadowSettings(path.c_str(), overworld, dungeon, enableShadow); });
+             }
+             return printed;
          }},
     };
     for (const auto& line : kLines) {
