@@ -12,6 +12,7 @@
 
 #include "core/UI/UIElementManager.h"
 #include "core/gui/Gui.h"
+#include "core/util/QuotedName.h"
 #include "core/util/assert/EngineAssert.h"
 #include "platform/Clock.h"
 
@@ -272,8 +273,10 @@ void Win32App::FailInit(const std::string& reason)
 {
     m_initError = reason;
     const char* description = nullptr;
+    // The window system's words may hold what the player's environment gave it (the display's
+    // name).
     if (glfwGetError(&description) != GLFW_NO_ERROR && description != nullptr)
-        m_initError += std::string(" (") + description + ")";
+        m_initError += " (" + BareOrQuotedName(description) + ")";
 }
 
 bool Win32App::Init()
@@ -893,7 +896,7 @@ void Win32App::ResizeWindow(int width, int height)
                              std::to_string(width) + " x " + std::to_string(height);
         const char* description = nullptr;
         if (glfwGetError(&description) != GLFW_NO_ERROR && description != nullptr)
-            reason += std::string(" (") + description + ")";
+            reason += " (" + BareOrQuotedName(description) + ")";
         std::fprintf(stderr, "GrelvokVoskDungeon: %s; closing.\n", reason.c_str());
         std::fflush(stderr);
         Quit();

@@ -81,7 +81,7 @@ std::string ReadTextFile(const std::string& path)
     // the last two could wait or go on for ever.
     std::string text;
     if (!ztengine::ReadWholeFile(path, text)) {
-        ReportProblem("Error loading file: " + path);
+        ReportProblem("Error loading file: " + BareOrQuotedName(path));
         return {};
     }
 

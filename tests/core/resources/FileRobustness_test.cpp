@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,7 @@
 #include "core/subsys/GameOptionsSystem/GameOptionsSystem.h"
 #include "core/subsys/GameShadowSystem/GameShadowSystem.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
+#include "core/util/FileUtils.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessApp.h"
 #include "support/NullRenderer3D.h"
@@ -1189,6 +1191,25 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
              PropManager scenes;
              scenes.m_folder = (dir / "scenes").string();
              return zttest::CaptureStdout([&] { scenes.Load(); });
+         }},
+        {"a text file that could not be loaded", [](const std::string& t) {
+             testing::internal::CaptureStderr();
+             const std::string printed = zttest::CaptureStdout([&] { ztengine::ReadTextFile(t); });
+             return printed + testing::internal::GetCapturedStderr();
+         }},
+        {"a dungeon floor's rows", [](const std::string& t) {
+             // A room file's cell is one byte, any byte: the text's first one that is no letter.
+             const auto odd =
+                 std::find_if(t.begin(), t.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+             const char cell = odd != t.end() ? *odd : t[0];
+             ztengine::RoomTemplate room;
+             room.size = ztmath::Vector3(1.0f, 0.0f, 1.0f);
+             room.cells.push_back(ztengine::MapObject{});
+             room.cells[0].type = cell;
+             ztengine::DungeonMapGenerator generator({room}, {room}, {room}, 1);
+             if (!generator.GenerateFloor(1, false))
+                 return std::string("no floor\n");
+             return zttest::CaptureStdout([&] { generator.Print(); });
          }},
         {"the window-size file", [&](const std::string& t) {
              std::string printed;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/util/FileUtils.h"
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -140,8 +141,8 @@ TEST(ReadTextFile, MissingFileOrFolderReportsAndGivesEmptyText)
             zttest::CaptureStdout([&] { text = ztengine::ReadTextFile(path); });
         const std::string shown = testing::internal::GetCapturedStderr();
         EXPECT_EQ(text, "");
-        EXPECT_EQ(printed, "Error loading file: " + path + "\n");
-        EXPECT_NE(shown.find("Error loading file: " + path), std::string::npos) << shown;
+        EXPECT_EQ(printed, "Error loading file: " + ztengine::BareOrQuotedName(path) + "\n");
+        EXPECT_NE(shown.find("Error loading file: " + ztengine::BareOrQuotedName(path)), std::string::npos) << shown;
     }
 }
 
@@ -163,7 +164,7 @@ TEST(ReadTextFile, APipeOrADeviceIsNotRead)
                 return printed + "[" + text + "]";
             },
             std::chrono::seconds(20));
-        EXPECT_EQ(said, "Error loading file: " + path + "\n[]");
+        EXPECT_EQ(said, "Error loading file: " + ztengine::BareOrQuotedName(path) + "\n[]");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "core/physics-engine/PhysicsBody.h"
 #include "core/subsys/sharedData/AISpawner/AISpawner.h"
 #include "core/subsys/sharedData/DungeonColour.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -463,8 +464,9 @@ void DungeonGenerator::Build(int32_t colour)
     m_doorProps.clear();
     m_chestCount = 0;
     std::printf("Dungeon generated, sending to scene...\n");
+    // A room file's cell may be any byte, and is stamped into the rows as it is.
     for (const std::string& row : grid.rows)
-        std::printf("%s\n", row.c_str());
+        std::printf("%s\n", BareOrQuotedName(row).c_str());
     std::fflush(stdout);
 
     m_rows = grid.rows;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/util/FileAccess.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -540,7 +541,7 @@ std::string DungeonMapGenerator::GetRow(int y) const
 void DungeonMapGenerator::Print() const
 {
     for (int y = 0; y < kHeight; ++y)
-        std::cout << GetRow(y) << "\n";
+        std::cout << BareOrQuotedName(GetRow(y)) << "\n";
 }
 
 const std::vector<MapObject>& DungeonMapGenerator::GetSpecialTiles()

@@ -9,6 +9,7 @@
 #include "core/physics-engine/PhysicsEngine.h"
 #include "core/subsys/AI/components/ComponentParams.h"
 #include "core/subsys/AI/components/PresenceComponents.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -109,7 +110,7 @@ void GotHitByPlayerComponent::ApplyHit(const ContactInfo& contact)
     if (id != MessagingSystem::kInvalidEventId)
         m_messaging->SendEvent(id, IEvent(0, &m_hitData));
 
-    std::cout << "Got hit! HP left: " << old << ", msg: " << m_gotHitEvent << std::endl;
+    std::cout << "Got hit! HP left: " << old << ", msg: " << BareOrQuotedName(m_gotHitEvent) << std::endl;
 
     if (m_hitFlash != nullptr)
         m_hitFlash->m_flash = true;

@@ -7,6 +7,7 @@
 
 #include "core/physics-engine/CollisionVocabulary.h"
 #include "core/subsys/AI/components/ComponentWorld.h"
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -231,6 +232,27 @@ TEST_F(LifeComponents, AnUnknownEventNameStillDamagesAndFlashes)
     EXPECT_FLOAT_EQ(Component<HealthComponent>(ogre, "health")->m_currentHp, 92.5f);
     EXPECT_TRUE(Component<ztengine::EnemyHitFlashComponent>(ogre, "enemyhitflash")->m_flash);
     EXPECT_FLOAT_EQ(gotHit->m_hitData.m_healthFraction, 1.0f);
+}
+
+// The event name comes from the enemy's file: its line shows it as the game's lines show any
+// text from a file, one line however it is made.
+TEST_F(LifeComponents, TheGotHitLineShowsTheFilesEventNameEscaped)
+{
+    const uint32_t ogre = Ogre(Vector3(), 100.0f);
+    auto* gotHit = Component<GotHitByPlayerComponent>(ogre, "got_hit_by_player");
+    PhysicsBody shot = Shot(Vector3(50.0f, 0.0f, 0.0f), Vector3(), 11);
+    const std::string names[] = {"OGRE\x1b[31m", "OGRE\nGot hit! HP left: 1, msg: FORGED", std::string(1 << 20, 'n')};
+    for (const std::string& name : names) {
+        gotHit->m_gotHitEvent = name;
+        const std::string printed = zttest::CaptureStdout([&] {
+            gotHit->OnContact(shot,
+                              ContactInfo{Vector3(0.0f, 0.0f, -2.0f), Vector3(0.0f, 1.0f, 0.0f), -0.01f});
+        });
+        const std::string line = ", msg: " + ztengine::BareOrQuotedName(name) + "\n";
+        ASSERT_GE(printed.size(), line.size());
+        EXPECT_EQ(printed.substr(printed.size() - line.size()), line);
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    }
 }
 
 TEST_F(LifeComponents, DeathWaitsForItsStepsAndTimer)
