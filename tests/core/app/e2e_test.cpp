@@ -270,4 +270,19 @@ TEST_F(GameRun, WithoutADisplayItSaysSoAndLeavesOnlyItsEmptyLog)
     EXPECT_EQ(after, before);
 }
 
+// The window system names the display the environment gives it: the line shows that name as any
+// text from outside the game, one harmless line.
+TEST_F(GameRun, ADisplayNameOfControlsStaysInItsOneLine)
+{
+    std::vector<std::string> env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"});
+    env.push_back("DISPLAY=\x1b[31m:99\nGrelvokVoskDungeon could not start: forged");
+    const RunResult run = RunGame(workDir, env, "", std::chrono::seconds(60));
+    ASSERT_FALSE(run.timedOut);
+    size_t reasons = 0;
+    for (const std::string& line : Lines(run.err))
+        reasons += line.rfind("GrelvokVoskDungeon could not start: ", 0) == 0;
+    EXPECT_EQ(reasons, 1u) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+}
+
 }  // namespace
