@@ -431,6 +431,42 @@ GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
             }
         }
     }
+    if (bestDistance < std::numeric_limits<float>::infinity())
+        return best;
+    // No free place: the panel goes where it hides the least of the others (the window's edges
+    // are places too), so that a tall panel in a small window leaves the most of them readable.
+    auto hidden = [&](float x, float y) {
+        float area = 0.0f;
+        for (const GuiRect& o : others) {
+            const float w = std::min(x + fitted.width, o.x + o.width) - std::max(x, o.x);
+            const float h = std::min(y + fitted.height, o.y + o.height) - std::max(y, o.y);
+            if (w > 0.0f && h > 0.0f)
+                area += w * h;
+        }
+        return area;
+    };
+    xs.push_back(0.0f);
+    xs.push_back(maxX);
+    ys.push_back(kGuiMenuBarHeight);
+    ys.push_back(maxY);
+    float leastHidden = hidden(fitted.x, fitted.y);
+    bestDistance = 0.0f;
+    for (float x : xs) {
+        if (x < 0.0f || x > maxX)
+            continue;
+        for (float y : ys) {
+            if (y < kGuiMenuBarHeight || y > maxY)
+                continue;
+            const float area = hidden(x, y);
+            const float distance = (x - fitted.x) * (x - fitted.x) + (y - fitted.y) * (y - fitted.y);
+            if (area < leastHidden || (area == leastHidden && distance < bestDistance)) {
+                best.x = x;
+                best.y = y;
+                leastHidden = area;
+                bestDistance = distance;
+            }
+        }
+    }
     return best;
 }
 

@@ -39,8 +39,8 @@ GuiRect FitGuiRect(GuiRect rect, float displayWidth, float displayHeight);
 
 // Where a window that must be brought onto the display goes: fitted as FitGuiRect does, and, if
 // there it would cover one of `others` (the panels that stay where they are), moved on to the
-// nearest place on the display that covers none of them. Only where the display has no such place
-// does it stay where fitting put it, over another.
+// nearest place on the display that covers none of them. Where the display has no such place it
+// goes where it hides the least of them, the nearest such place to where fitting put it.
 GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
                      const std::vector<GuiRect>& others);
 

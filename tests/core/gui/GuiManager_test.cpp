@@ -606,6 +606,8 @@ TEST(GuiRectTest, APanelBroughtOntoTheDisplayCoversNoOther)
          400, 400, {{0, 40, 400, 100}}, {0, 140, 200, 30}},
         {"the display full: over another", {0, 90, 200, 30}, 400, 100, {{0, 20, 400, 80}},
          {0, 70, 200, 30}},
+        {"no free place: where it hides the least of the others", {0, 20, 250, 250}, 400, 300,
+         {{0, 20, 100, 280}, {300, 20, 100, 100}}, {100, 50, 250, 250}},
     };
     for (const Case& c : cases) {
         const GuiRect out = PlaceGuiRect(c.in, c.width, c.height, c.others);
