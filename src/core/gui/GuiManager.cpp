@@ -191,43 +191,20 @@ GuiLabelRoom MeasureLabels(const GuiWindowWidgets& widgets)
     };
     for (const GuiLayoutEntry& entry : widgets.layout) {
         const size_t u = static_cast<size_t>(entry.widgetIndex);
+        auto fieldOf = [&](const auto& records) {
+            if (u < records.size())
+                field(records[u].label);
+        };
         switch (entry.kind) {
-        case GuiWidgetSliderInt:
-            if (u < widgets.sliderInts.records.size())
-                field(widgets.sliderInts.records[u].label);
-            break;
-        case GuiWidgetSliderFloat:
-            if (u < widgets.sliderFloats.records.size())
-                field(widgets.sliderFloats.records[u].label);
-            break;
-        case GuiWidgetInputText:
-            if (u < widgets.inputTexts.records.size())
-                field(widgets.inputTexts.records[u].label);
-            break;
-        case GuiWidgetInputInt:
-            if (u < widgets.inputInts.records.size())
-                field(widgets.inputInts.records[u].label);
-            break;
-        case GuiWidgetInputFloat:
-            if (u < widgets.inputFloats.records.size())
-                field(widgets.inputFloats.records[u].label);
-            break;
-        case GuiWidgetInputFloat2:
-            if (u < widgets.inputFloat2s.records.size())
-                field(widgets.inputFloat2s.records[u].label);
-            break;
-        case GuiWidgetInputFloat3:
-            if (u < widgets.inputFloat3s.records.size())
-                field(widgets.inputFloat3s.records[u].label);
-            break;
-        case GuiWidgetDragFloat3:
-            if (u < widgets.drags.size())
-                field(widgets.drags[u].label);
-            break;
-        case GuiWidgetPlotLines:
-            if (u < widgets.plots.size())
-                field(widgets.plots[u].label);
-            break;
+        case GuiWidgetSliderInt: fieldOf(widgets.sliderInts.records); break;
+        case GuiWidgetSliderFloat: fieldOf(widgets.sliderFloats.records); break;
+        case GuiWidgetInputText: fieldOf(widgets.inputTexts.records); break;
+        case GuiWidgetInputInt: fieldOf(widgets.inputInts.records); break;
+        case GuiWidgetInputFloat: fieldOf(widgets.inputFloats.records); break;
+        case GuiWidgetInputFloat2: fieldOf(widgets.inputFloat2s.records); break;
+        case GuiWidgetInputFloat3: fieldOf(widgets.inputFloat3s.records); break;
+        case GuiWidgetDragFloat3: fieldOf(widgets.drags); break;
+        case GuiWidgetPlotLines: fieldOf(widgets.plots); break;
         case GuiWidgetDropDownList:
             if (const GuiDropDownList* list = widgets.dropDowns.At(entry.widgetIndex))
                 field(list->label);

@@ -20,6 +20,17 @@ namespace {
 
 using zttest::GuiHarness;
 
+// The panels play always has, in the order the game makes them.
+const char* const kAlwaysShownPanels[] = {"State Select",
+                                          "System",
+                                          "Options",
+                                          "In Game Shadow Settings",
+                                          "Physics Engine Settings",
+                                          "Player Control Values",
+                                          "Projectile Hotpoint modifier",
+                                          "Dynamic Character Controller offsets",
+                                          "Scene Select"};
+
 class GuiManagerTest : public ::testing::Test {
 protected:
     GuiHarness m_h;
@@ -480,15 +491,7 @@ TEST_F(GuiManagerTest, PanelsOpenOpaqueInTheirOwnPlacesThatFitTheWindow)
                          ImGuiCol_TitleBgActive, ImGuiCol_TitleBgCollapsed, ImGuiCol_MenuBarBg})
         EXPECT_EQ(colors[col].w, 1.0f) << ImGui::GetStyleColorName(col);
 
-    const std::vector<std::string> always = {"State Select",
-                                             "System",
-                                             "Options",
-                                             "In Game Shadow Settings",
-                                             "Physics Engine Settings",
-                                             "Player Control Values",
-                                             "Projectile Hotpoint modifier",
-                                             "Dynamic Character Controller offsets",
-                                             "Scene Select"};
+    const std::vector<std::string> always(std::begin(kAlwaysShownPanels), std::end(kAlwaysShownPanels));
     const std::vector<std::vector<std::string>> editors = {
         {"Material Select", "Material Editor"},
         {"Mesh Editor", "Mesh List"},
@@ -837,15 +840,7 @@ TEST(GuiPlacementTest, APanelOpenedFromTheFoldedStackCoversNoOtherAndFoldsBackIn
         {"Options", 1280, 600, false},
         {"Projectile Hotpoint modifier", 1280, 600, true},
     };
-    const char* const shown[] = {"State Select",
-                                 "System",
-                                 "Options",
-                                 "In Game Shadow Settings",
-                                 "Physics Engine Settings",
-                                 "Player Control Values",
-                                 "Projectile Hotpoint modifier",
-                                 "Dynamic Character Controller offsets",
-                                 "Scene Select"};
+    const auto& shown = kAlwaysShownPanels;
     auto overlapping = [&](const char* name) {
         std::vector<std::string> under;
         const ImRect rect = GuiHarness::Window(name)->Rect();
@@ -914,15 +909,7 @@ TEST(GuiPlacementTest, APanelOpenedFromTheFoldedStackCoversNoOtherAndFoldsBackIn
 // rather than floating mid-window or cut off by it.
 TEST(GuiPlacementTest, ALayoutSavedAtOneWindowSizeComesBackInPlaceAtAnother)
 {
-    const char* const names[] = {"State Select",
-                                 "System",
-                                 "Options",
-                                 "In Game Shadow Settings",
-                                 "Physics Engine Settings",
-                                 "Player Control Values",
-                                 "Projectile Hotpoint modifier",
-                                 "Dynamic Character Controller offsets",
-                                 "Scene Select"};
+    const auto& names = kAlwaysShownPanels;
     auto start = [](const ImVec2& display, const std::string& layout) {
         auto h = std::make_unique<zttest::GuiHarness>();
         if (!layout.empty())
