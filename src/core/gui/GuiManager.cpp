@@ -371,47 +371,7 @@ GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
                      const std::vector<GuiRect>& others)
 {
     const GuiRect fitted = FitGuiRect(rect, displayWidth, displayHeight);
-    auto covers = [&](float x, float y) {
-        for (const GuiRect& o : others)
-            if (x < o.x + o.width && o.x < x + fitted.width && y < o.y + o.height &&
-                o.y < y + fitted.height)
-                return true;
-        return false;
-    };
-    if (!covers(fitted.x, fitted.y))
-        return fitted;
-    // The nearest free place lies against a side of another panel, in the fitted place's own
-    // row or column or in a corner where the sides of two panels meet: those are all to try.
-    std::vector<float> xs{fitted.x};
-    std::vector<float> ys{fitted.y};
-    for (const GuiRect& o : others) {
-        xs.push_back(o.x + o.width);
-        xs.push_back(o.x - fitted.width);
-        ys.push_back(o.y + o.height);
-        ys.push_back(o.y - fitted.height);
-    }
-    const float maxX = std::max(displayWidth, 0.0f) - fitted.width;
-    const float maxY = std::max(displayHeight, kGuiMenuBarHeight) - fitted.height;
-    GuiRect best = fitted;
-    float bestDistance = std::numeric_limits<float>::infinity();
-    for (float x : xs) {
-        if (x < 0.0f || x > maxX)
-            continue;
-        for (float y : ys) {
-            if (y < kGuiMenuBarHeight || y > maxY)
-                continue;
-            const float distance = (x - fitted.x) * (x - fitted.x) + (y - fitted.y) * (y - fitted.y);
-            if (distance < bestDistance && !covers(x, y)) {
-                best.x = x;
-                best.y = y;
-                bestDistance = distance;
-            }
-        }
-    }
-    if (bestDistance < std::numeric_limits<float>::infinity())
-        return best;
-    // No free place: the panel goes where it hides the least of the others (the window's edges
-    // are places too), so that a tall panel in a small window leaves the most of them readable.
+    // How much of the others the panel would hide at (x, y); touching is not hiding.
     auto hidden = [&](float x, float y) {
         float area = 0.0f;
         for (const GuiRect& o : others) {
@@ -422,12 +382,25 @@ GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
         }
         return area;
     };
-    xs.push_back(0.0f);
-    xs.push_back(maxX);
-    ys.push_back(kGuiMenuBarHeight);
-    ys.push_back(maxY);
     float leastHidden = hidden(fitted.x, fitted.y);
-    bestDistance = 0.0f;
+    if (leastHidden == 0.0f)
+        return fitted;
+    // The nearest free place lies against a side of another panel, in the fitted place's own
+    // row or column or in a corner where the sides of two panels meet: those are all to try.
+    // Where none is free, the panel goes where it hides the least of the others (the window's
+    // edges are places too), so that a tall panel in a small window leaves the most readable.
+    const float maxX = std::max(displayWidth, 0.0f) - fitted.width;
+    const float maxY = std::max(displayHeight, kGuiMenuBarHeight) - fitted.height;
+    std::vector<float> xs{fitted.x, 0.0f, maxX};
+    std::vector<float> ys{fitted.y, kGuiMenuBarHeight, maxY};
+    for (const GuiRect& o : others) {
+        xs.push_back(o.x + o.width);
+        xs.push_back(o.x - fitted.width);
+        ys.push_back(o.y + o.height);
+        ys.push_back(o.y - fitted.height);
+    }
+    GuiRect best = fitted;
+    float bestDistance = 0.0f;
     for (float x : xs) {
         if (x < 0.0f || x > maxX)
             continue;
