@@ -277,7 +277,11 @@ TEST(TestSupport, AFolderForAUserIsOneTheUserCanEnter)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can make a folder for another user";
     namespace fs = std::filesystem;
-    const fs::path base = zttest::MakeTempDir("for-user");
+    // Under a folder the user can reach: the test's own scratch may lie in a folder only root
+    // may enter (a clone under /root).
+    std::string reason;
+    const fs::path base = zttest::MakeTempDirFor(kUser, "for-user-base", reason);
+    ASSERT_FALSE(base.empty()) << reason;
     const char* const previous = std::getenv("TMPDIR");
     const std::string kept = previous != nullptr ? previous : "";
     struct Row {
