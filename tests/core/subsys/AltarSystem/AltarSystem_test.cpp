@@ -163,7 +163,7 @@ TEST_F(AltarTest, EveryIconShrinksThenLandsOnItsSlotAtAnyFrameLength)
 {
     auto& ui = ztengine::UIElementManager::GetInstance();
     const Vector2 slots[3] = {{-600.0f, -260.0f}, {-600.0f, -210.0f}, {-600.0f, -160.0f}};
-    for (float frameTime : {1.0f / 60.0f, 0.1f, 0.125f, 0.2f, 0.25f, 0.5f}) {
+    for (float frameTime : {1.0f / 144.0f, 1.0f / 60.0f, 0.1f, 0.125f, 0.2f, 0.25f, 0.5f}) {
         SCOPED_TRACE(frameTime);
         app.Send("EVENT_RESTART");
         // Collected in the order fire, lightning, snow: slots are taken in collection order.
