@@ -107,6 +107,36 @@ GuiRect DrawnRect(const ImGuiWindow& window)
     return GuiRect{window.Pos.x, window.Pos.y, window.Size.x, window.Size.y};
 }
 
+// The area the two rectangles share; touching is not sharing.
+float SharedArea(const GuiRect& a, const GuiRect& b)
+{
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+// The top of the panel, where its fold arrow is and where it is dragged from.
+GuiRect TitleBarOf(const GuiRect& panel, float titleBarHeight)
+{
+    return GuiRect{panel.x, panel.y, panel.width, std::min(panel.height, titleBarHeight)};
+}
+
+// Whether the rectangle lies over the title bar of one of the others.
+bool CoversATitleBar(const GuiRect& rect, const std::vector<GuiRect>& others,
+                     float titleBarHeight)
+{
+    return std::any_of(others.begin(), others.end(), [&](const GuiRect& other) {
+        return SharedArea(rect, TitleBarOf(other, titleBarHeight)) > 0.0f;
+    });
+}
+
+// Held by the mouse: ImGui moves it to follow the pointer in this frame's NewFrame.
+bool IsBeingMoved(const ImGuiWindow& window)
+{
+    const ImGuiWindow* moving = ImGui::GetCurrentContext()->MovingWindow;
+    return moving != nullptr && moving->RootWindow == &window;
+}
+
 bool LiesWhole(const GuiRect& rect, const ImVec2& display)
 {
     const GuiRect fitted = FitGuiRect(rect, display.x, display.y);
@@ -245,15 +275,19 @@ float MeasuredHeight(const ImGuiWindow& window)
 // window that is shorter than its rows (a panel of many rows, a header just opened) grows to hold
 // them, and one narrower than its labels widens to hold them whole (`leastWidth`). One that does
 // not lie whole on the display (unfolded near the bottom, placed on a larger display in a saved
-// layout, dragged past an edge) is brought back onto it, so that no control is out of reach. Only
+// layout, dropped past an edge) is brought back onto it, so that no control is out of reach. Only
 // where the display has no room left does the window scroll.
 //
-// A window that changed this frame (unfolded, folded, grown) or that is brought back is put where
-// it covers no other panel: the folded panels of a layout saved in a taller window would otherwise
-// all land on the bottom line, each hiding the one before, and a panel unfolded from the folded
-// stack would lie over the bars beside it. Unfolded, it is first drawn unseen for one frame so that
-// its rows are measured and it is placed at its open size, not its folded one. Folded again, its
-// bar goes back to where it was opened from. A window the user dragged over another stays there.
+// A window is placed where it covers no other panel when it is unfolded or folded, when a saved
+// layout first makes it at another display size or with its title bar over another's, and when it
+// grew or must be brought back while nobody has moved it since it was last placed: the folded
+// panels of a layout saved in a taller window would otherwise all land on the bottom line, each
+// hiding the one before, and a panel unfolded from the folded stack would lie over the bars
+// beside it. Unfolded, it is first drawn unseen for one frame so that its rows are measured and it
+// is placed at its open size, not its folded one. Folded again, its bar goes back to where it was
+// opened from. A window the user drags follows the mouse and stays where it is let go, over
+// another panel too (let go partly off the display, it is brought back onto it the shortest way),
+// until it is folded or unfolded.
 void KeepOnScreen(std::vector<GuiWindow>& windows, size_t w, const ImVec2& display,
                   float leastWidth)
 {
@@ -262,6 +296,7 @@ void KeepOnScreen(std::vector<GuiWindow>& windows, size_t w, const ImVec2& displ
     GuiWindow& record = windows[w];
     const char* name = record.name.c_str();
     ImGuiWindow* shown = ImGui::FindWindowByName(name);
+    const float titleBar = ImGui::GetFrameHeight();
     GuiRect wanted;
     ImVec2 size;
     bool folded = false;
@@ -288,14 +323,22 @@ void KeepOnScreen(std::vector<GuiWindow>& windows, size_t w, const ImVec2& displ
             // Its rows are laid out, unseen, in this frame and measured before it is placed.
             shown->HiddenFramesCannotSkipItems = std::max<ImS8>(shown->HiddenFramesCannotSkipItems, 2);
             return;
-        } else if (!folded) {
+        } else if (IsBeingMoved(*shown)) {
+            // Neither placed nor brought back while held: it goes where the pointer takes it.
+            record.movedByUser = true;
+            record.unfolding = false;
+            return;
+        } else {
             // Height only from the rows: the width of some widgets follows the window's, so
             // growing it to the content would never end.
-            wanted.height = std::max(size.y, MeasuredHeight(*shown));
-            changed = record.unfolding || wanted.height != size.y || wanted.width != size.x;
+            if (!folded)
+                wanted.height = std::max(size.y, MeasuredHeight(*shown));
+            // Grown as far as the display lets it: a panel whose rows need more than the
+            // display's height has grown once it fills it, not again in every frame.
+            const GuiRect grown = FitGuiRect(wanted, display.x, display.y);
+            const bool resized = grown.width != size.x || (!folded && grown.height != size.y);
+            changed = record.unfolding || (resized && !record.movedByUser);
             record.unfolding = false;
-        } else {
-            changed = wanted.width != size.x;
         }
     } else if (const ImGuiWindowSettings* saved = ImGui::FindWindowSettings(ImHashStr(name))) {
         // About to be made where a saved layout put it: ImGui alone would only pull it in far
@@ -303,7 +346,7 @@ void KeepOnScreen(std::vector<GuiWindow>& windows, size_t w, const ImVec2& displ
         folded = saved->Collapsed;
         size = ImVec2(saved->Size.x, saved->Size.y);
         wanted = GuiRect{static_cast<float>(saved->Pos.x), static_cast<float>(saved->Pos.y),
-                         std::max(size.x, leastWidth), folded ? ImGui::GetFrameHeight() : size.y};
+                         std::max(size.x, leastWidth), folded ? titleBar : size.y};
         // Saved in a window of another size: the panel keeps its distance to the edges it lay
         // nearer to, as the layout places them (the folded stack along the bottom, the editors
         // against the right edge), and is then placed where it covers no other.
@@ -316,6 +359,13 @@ void KeepOnScreen(std::vector<GuiWindow>& windows, size_t w, const ImVec2& displ
                 wanted.y += display.y - savedDisplay.y;
             changed = true;
         }
+        // Saved at this size, it comes back as the player left it, over other panels too, unless
+        // its title bar would lie over another's: drawn over the panels made before it, it would
+        // leave that one neither to be dragged nor folded.
+        if (!changed) {
+            const GuiRect bar = TitleBarOf(FitGuiRect(wanted, display.x, display.y), titleBar);
+            changed = CoversATitleBar(bar, PanelsThatStay(windows, w, display), titleBar);
+        }
     } else {
         // Made this frame where the layout puts it; a folded one is checked in the next frame.
         record.drawnFolded = false;
@@ -323,8 +373,14 @@ void KeepOnScreen(std::vector<GuiWindow>& windows, size_t w, const ImVec2& displ
     }
     record.drawnFolded = folded;
     GuiRect fitted = FitGuiRect(wanted, display.x, display.y);
-    if (changed || fitted.x != wanted.x || fitted.y != wanted.y)
-        fitted = PlaceGuiRect(wanted, display.x, display.y, PanelsThatStay(windows, w, display));
+    // One the user moved and let go partly off the display is only brought back onto it, as
+    // near as it can be to where it was left.
+    const bool off = fitted.x != wanted.x || fitted.y != wanted.y;
+    if (changed || (off && !record.movedByUser)) {
+        fitted = PlaceGuiRect(wanted, display.x, display.y, PanelsThatStay(windows, w, display),
+                              titleBar);
+        record.movedByUser = false;
+    }
     if (shown == nullptr || fitted.x != shown->Pos.x || fitted.y != shown->Pos.y)
         ImGui::SetNextWindowPos(ImVec2(fitted.x, fitted.y), ImGuiCond_Always);
     // A folded window keeps the height it unfolds to: its bar's height is not its size.
@@ -368,27 +424,50 @@ GuiRect FitGuiRect(GuiRect rect, float displayWidth, float displayHeight)
 }
 
 GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
-                     const std::vector<GuiRect>& others)
+                     const std::vector<GuiRect>& others, float titleBarHeight)
 {
     const GuiRect fitted = FitGuiRect(rect, displayWidth, displayHeight);
-    // How much of the others the panel would hide at (x, y); touching is not hiding.
-    auto hidden = [&](float x, float y) {
+    // The left end of a title bar: the fold arrow and the start of the title beside it, enough to
+    // fold the panel and to drag it away.
+    const float grip = 2.0f * titleBarHeight;
+    // How much of the others the panel would hide at (x, y): of the left ends of their title
+    // bars, of their title bars, and in all, each counting before the next.
+    struct Hidden {
+        float grips = 0.0f;
+        float bars = 0.0f;
         float area = 0.0f;
-        for (const GuiRect& o : others) {
-            const float w = std::min(x + fitted.width, o.x + o.width) - std::max(x, o.x);
-            const float h = std::min(y + fitted.height, o.y + o.height) - std::max(y, o.y);
-            if (w > 0.0f && h > 0.0f)
-                area += w * h;
+        bool operator<(const Hidden& o) const
+        {
+            if (grips != o.grips)
+                return grips < o.grips;
+            return bars < o.bars || (bars == o.bars && area < o.area);
         }
-        return area;
+        bool operator==(const Hidden& o) const
+        {
+            return grips == o.grips && bars == o.bars && area == o.area;
+        }
     };
-    float leastHidden = hidden(fitted.x, fitted.y);
-    if (leastHidden == 0.0f)
+    auto hidden = [&](float x, float y) {
+        const GuiRect at{x, y, fitted.width, fitted.height};
+        Hidden h;
+        for (const GuiRect& o : others) {
+            GuiRect bar = TitleBarOf(o, titleBarHeight);
+            h.bars += SharedArea(at, bar);
+            bar.width = std::min(bar.width, grip);
+            h.grips += SharedArea(at, bar);
+            h.area += SharedArea(at, o);
+        }
+        return h;
+    };
+    Hidden leastHidden = hidden(fitted.x, fitted.y);
+    if (leastHidden.area == 0.0f)
         return fitted;
     // The nearest free place lies against a side of another panel, in the fitted place's own
     // row or column or in a corner where the sides of two panels meet: those are all to try.
     // Where none is free, the panel goes where it hides the least of the others (the window's
-    // edges are places too), so that a tall panel in a small window leaves the most readable.
+    // edges are places too), so that a tall panel in a small window leaves the most readable;
+    // just below another's title bar it hides that panel's rows and leaves its bar free, just
+    // right of its arrow it leaves the panel to be folded and dragged.
     const float maxX = std::max(displayWidth, 0.0f) - fitted.width;
     const float maxY = std::max(displayHeight, kGuiMenuBarHeight) - fitted.height;
     std::vector<float> xs{fitted.x, 0.0f, maxX};
@@ -398,6 +477,10 @@ GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
         xs.push_back(o.x - fitted.width);
         ys.push_back(o.y + o.height);
         ys.push_back(o.y - fitted.height);
+        if (titleBarHeight > 0.0f && titleBarHeight < o.height)
+            ys.push_back(o.y + titleBarHeight);
+        if (grip > 0.0f && grip < o.width)
+            xs.push_back(o.x + grip);
     }
     GuiRect best = fitted;
     float bestDistance = 0.0f;
@@ -407,12 +490,12 @@ GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
         for (float y : ys) {
             if (y < kGuiMenuBarHeight || y > maxY)
                 continue;
-            const float area = hidden(x, y);
+            const Hidden here = hidden(x, y);
             const float distance = (x - fitted.x) * (x - fitted.x) + (y - fitted.y) * (y - fitted.y);
-            if (area < leastHidden || (area == leastHidden && distance < bestDistance)) {
+            if (here < leastHidden || (here == leastHidden && distance < bestDistance)) {
                 best.x = x;
                 best.y = y;
-                leastHidden = area;
+                leastHidden = here;
                 bestDistance = distance;
             }
         }

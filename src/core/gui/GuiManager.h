@@ -40,9 +40,12 @@ GuiRect FitGuiRect(GuiRect rect, float displayWidth, float displayHeight);
 // Where a window that must be brought onto the display goes: fitted as FitGuiRect does, and, if
 // there it would cover one of `others` (the panels that stay where they are), moved on to the
 // nearest place on the display that covers none of them. Where the display has no such place it
-// goes where it hides the least of them, the nearest such place to where fitting put it.
+// goes where it hides the least of them, the nearest such place to where fitting put it. What it
+// hides of their title bars (the top `titleBarHeight` of each) counts before the rest, and of a
+// title bar its left end, where the fold arrow is, before the rest of it: a panel whose bar is
+// covered can be neither folded nor dragged, one whose rows are covered still can.
 GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
-                     const std::vector<GuiRect>& others);
+                     const std::vector<GuiRect>& others, float titleBarHeight = 0.0f);
 
 // Where a window opens the first time on a display of that size, and whether folded to its
 // title bar. `placed` is false for a window the layout has no place for: it opens at its own

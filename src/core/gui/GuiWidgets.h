@@ -159,12 +159,14 @@ struct GuiWindow {
 
     // Kept by the manager from frame to frame to place the window when it folds or unfolds:
     // whether it was last drawn folded, whether it was just unfolded and still waits to be
-    // placed at its open size, and where its title bar stood when it was last unfolded.
+    // placed at its open size, where its title bar stood when it was last unfolded, and whether
+    // the user dragged it since it was last placed (it then stays where it was left).
     bool drawnFolded = false;
     bool unfolding = false;
     bool hasFoldedPlace = false;
     float foldedX = 0.0f;
     float foldedY = 0.0f;
+    bool movedByUser = false;
 };
 
 }  // namespace ztengine

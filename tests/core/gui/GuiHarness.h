@@ -82,6 +82,13 @@ public:
         }
     }
 
+    // The middle of the arrow at the left end of the window's title bar.
+    static ImVec2 FoldArrow(const ImGuiWindow& w)
+    {
+        return ImVec2(w.Pos.x + ImGui::GetStyle().FramePadding.x + ImGui::GetFontSize() * 0.5f,
+                      w.Pos.y + w.TitleBarHeight() * 0.5f);
+    }
+
     // Folds or unfolds the window as a player does, by a click on the arrow of its title bar,
     // and lets the frames that follow place it.
     void ClickFoldArrow(const char* name)
@@ -89,9 +96,7 @@ public:
         ImGuiWindow* w = Window(name);
         if (w == nullptr)
             return;
-        const ImGuiStyle& style = ImGui::GetStyle();
-        Click(ImVec2(w->Pos.x + style.FramePadding.x + ImGui::GetFontSize() * 0.5f,
-                     w->Pos.y + w->TitleBarHeight() * 0.5f));
+        Click(FoldArrow(*w));
         for (int frame = 0; frame < 3; ++frame)
             Frame();
     }

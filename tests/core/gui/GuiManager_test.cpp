@@ -581,7 +581,8 @@ TEST(GuiRectTest, AnOpenWindowIsMovedOntoTheDisplayAndShrunkOnlyWhereItMust)
 }
 
 // A panel that must be brought onto the display takes the nearest place there that covers no
-// panel that stays; with none left it covers one rather than leave the display.
+// panel that stays; with none left it covers one rather than leave the display, and then the
+// rows of another rather than its title bar, and the rest of a title bar rather than its arrow.
 TEST(GuiRectTest, APanelBroughtOntoTheDisplayCoversNoOther)
 {
     const GuiRect stateSelect{0, 20, 300, 90};
@@ -593,6 +594,7 @@ TEST(GuiRectTest, APanelBroughtOntoTheDisplayCoversNoOther)
         float width, height;
         std::vector<GuiRect> others;
         GuiRect out;
+        float titleBar = 0.0f;  // the height of the others' title bars
     };
     const Case cases[] = {
         {"free where fitting puts it", {0, 632, 640, 19}, 1280, 600, {stateSelect, system},
@@ -611,9 +613,13 @@ TEST(GuiRectTest, APanelBroughtOntoTheDisplayCoversNoOther)
          {0, 70, 200, 30}},
         {"no free place: where it hides the least of the others", {0, 20, 250, 250}, 400, 300,
          {{0, 20, 100, 280}, {300, 20, 100, 100}}, {100, 50, 250, 250}},
+        {"over the rows of another, below its title bar", {0, 20, 200, 100}, 400, 300,
+         {{0, 20, 400, 280}}, {0, 39, 200, 100}, 19},
+        {"as tall as the room: over a title bar, right of its arrow", {0, 20, 200, 180}, 400, 200,
+         {{0, 20, 400, 180}}, {38, 20, 200, 180}, 19},
     };
     for (const Case& c : cases) {
-        const GuiRect out = PlaceGuiRect(c.in, c.width, c.height, c.others);
+        const GuiRect out = PlaceGuiRect(c.in, c.width, c.height, c.others, c.titleBar);
         EXPECT_EQ(out.x, c.out.x) << c.what;
         EXPECT_EQ(out.y, c.out.y) << c.what;
         EXPECT_EQ(out.width, c.out.width) << c.what;
@@ -966,6 +972,153 @@ TEST(GuiPlacementTest, EveryLabelOfThePanelsShowsWhole)
             h.ClickFoldArrow(name);
         }
     }
+}
+
+// A tall panel, opened and then dragged by its title bar as a player drags it: it follows the
+// mouse while the button is held, over other panels and past the window's bottom edge too, and
+// stays where it is let go in the frames after; let go past the bottom edge, it comes straight
+// back up onto the window, no further. Before that, another panel dragged over its rows leaves it
+// where it is. Options at 1280 x 600 is as tall as the room below the menu bar; at 1280 x 400,
+// and In Game Shadow Settings at 1280 x 480, the rows need more.
+TEST(GuiPlacementTest, APanelDraggedByItsTitleFollowsTheMouseAndStaysWhereItIsLetGo)
+{
+    struct Row {
+        const char* name;
+        float width, height;  // the display's
+    };
+    const Row rows[] = {
+        {"Options", 1280, 600},
+        {"Options", 1280, 400},
+        {"In Game Shadow Settings", 1280, 480},
+    };
+    for (const Row& row : rows) {
+        const ImVec2 display(row.width, row.height);
+        const std::string where = std::string(row.name) + AtSize(display);
+        zttest::GuiHarness h;
+        h.SetDisplay(static_cast<int>(row.width), static_cast<int>(row.height));
+        AddAlwaysShownPanels(h.Manager());
+        h.Frame();
+        h.Frame();
+        h.ClickFoldArrow(row.name);
+        ImGuiWindow* panel = GuiHarness::Window(row.name);
+        ASSERT_FALSE(panel->Collapsed) << where;
+        ASSERT_EQ(panel->Size.y, row.height - kGuiMenuBarHeight) << where;
+
+        // Drags the panel from the middle of its title bar by `by`, a little further in each
+        // frame the button is held, and lets it go there.
+        auto drag = [&](ImGuiWindow* dragged, const ImVec2& by, const std::string& how) {
+            const ImVec2 from = dragged->Pos;
+            const ImVec2 grab(std::floor(from.x + dragged->Size.x * 0.5f),
+                              std::floor(from.y + dragged->TitleBarHeight() * 0.5f));
+            h.Frame(grab, true);
+            const int steps = 10;
+            for (int step = 1; step <= steps; ++step) {
+                const float part = static_cast<float>(step) / steps;
+                const ImVec2 moved(std::floor(by.x * part), std::floor(by.y * part));
+                h.Frame(ImVec2(grab.x + moved.x, grab.y + moved.y), true);
+                EXPECT_EQ(dragged->Pos.x, from.x + moved.x) << where << how << ", step " << step;
+                EXPECT_EQ(dragged->Pos.y, from.y + moved.y) << where << how << ", step " << step;
+            }
+            h.Frame(ImVec2(grab.x + by.x, grab.y + by.y));
+        };
+        auto staysAt = [&](const ImGuiWindow* left, const ImVec2& at, const std::string& how) {
+            for (int frame = 0; frame < 5; ++frame) {
+                h.Frame();
+                EXPECT_EQ(left->Pos.x, at.x) << where << how << ", frame " << frame;
+                EXPECT_EQ(left->Pos.y, at.y) << where << how << ", frame " << frame;
+            }
+        };
+
+        ImGuiWindow* stateSelect = GuiHarness::Window("State Select");
+        const ImVec2 placed = panel->Pos;
+        const ImVec2 over(placed.x + 40.0f, placed.y + 100.0f);
+        drag(stateSelect, ImVec2(over.x - stateSelect->Pos.x, over.y - stateSelect->Pos.y),
+             ": State Select dragged over it");
+        staysAt(stateSelect, over, ": State Select let go over it");
+        staysAt(panel, placed, " with State Select let go over it");
+
+        // Over the panels along the left edge, a little lower, as a hand drags: its bottom
+        // passes the window's while it is held.
+        drag(panel, ImVec2(100.0f - placed.x, 40.0f), " dragged left and down");
+        staysAt(panel, ImVec2(100.0f, placed.y), " let go past the bottom edge");
+        drag(panel, ImVec2(60.0f, 0.0f), " dragged right");
+        staysAt(panel, ImVec2(160.0f, placed.y), " let go");
+    }
+}
+
+// The layout a player leaves in a 1280 x 800 window, the game started again in an 800 x 600 one:
+// every panel's title bar lies on the window with its fold arrow clear of the other panels, so a
+// click on the arrow folds or unfolds that panel. Left with the two largest panels open, the
+// smaller window has no room for them beside the others: they lie over the others' rows, not
+// over their title bars, and the folded bars made after them lie over no title bar either.
+TEST(GuiPlacementTest, EveryPanelOfALayoutSavedInALargerWindowCanBeFoldedInASmallerOne)
+{
+    const std::vector<std::vector<const char*>> layouts = {
+        {},
+        {"Options", "In Game Shadow Settings"},
+        {"Options", "In Game Shadow Settings", "Physics Engine Settings", "Player Control Values",
+         "Projectile Hotpoint modifier", "Dynamic Character Controller offsets", "Scene Select"},
+    };
+    const ImVec2 display(800, 600);
+    const ImRect window(ImVec2(0.0f, kGuiMenuBarHeight), display);
+    for (const auto& opened : layouts) {
+        std::string layout;
+        {
+            zttest::GuiHarness h;
+            AddAlwaysShownPanels(h.Manager());
+            h.Frame();
+            for (const char* name : opened)
+                h.ClickFoldArrow(name);
+            layout = ImGui::SaveIniSettingsToMemory();
+        }
+        std::string saved = AtSize(display) + ", saved at 1280 x 800 with these open:";
+        for (const char* name : opened)
+            saved += std::string(" ") + name + ";";
+        // Each panel in a start of its own: a click on one arrow moves the panels after it.
+        for (const char* name : kAlwaysShownPanels) {
+            zttest::GuiHarness h;
+            ImGui::LoadIniSettingsFromMemory(layout.c_str(), layout.size());
+            h.SetDisplay(static_cast<int>(display.x), static_cast<int>(display.y));
+            AddAlwaysShownPanels(h.Manager());
+            h.Frame();
+            h.Frame();
+            ImGuiWindow* panel = GuiHarness::Window(name);
+            EXPECT_TRUE(window.Contains(panel->TitleBarRect())) << name << saved;
+            h.Frame(GuiHarness::FoldArrow(*panel));
+            const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
+            EXPECT_EQ(hovered, panel) << name << "'s fold arrow lies under "
+                                      << (hovered != nullptr ? hovered->Name : "nothing") << saved;
+            const bool folded = panel->Collapsed;
+            h.ClickFoldArrow(name);
+            EXPECT_NE(panel->Collapsed, folded) << name << " did not answer its arrow" << saved;
+        }
+    }
+}
+
+// A layout saved at the size the game starts in comes back as the player left it, a panel over
+// the rows of others too; but a folded bar left over another's title bar, as an earlier start
+// could leave one, is moved off it, so that both can be folded and dragged again.
+TEST(GuiPlacementTest, ALayoutSavedAtTheSameSizeComesBackAsLeftButForATitleBarOverAnother)
+{
+    zttest::GuiHarness h;
+    ImGui::LoadIniSettingsFromMemory("[Window][System]\nPos=0,110\nSize=300,270\nCollapsed=0\n\n"
+                                     "[Window][Options]\nPos=160,40\nSize=640,500\nCollapsed=0\n\n"
+                                     "[Window][Scene Select]\nPos=0,110\nSize=465,100\n"
+                                     "Collapsed=1\n\n[GuiLayout][Display]\nSize=800,600\n");
+    h.SetDisplay(800, 600);
+    AddAlwaysShownPanels(h.Manager());
+    h.Frame();
+    h.Frame();
+    const ImGuiWindow* options = GuiHarness::Window("Options");
+    EXPECT_EQ(options->Pos.x, 160.0f) << "the panel over the rows of others was moved";
+    EXPECT_EQ(options->Pos.y, 40.0f) << "the panel over the rows of others was moved";
+    ImGuiWindow* system = GuiHarness::Window("System");
+    ImGuiWindow* scenes = GuiHarness::Window("Scene Select");
+    EXPECT_TRUE(scenes->Collapsed);
+    EXPECT_FALSE(scenes->TitleBarRect().Overlaps(system->TitleBarRect()))
+        << "Scene Select's bar lies at " << scenes->Pos.x << ", " << scenes->Pos.y;
+    h.ClickFoldArrow("System");
+    EXPECT_TRUE(system->Collapsed) << "System did not answer its arrow";
 }
 
 TEST_F(GuiManagerTest, MisuseIsAFatalAssertion)
