@@ -9,8 +9,10 @@
 # Inputs are at most FUZZ_MAX_LEN bytes (default 256): every reader's structure fits in that,
 # and short inputs keep the executions many.
 # Seeds come from the game's own files in data/ and fuzz/seeds/; the corpus grows in
-# build/fuzz/corpus/<target>. A crash stops the run with the fuzzer's report; its input is kept
-# in build/fuzz/crashes/<target>.
+# build/fuzz/corpus/<target>. A crash stops the target with the fuzzer's report; its input is kept
+# in build/fuzz/crashes/<target>. Nothing else stays: the targets' work folders in the temporary
+# folder go when each target ends, and all that is left there when the run ends, however it ends
+# (done, a crash, Ctrl-C, SIGTERM or SIGHUP).
 set -euo pipefail
 
 seconds=${1:-60}
@@ -58,10 +60,28 @@ seed() {
     esac
 }
 
-# The readers write beside the files they read; a memory-backed folder keeps that fast.
+# The readers write beside the files they read, each target in a work folder it makes in the
+# temporary folder; a memory-backed one keeps that fast. A target that crashes or is stopped
+# leaves its folder behind, so each gets a temporary folder of its own inside one of the run's,
+# and the run removes them.
 [ -d /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$root/fuzz/ubsan.supp}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/ztfuzz-run.XXXXXX")
+child=
+# The target runs in the background and the script waits for it, so that a signal to the script
+# alone (a kill of its process) is taken at once rather than when the target's time is up.
+finish() {
+    if [ -n "$child" ]; then
+        kill -TERM "$child" 2>/dev/null || true
+        wait "$child" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap finish EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 status=0
 for target in "${targets[@]}"; do
     corpus=$build/corpus/$target
@@ -69,15 +89,21 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$crashes"
     [ -n "$(ls -A "$corpus")" ] || seed "$target" "$corpus"
     log=$build/$target.log
+    work=$scratch/$target
+    mkdir "$work"
     # The readers' own messages are dropped: only the fuzzer's lines and reports remain.
-    if "$build/fuzz/$target" -max_total_time="$seconds" ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} \
-           -max_len="${FUZZ_MAX_LEN:-256}" -close_fd_mask=3 -print_final_stats=1 \
-           -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus" >"$log" 2>&1; then
+    TMPDIR=$work "$build/fuzz/$target" -max_total_time="$seconds" ${FUZZ_RUNS:+-runs=$FUZZ_RUNS} \
+        -max_len="${FUZZ_MAX_LEN:-256}" -close_fd_mask=3 -print_final_stats=1 \
+        -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$crashes/" "$corpus" >"$log" 2>&1 &
+    child=$!
+    if wait "$child"; then
         result=ok
     else
         result=FAILED
         status=1
     fi
+    child=
+    rm -rf "$work"
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     took=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*' || echo "?")
     printf '%-24s %12s executions in %4s s  %s\n' "$target" "$runs" "$took" "$result"
