@@ -195,7 +195,7 @@ void SeedGame(ztengine::Win32App& app, uint32_t seed)
 
 fs::path MakeRuntimeWorkspace(const std::string& tag)
 {
-    const fs::path runtime = ZT_RUNTIME_DIR;
+    const fs::path runtime = zttest::RuntimeDir();
     const fs::path dir = MakeTempDir(tag);
     for (const fs::directory_entry& entry : fs::directory_iterator(runtime)) {
         const fs::path name = entry.path().filename();

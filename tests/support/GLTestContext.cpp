@@ -217,7 +217,7 @@ void GLTest::SetUp()
     if (!m_gl->IsOpen())
         GTEST_FAIL() << "a drawing test needs a display with OpenGL 4.5 (run it under xvfb-run): "
                      << m_gl->Error();
-    m_cwd = std::make_unique<ScopedCurrentPath>(ZT_RUNTIME_DIR);
+    m_cwd = std::make_unique<ScopedCurrentPath>(zttest::RuntimeDir());
 }
 
 void GLTest::TearDown()

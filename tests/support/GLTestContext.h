@@ -87,7 +87,7 @@ private:
 };
 
 // Fixture: a fresh window and context per test, of the size given to the constructor, run from
-// the runtime folder (ZT_RUNTIME_DIR) as the game is, so "shaders/..." paths resolve. The
+// the runtime folder (zttest::RuntimeDir()) as the game is, so "shaders/..." paths resolve. The
 // connection to the display stays open for the whole program, and the GL driver keeps threads
 // running: every death test in a program that uses this fixture should run in the "threadsafe"
 // style (the child then starts afresh and opens its own window) instead of forking beside them.

@@ -250,6 +250,11 @@ bool GameRoad::RunUntil(const std::function<bool()>& done, int maxFrames)
     return held;
 }
 
+bool GameRoad::RunUntilState(const std::string& state, int maxFrames)
+{
+    return RunUntil([&] { return State() == state; }, maxFrames);
+}
+
 void GameRoad::WindowPixel(double x, double y, double& px, double& py)
 {
     const double width = App().m_windowInfo.windowWidth;
@@ -481,7 +486,7 @@ RoadPicture GameRoad::Shot(const std::string& name, int settle)
         picture.pixels.assign(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height), 0u);
         return picture;
     }
-    std::filesystem::create_directories(std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts" / m_tag);
+    std::filesystem::create_directories(zttest::ArtefactDir() / m_tag);
     const std::filesystem::path path = SaveScreenshot(picture.pixels, picture.width, picture.height,
                                                       m_tag + "/" + name + ".png");
     EXPECT_FALSE(path.empty()) << name;

@@ -93,6 +93,8 @@ public:
     // Frames, with the game's printing kept out of the test's output (kept in Printed()).
     void Run(int frames);
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
+    // Frames until the game is in `state`, at most `maxFrames`; true when it got there.
+    bool RunUntilState(const std::string& state, int maxFrames);
     const std::string& Printed() const { return m_printed; }
     // Forgets what was printed so far (a long run would keep all of it).
     void ClearPrinted() { m_printed.clear(); }

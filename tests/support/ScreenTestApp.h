@@ -27,7 +27,7 @@ public:
         keys.SetJoystickPresent(true);
         CaptureStdout([&] {
             m_messagingSystem.LoadEventNames(
-                (std::filesystem::path(ZT_RUNTIME_DIR) / "EventNames.txt").c_str());
+                (zttest::RuntimeDir() / "EventNames.txt").c_str());
         });
     }
     ~ScreenTestApp() override

@@ -28,6 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The folder the environment names under `variable`, else this build's own.
+fs::path FolderOf(const char* variable, const char* built)
+{
+    const char* given = std::getenv(variable);
+    return fs::path(given != nullptr && *given != '\0' ? given : built);
+}
+
 // A scratch folder and what decides whether it goes: the test (or else the suite) that was
 // running when it was made, and the process that made it (a child forked by a test never removes
 // its parent's folders).
@@ -60,7 +67,7 @@ pid_t ProgramPid()
 // takes the folder when the test that started them ends.
 fs::path ChildrenFolder(pid_t program)
 {
-    return fs::path(ZT_TEST_TMP_DIR) / ("children-of-" + std::to_string(program));
+    return ScratchDir() / ("children-of-" + std::to_string(program));
 }
 
 // "Suite/Param.Name/0" as one file name.
@@ -131,9 +138,9 @@ class ScratchCleaner : public testing::EmptyTestEventListener {
             RemoveScratch(children);
             return;
         }
-        const fs::path kept = fs::path(ZT_TEST_TMP_DIR) /
+        const fs::path kept = ScratchDir() /
             (TestFileName(test) + "-children-" + std::to_string(::getpid()));
-        fs::remove_all(kept, error);
+        RemoveScratch(kept);
         fs::rename(children, kept, error);
     }
 
@@ -168,25 +175,54 @@ const bool g_cleanerInstalled = [] {
     return true;
 }();
 
-void RemoveWhenPassed(const fs::path& path)
+}  // namespace
+
+void AddScratch(const std::filesystem::path& path)
 {
     testing::UnitTest& unit = *testing::UnitTest::GetInstance();
     std::lock_guard<std::mutex> lock(g_scratchLock);
     g_scratch.push_back({path, ::getpid(), unit.current_test_info(), unit.current_test_suite()});
 }
 
-}  // namespace
+const std::filesystem::path& SourceDir()
+{
+    static const fs::path folder = FolderOf("ZT_SOURCE_DIR", ZT_SOURCE_DIR);
+    return folder;
+}
+
+const std::filesystem::path& DataDir()
+{
+    static const fs::path folder = FolderOf("ZT_DATA_DIR", ZT_DATA_DIR);
+    return folder;
+}
+
+const std::filesystem::path& RuntimeDir()
+{
+    static const fs::path folder = FolderOf("ZT_RUNTIME_DIR", ZT_RUNTIME_DIR);
+    return folder;
+}
+
+const std::filesystem::path& ScratchDir()
+{
+    static const fs::path folder = FolderOf("ZT_TEST_TMP_DIR", ZT_TEST_TMP_DIR);
+    return folder;
+}
+
+std::filesystem::path ArtefactDir()
+{
+    return ScratchDir().parent_path() / "test-artefacts";
+}
 
 std::filesystem::path MakeTempDir(const std::string& tag)
 {
     static std::atomic<int> counter{0};
     const pid_t program = ProgramPid();
-    const fs::path base = program == ::getpid() ? fs::path(ZT_TEST_TMP_DIR) : ChildrenFolder(program);
+    const fs::path base = program == ::getpid() ? ScratchDir() : ChildrenFolder(program);
     fs::path dir = base / (tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
+    RemoveScratch(dir);
     fs::create_directories(dir);
     if (program == ::getpid())
-        RemoveWhenPassed(dir);
+        AddScratch(dir);
     return dir;
 }
 
@@ -204,7 +240,7 @@ std::filesystem::path MakeTempDirFor(uid_t user, const std::string& tag, std::st
         return {};
     }
     const fs::path dir = name;
-    RemoveWhenPassed(dir);
+    AddScratch(dir);
     if (::chmod(dir.c_str(), 0755) != 0) {
         why = "the mode of " + dir.string() + " could not be set: " + std::strerror(errno);
         return {};

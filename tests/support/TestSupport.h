@@ -9,6 +9,17 @@
 
 namespace zttest {
 
+// The checkout, its authored data, the runtime folder the game runs from, the tests' scratch area
+// and the folder beside it where the tests leave their pictures. Each is this build's own, or the
+// folder the environment variable of the same name gives (ZT_SOURCE_DIR, ZT_DATA_DIR,
+// ZT_RUNTIME_DIR, ZT_TEST_TMP_DIR): a copy of a test program then runs from folders another user
+// can reach, as the run of the programs whose rows differ by user does (tests/support/as-plain-user.sh).
+const std::filesystem::path& SourceDir();
+const std::filesystem::path& DataDir();
+const std::filesystem::path& RuntimeDir();
+const std::filesystem::path& ScratchDir();
+std::filesystem::path ArtefactDir();
+
 // A fresh, empty folder under the build's test scratch area, unique per call. It is removed with
 // all it holds when the test program ends, if the test that made it passed (for a folder made
 // outside a test: its suite, or the whole program); a failed test's folder stays to be looked at.
@@ -20,6 +31,10 @@ std::filesystem::path MakeTempDir(const std::string& tag);
 // cause a case is about. Removed as MakeTempDir's are. Empty, with `why` saying what stood in the
 // way, when no folder the user can reach could be made.
 std::filesystem::path MakeTempDirFor(uid_t user, const std::string& tag, std::string& why);
+
+// Gives a folder the test made in its own way (mkdtemp in the system's temporary folder, say) to
+// the same clean-up as MakeTempDir's: the one way a test's scratch goes, whatever modes it left.
+void AddScratch(const std::filesystem::path& path);
 
 // Removes a scratch folder with all it holds, as the end of the program does: folders a test
 // closed or made read-only included, and a link inside removed as a link, never followed, even

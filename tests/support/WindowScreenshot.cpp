@@ -54,7 +54,7 @@ std::filesystem::path SaveScreenshot(const std::vector<uint32_t>& pixels, int wi
             out[2] = static_cast<uint8_t>(p);
             out[3] = 255;
         }
-    const std::filesystem::path dir = std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+    const std::filesystem::path dir = zttest::ArtefactDir();
     std::filesystem::create_directories(dir);
     const std::filesystem::path path = dir / name;
     return GLTestContext::SavePng(path, rgba, width, height) ? path : std::filesystem::path();

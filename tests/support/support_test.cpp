@@ -138,8 +138,7 @@ TEST(TestSupport, AProgramRemovesTheScratchOfItsPassedTestsOnly)
             if (name.rfind(prefix, 0) != 0)
                 continue;
             ++left;
-            fs::permissions(entry.path() / "closed", fs::perms::owner_all);
-            fs::remove_all(entry.path());
+            EXPECT_TRUE(zttest::RemoveScratch(entry.path()));
         }
         EXPECT_EQ(left, fails ? 1 : 0);
         EXPECT_EQ(besideLeft, 0);
@@ -151,7 +150,7 @@ TEST(TestSupport, AProgramRemovesTheScratchOfItsPassedTestsOnly)
         if (fs::exists(kept)) {
             for (const fs::directory_entry& entry : fs::directory_iterator(kept))
                 children += entry.path().filename().string().rfind("scratch-child-", 0) == 0 ? 1 : 0;
-            fs::remove_all(kept);
+            EXPECT_TRUE(zttest::RemoveScratch(kept));
         }
         EXPECT_EQ(children, fails ? 3 : 0);
     }

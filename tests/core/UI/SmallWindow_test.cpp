@@ -129,11 +129,6 @@ void ClickHere(GameRoad& road)
     road.Click(GLFW_MOUSE_BUTTON_LEFT);
 }
 
-bool WaitForState(GameRoad& road, const std::string& state, int frames)
-{
-    return road.RunUntil([&] { return road.State() == state; }, frames);
-}
-
 // The picture shows something besides the 3D view's clear colour and black.
 void SaveAndLook(GameRoad& road, const std::string& name)
 {
@@ -164,14 +159,14 @@ TEST_P(SmallWindow, EveryScreenFitsAndEveryControlIsClickable)
     SaveAndLook(road, "main-menu");
 
     ClickAt(road, -442.0, -175.0);  // Credits
-    ASSERT_TRUE(WaitForState(road, "CREDITS_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("CREDITS_STATE", 3)) << road.State();
     road.Run(2);
     SaveAndLook(road, "credits");
     ClickAt(road, 400.0, -300.0);  // Back
-    ASSERT_TRUE(WaitForState(road, "MAIN_MENU_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("MAIN_MENU_STATE", 3)) << road.State();
 
     ClickAt(road, -430.0, -100.0);  // Settings
-    ASSERT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("SETTINGS_STATE", 3)) << road.State();
     // The road draws its frames without ambient occlusion and puts back only what the game
     // left on; a switch turned off must be drawn as the game has it.
     road.KeepEffects(true);
@@ -186,18 +181,18 @@ TEST_P(SmallWindow, EveryScreenFitsAndEveryControlIsClickable)
     ClickAt(road, 0.0, 200.0);
     EXPECT_TRUE(renderer.m_ssaoEnabled) << "SSAO Low did not take the click";
     ClickAt(road, 400.0, -300.0);  // Back, in the bottom right corner
-    ASSERT_TRUE(WaitForState(road, "MAIN_MENU_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("MAIN_MENU_STATE", 3)) << road.State();
     road.KeepEffects(false);
 
     // ---- Play, clicked with the mouse, starts the intro.
     road.Run(2);
     ClickAt(road, -500.0, -25.0);
-    ASSERT_TRUE(WaitForState(road, "CINEMATIC_INTRO_STATE", 3)) << "Play did not start the intro: " << road.State();
+    ASSERT_TRUE(road.RunUntilState("CINEMATIC_INTRO_STATE", 3)) << "Play did not start the intro: " << road.State();
     road.Run(60);  // the first dialogue line in its box
     ExpectWholeInWindow(road, size, "intro");
     SaveAndLook(road, "intro-dialogue");
     road.Tap(GLFW_KEY_SPACE);
-    ASSERT_TRUE(WaitForState(road, "GAMEPLAY_STATE", 20)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("GAMEPLAY_STATE", 20)) << road.State();
     road.Run(10);
 
     // ---- The hub's HUD, with a gold count just picked up.
@@ -232,49 +227,49 @@ TEST_P(SmallWindow, EveryScreenFitsAndEveryControlIsClickable)
     ExpectWholeInWindow(road, size, "shop");
     SaveAndLook(road, "shop");
     ClickAt(road, -350.0, -330.0);  // Back
-    ASSERT_TRUE(WaitForState(road, "GAMEPLAY_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("GAMEPLAY_STATE", 3)) << road.State();
 
     // ---- The pause menu: its settings and back, how to play and back, then Resume. Each screen
     // that is left captures the pointer and the next one frees it again; a single move of the
     // mouse after coming back still reaches the menu.
     road.Run(2);
     road.Tap(GLFW_KEY_ESCAPE);
-    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("PAUSE_MENU_STATE", 3)) << road.State();
     road.Run(2);
     ExpectWholeInWindow(road, size, "pause");
     SaveAndLook(road, "pause");
     ClickAt(road, 0.0, 0.0);  // Settings
-    ASSERT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("SETTINGS_STATE", 3)) << road.State();
     ClickAt(road, 400.0, -300.0);  // Back
-    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("PAUSE_MENU_STATE", 3)) << road.State();
     // From here the mouse moves on the display.
     road.Game().ReadWindowEvents(true);
     MoveMouseOnDisplay(road, -600.0, 350.0);  // off every button
     road.Run(2);
     MoveMouseOnDisplay(road, 0.0, -100.0);  // How to play
     ClickHere(road);
-    ASSERT_TRUE(WaitForState(road, "HOWTOPLAY_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("HOWTOPLAY_STATE", 3)) << road.State();
     road.Run(2);
     SaveAndLook(road, "how-to-play");
     MoveMouseOnDisplay(road, -230.0, -300.0);  // Back
     ClickHere(road);
-    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("PAUSE_MENU_STATE", 3)) << road.State();
     MoveMouseOnDisplay(road, 0.0, 0.0);  // Settings, in one move
     ClickHere(road);
-    EXPECT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << "one move onto SETTINGS after How to Play's Back was lost";
+    EXPECT_TRUE(road.RunUntilState("SETTINGS_STATE", 3)) << "one move onto SETTINGS after How to Play's Back was lost";
     if (road.State() == "SETTINGS_STATE") {
         MoveMouseOnDisplay(road, 400.0, -300.0);  // Back
         ClickHere(road);
-        ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+        ASSERT_TRUE(road.RunUntilState("PAUSE_MENU_STATE", 3)) << road.State();
         MoveMouseOnDisplay(road, 0.0, 0.0);  // Settings again, in one move
         ClickHere(road);
-        EXPECT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << "one move onto SETTINGS after its own Back was lost";
+        EXPECT_TRUE(road.RunUntilState("SETTINGS_STATE", 3)) << "one move onto SETTINGS after its own Back was lost";
         road.Tap(GLFW_KEY_ESCAPE);
     }
     road.Game().ReadWindowEvents(false);
-    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("PAUSE_MENU_STATE", 3)) << road.State();
     ClickAt(road, 0.0, 200.0);  // Resume
-    ASSERT_TRUE(WaitForState(road, "GAMEPLAY_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("GAMEPLAY_STATE", 3)) << road.State();
 
     // ---- A death: the statistics, counted out, and the lose screen.
     road.Shared<ztengine::PlayerHealth>("PlayerHealth").m_currentHealth = 0.0f;
@@ -282,7 +277,7 @@ TEST_P(SmallWindow, EveryScreenFitsAndEveryControlIsClickable)
     ASSERT_EQ(road.State(), "PLAYER_DEATH_STATE");
     const double step = road.Game().Step();
     road.Game().SetStep(zttest::AppFixture::kLongStep);
-    ASSERT_TRUE(WaitForState(road, "END_GAME_STATE", static_cast<int>(8.0 / zttest::AppFixture::kLongStep)))
+    ASSERT_TRUE(road.RunUntilState("END_GAME_STATE", static_cast<int>(8.0 / zttest::AppFixture::kLongStep)))
         << road.State();
     road.Game().SetStep(step);
     road.Tap(GLFW_KEY_SPACE);  // every value at once
@@ -290,12 +285,12 @@ TEST_P(SmallWindow, EveryScreenFitsAndEveryControlIsClickable)
     ExpectWholeInWindow(road, size, "statistics");
     SaveAndLook(road, "statistics");
     road.Tap(GLFW_KEY_SPACE);
-    ASSERT_TRUE(WaitForState(road, "LOSE_STATE", 100)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("LOSE_STATE", 100)) << road.State();
     road.Run(4);
     ExpectWholeInWindow(road, size, "lose");
     SaveAndLook(road, "lose");
     ClickAt(road, 0.0, -55.0);  // Restart
-    ASSERT_TRUE(WaitForState(road, "CINEMATIC_INTRO_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("CINEMATIC_INTRO_STATE", 3)) << road.State();
     EXPECT_EQ(road.Quit(), 0);
 }
 

@@ -449,7 +449,7 @@ protected:
                 out[2] = static_cast<uint8_t>(p);
                 out[3] = 255;
             }
-        const fs::path dir = fs::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+        const fs::path dir = zttest::ArtefactDir();
         fs::create_directories(dir);
         EXPECT_TRUE(zttest::GLTestContext::SavePng(dir / name, rgba, kWidth, kHeight));
     }

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 fs::path GameBinary()
 {
-    return fs::path(ZT_RUNTIME_DIR).parent_path() / "bin" / "GrelvokVoskDungeon";
+    return zttest::RuntimeDir().parent_path() / "bin" / "GrelvokVoskDungeon";
 }
 
 using zttest::ReadBytes;
@@ -208,7 +208,7 @@ protected:
 TEST_F(GameRun, StopsCleanlyOnATerminationRequest)
 {
     ASSERT_TRUE(zttest::EnsureDisplay());
-    fs::remove_all(workDir / "logs");
+    zttest::RemoveScratch(workDir / "logs");
     // The GL driver is unloaded before the game exits, and the leak check of a sanitized build
     // could then not tell the driver's own leftovers from the game's (the in-process tests check
     // the game's memory with the driver kept loaded).

@@ -152,7 +152,7 @@ protected:
     {
         m_previousDir = fs::current_path();
         const fs::path dir = zttest::MakeTempDir("registration");
-        fs::copy_file(fs::path(ZT_DATA_DIR) / "EventNames.txt", dir / "EventNames.txt");
+        fs::copy_file(zttest::DataDir() / "EventNames.txt", dir / "EventNames.txt");
         fs::current_path(dir);
         SoundSystemOptions sound;
         sound.output = FMOD_OUTPUTTYPE_NOSOUND;

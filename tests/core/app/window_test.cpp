@@ -548,7 +548,7 @@ TEST_F(WindowOnScreen, AWindowThatCannotBeMadeEndsTheRunCleanly)
 
 TEST(WindowExports, TheExecutableExportsTheThreeFunctionsUnderDecoratedNames)
 {
-    const fs::path binary = fs::path(ZT_RUNTIME_DIR).parent_path() / "bin" / "GrelvokVoskDungeon";
+    const fs::path binary = zttest::RuntimeDir().parent_path() / "bin" / "GrelvokVoskDungeon";
     ASSERT_TRUE(fs::exists(binary)) << binary;
     const std::string command = "nm -D --defined-only '" + binary.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");

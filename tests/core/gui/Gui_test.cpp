@@ -315,7 +315,7 @@ protected:
     void SaveFrame(const std::vector<uint8_t>& pixels)
     {
         const std::filesystem::path dir =
-            std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+            zttest::ArtefactDir();
         std::filesystem::create_directories(dir);
         const std::filesystem::path file =
             dir / (std::string("gui-") +

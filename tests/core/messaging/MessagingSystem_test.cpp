@@ -103,7 +103,7 @@ TEST_F(EventNamesFile, MissingFileRegistersNothingAndIsReportedOnStderr)
 TEST(EventNamesData, AuthoredFileHoldsEveryEventOnce)
 {
     MessagingSystem messaging;
-    const std::string path = std::string(ZT_DATA_DIR) + "/EventNames.txt";
+    const std::string path = zttest::DataDir().string() + "/EventNames.txt";
     const std::string out = zttest::CaptureStdout([&] { messaging.LoadEventNames(path.c_str()); });
     EXPECT_EQ(messaging.EventCount(), 81u);
     for (const char* name :

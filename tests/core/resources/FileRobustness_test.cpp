@@ -421,10 +421,10 @@ TEST_F(SceneFilesTest, ASceneSaveWritesOnlyItsOwnFilesAndKeepsTheirModes)
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir))
             names.insert(entry.path().filename().string());
-        fs::remove_all(dir / c.name);
+        zttest::RemoveScratch(dir / c.name);
         for (const std::string& name : names)
             if (kept.count(name) == 0)
-                fs::remove_all(dir / name);
+                zttest::RemoveScratch(dir / name);
         if (c.stays != fs::file_type::not_found)
             names.erase(c.name);
         EXPECT_EQ(names, kept);
@@ -1132,8 +1132,7 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
                 name += t.substr(at, 200) + "/";
             name += "settings.ini";
         }
-        std::error_code error;
-        fs::remove_all(dir / "settings", error);
+        zttest::RemoveScratch(dir / "settings");
         const std::string path = (dir / "settings").string() + "/" + name;
         const fs::path made = path.substr(0, path.find('\0'));
         fs::create_directories(made.parent_path());
@@ -1181,8 +1180,7 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
          },
          true},
         {"a scene file that is no JSON", [&](const std::string& t) {
-             std::error_code error;
-             fs::remove_all(dir / "scenes", error);
+             zttest::RemoveScratch(dir / "scenes");
              fs::create_directory(dir / "scenes");
              const fs::path file = dir / "scenes" / (t + ".json");
              if (t.find('\0') != std::string::npos || t.size() > 200)

@@ -362,7 +362,7 @@ TEST_F(ResourceListTest, MeshJobsBuildTheListAndTheFirstOfTwoNamesWins)
         Mesh("ball", 3, 4, 6, 0.0f, 0.0f, 0.0f, "", ""),
         Mesh("never", 9, 0, 0, 0.0f, 0.0f, 0.0f, "", ""),
         Mesh("ball", 6, 1, 1, 0.0f, 0.0f, 0.0f, "", ""),
-        Mesh("file", 8, 0, 0, 0.0f, 0.0f, 0.0f, ZT_RUNTIME_DIR "/models", "cube1cm.obj"),
+        Mesh("file", 8, 0, 0, 0.0f, 0.0f, 0.0f, zttest::RuntimeDir().string() + "/models", "cube1cm.obj"),
     };
     EXPECT_EQ(meshes.GetMesh("ball"), -1);
 
@@ -444,9 +444,10 @@ TEST_F(ResourceListTest, MeshAddOperationsRecordTheirKindAndKeepUnusedFields)
     EXPECT_NE(cube, meshes.m_defaultCubeMesh);
     EXPECT_EQ(meshes.m_meshes[1].m_type, 1);
 
-    meshes.AddCustomMesh(renderer, "f", ZT_RUNTIME_DIR "/models/", "cube1cm.obj");
+    const std::string models = zttest::RuntimeDir().string() + "/models/";
+    meshes.AddCustomMesh(renderer, "f", models.c_str(), "cube1cm.obj");
     EXPECT_EQ(meshes.m_meshes[2].m_type, 8);
-    EXPECT_EQ(meshes.m_meshes[2].m_filePath, ZT_RUNTIME_DIR "/models/");
+    EXPECT_EQ(meshes.m_meshes[2].m_filePath, models);
     EXPECT_EQ(meshes.m_meshes[2].m_stacks, 0);
 
     // A mistyped count is built within bounds instead of taking the memory; the record keeps it.
@@ -583,7 +584,7 @@ TEST_F(ResourceListTest, BuildModelsResolvesNamesAndFallsBackToTheDefaultCube)
 // A run that saves at exit leaves every shipped list exactly as it was authored.
 TEST_F(ResourceListTest, ShippedListsAreInTheFormTheGameWritesBack)
 {
-    const fs::path data = ZT_DATA_DIR;
+    const fs::path data = zttest::DataDir();
     MaterialManager materials;
     MeshManager meshes;
     ModelManager models;

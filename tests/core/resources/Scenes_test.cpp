@@ -486,7 +486,7 @@ TEST_F(SceneTest, WorkingPropsDriveTheirInstances)
 // The authored scene is already in the form the game writes, so exits leave it untouched.
 TEST_F(SceneTest, ShippedScenesAreInTheFormTheGameWritesBack)
 {
-    const fs::path shipped = fs::path(ZT_DATA_DIR) / "scenes";
+    const fs::path shipped = zttest::DataDir() / "scenes";
     ASSERT_TRUE(fs::is_directory(shipped));
     PropManager authored;
     authored.m_folder = shipped.string();

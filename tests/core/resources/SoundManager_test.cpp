@@ -157,7 +157,7 @@ TEST_F(SoundManagerTest, AnUnreadableRegistryIsReportedAndNotOverwritten)
 // The registry the asset step ships loads without a complaint and is written back unchanged.
 TEST_F(SoundManagerTest, ShippedRegistryIsInTheFormTheGameWritesBack)
 {
-    const std::string shipped = ReadBytes(fs::path(ZT_RUNTIME_DIR) / "audio" / "audio.json");
+    const std::string shipped = ReadBytes(zttest::RuntimeDir() / "audio" / "audio.json");
     ASSERT_FALSE(shipped.empty());
     SoundManager registry;
     EXPECT_EQ(Load(registry, shipped), "");

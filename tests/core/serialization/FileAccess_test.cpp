@@ -111,15 +111,10 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr)
             return;
         path = pattern;
+        zttest::AddScratch(path);
         ::chmod(path.c_str(), 0755);
         if (::geteuid() == 0 && ::chown(path.c_str(), kNobody, kNobody) != 0)
             path.clear();
-    }
-    ~OwnFolder()
-    {
-        std::error_code error;
-        if (!path.empty() && !testing::Test::HasFailure())
-            fs::remove_all(path, error);
     }
     OwnFolder(const OwnFolder&) = delete;
     OwnFolder& operator=(const OwnFolder&) = delete;

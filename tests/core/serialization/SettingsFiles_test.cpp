@@ -558,7 +558,7 @@ TEST_F(SettingsFiles, AnUnreadableConfigFileIsNamedAndNeverOverwritten)
         check("Is a directory");
         EXPECT_TRUE(std::filesystem::is_directory(path));
         EXPECT_EQ(ReadBytes(std::filesystem::path(path) / "inside"), "kept");
-        std::filesystem::remove_all(path);
+        zttest::RemoveScratch(path);
     }
     {
         SCOPED_TRACE("a link to itself");
@@ -691,8 +691,8 @@ TEST_F(SettingsFiles, AWorkingLinkStaysALinkAndItsFileHoldsTheSave)
         EXPECT_NE(saved, c.bytes);
 
         // The same start, save and quit with a plain file.
-        fs::remove_all(dotfiles);
-        fs::remove_all(store);
+        zttest::RemoveScratch(dotfiles);
+        zttest::RemoveScratch(store);
         fs::remove(link);
         zttest::WriteBytes(link, c.bytes);
         LoadAndSaveFile(c.file, c.play);

@@ -153,7 +153,7 @@ TEST_F(ConfigFile, DefaultNameAndUnwritableFolder)
 // The authored file: the game's menus and HUD are laid out for 1280 x 800, windowed.
 TEST(ConfigFileData, AuthoredConfigIsCompactAndLoads)
 {
-    const std::string authored = std::string(ZT_DATA_DIR) + "/config.ini";
+    const std::string authored = zttest::DataDir().string() + "/config.ini";
     EXPECT_EQ(ReadBytes(authored), R"({"w":1280,"h":800,"fullscreen":false,"vsync":false})");
     WinConfig config(authored);
     config.Load();

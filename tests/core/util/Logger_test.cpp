@@ -74,7 +74,6 @@ protected:
     {
         std::error_code ignored;
         fs::current_path(m_previous, ignored);
-        fs::remove_all(m_dir, ignored);
     }
 
 private:

@@ -85,7 +85,7 @@ const rapidjson::Value* FindByName(const rapidjson::Document& list, const char* 
 // model, its mesh or its material is not listed.
 bool LookUp(const std::string& modelName, ModelEntry& out)
 {
-    const fs::path run(ZT_RUNTIME_DIR);
+    const fs::path run = zttest::RuntimeDir();
     const rapidjson::Document models = ReadRunList(run / "model.init");
     const rapidjson::Document meshes = ReadRunList(run / "mesh.init");
     const rapidjson::Document materials = ReadRunList(run / "material.init");
@@ -233,8 +233,8 @@ TEST_F(EnemyLineupTest, EveryEnemyAndBossStandsPosedInTheLineUp)
         ModelEntry entry;
         if (!LookUp(figure.modelName, entry))
             continue;
-        ASSERT_TRUE(fs::exists(fs::path(ZT_RUNTIME_DIR) / entry.meshFolder / entry.meshFile)) << entry.meshFile;
-        ASSERT_TRUE(fs::exists(fs::path(ZT_RUNTIME_DIR) / entry.diffuse)) << entry.diffuse;
+        ASSERT_TRUE(fs::exists(zttest::RuntimeDir() / entry.meshFolder / entry.meshFile)) << entry.meshFile;
+        ASSERT_TRUE(fs::exists(zttest::RuntimeDir() / entry.diffuse)) << entry.diffuse;
 
         Placed placed;
         placed.figure = &figure;
@@ -282,7 +282,7 @@ TEST_F(EnemyLineupTest, EveryEnemyAndBossStandsPosedInTheLineUp)
     renderer.RenderFrame(0.016f);
     EXPECT_EQ(zttest::GLTestContext::TakeErrors(), "");
     const std::vector<uint8_t> frame = m_gl->ReadFrame();
-    const fs::path artefact = fs::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts" / "enemy-lineup.png";
+    const fs::path artefact = zttest::ArtefactDir() / "enemy-lineup.png";
     ASSERT_TRUE(zttest::GLTestContext::SavePng(artefact, frame, width, height));
 
     // The corners show nothing but the background.

@@ -94,7 +94,7 @@ const std::map<std::string, std::vector<std::string>>& RosterAnimations()
 
 rapidjson::Document ReadList(const std::string& name)
 {
-    std::ifstream in(fs::path(ZT_DATA_DIR) / name, std::ios::binary);
+    std::ifstream in(zttest::DataDir() / name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document doc;

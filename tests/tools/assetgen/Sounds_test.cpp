@@ -26,7 +26,7 @@ using namespace assetgen;
 
 namespace {
 
-const fs::path kRuntimeDir = ZT_RUNTIME_DIR;
+const fs::path kRuntimeDir = zttest::RuntimeDir();
 
 using zttest::ReadBytes;
 
@@ -46,12 +46,6 @@ const fs::path& SoundTree()
         const Result r = GenerateSounds(DefaultOptions(out));
         std::printf("generated %zu sounds in %.1f s\n", Sounds().size(), SecondsSince(start));
         for (const std::string& e : r.errors) ADD_FAILURE() << e;
-        // Made before the exit handler is registered, so it is still there when that runs.
-        static const fs::path made = out;
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(made, ec);
-        });
         return out;
     }();
     return tree;
@@ -448,7 +442,6 @@ TEST(SoundGenerator, SecondRunWritesTheSameBytesQuickly)
     for (const SoundSpec& s : Sounds())
         EXPECT_TRUE(ReadBytes(out / s.path) == ReadBytes(first / s.path)) << s.path << " differs between runs";
     EXPECT_EQ(ReadBytes(out / "audio/audio.json"), ReadBytes(first / "audio/audio.json"));
-    fs::remove_all(out);
 }
 
 TEST(SoundGenerator, OggStreamsCarryAFixedSerial)
@@ -473,7 +466,6 @@ TEST(SoundGenerator, OggStreamsCarryAFixedSerial)
 
     std::string notOgg = "RIFF0000WAVE";
     EXPECT_FALSE(SetOggSerial(notOgg, 1));
-    fs::remove_all(dir);
 }
 
 TEST(SoundGenerator, NamesTheMissingSpeechEngine)
@@ -492,5 +484,4 @@ TEST(SoundGenerator, NamesTheMissingSpeechEngine)
     EXPECT_FALSE(made);
     EXPECT_NE(error.find("espeak-ng"), std::string::npos) << error;
     EXPECT_NE(error.find("install-deps"), std::string::npos) << error;
-    fs::remove_all(empty);
 }

@@ -21,7 +21,7 @@ using namespace assetgen;
 
 namespace {
 
-const fs::path kRuntime = ZT_RUNTIME_DIR;
+const fs::path kRuntime = zttest::RuntimeDir();
 
 struct Decoded {
     bool ok = false;
@@ -159,7 +159,7 @@ TEST(AssetInventory, CoversEveryPictureTheCodeAndDataName)
     // the like) must all be generated: a missing picture stops the game.
     const std::set<std::string> textFiles{".cpp", ".h", ".inl", ".init", ".json", ".txt", ".ini"};
     int found = 0;
-    for (const fs::path& root : {fs::path(ZT_SOURCE_DIR) / "src", fs::path(ZT_DATA_DIR)}) {
+    for (const fs::path& root : {zttest::SourceDir() / "src", zttest::DataDir()}) {
         if (!fs::exists(root)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             if (!entry.is_regular_file() || !textFiles.count(entry.path().extension().string())) continue;
@@ -536,7 +536,6 @@ TEST(AssetGenerator, SecondRunWritesTheSameBytesQuickly)
             at += 12 + len;
         }
     }
-    fs::remove_all(out);
 }
 
 TEST(AssetGenerator, ReportsWhatItCannotDo)
@@ -559,12 +558,11 @@ TEST(AssetGenerator, ReportsWhatItCannotDo)
     std::string error;
     EXPECT_FALSE(SaveImage(Canvas(4, 4), out / "blocked" / "picture.png", FileFormat::Png32, error));
     EXPECT_FALSE(error.empty());
-    fs::remove_all(out);
 }
 
 TEST(AssetGenerator, ContactSheetsForPeopleToLookAt)
 {
-    const fs::path dir = fs::path(ZT_TEST_TMP_DIR) / "artifacts";
+    const fs::path dir = zttest::ArtefactDir();
     fs::create_directories(dir);
     const Options options = DefaultOptions(kRuntime);
     std::string error;

@@ -129,7 +129,7 @@ protected:
 
     static std::filesystem::path ArtefactDir()
     {
-        return std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+        return zttest::ArtefactDir();
     }
 
     std::filesystem::path m_dir;

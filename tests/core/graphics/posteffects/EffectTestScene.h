@@ -348,7 +348,7 @@ inline FloatImage ReadTexture(GLuint texture)
 
 inline std::filesystem::path ArtefactDir()
 {
-    const std::filesystem::path dir = std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+    const std::filesystem::path dir = zttest::ArtefactDir();
     std::filesystem::create_directories(dir);
     return dir;
 }

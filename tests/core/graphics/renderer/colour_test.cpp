@@ -60,7 +60,7 @@ void ExpectShown(const zttest::Rgba& pixel, const Vector3& expected, float toler
 
 std::filesystem::path ColourArtefactDir()
 {
-    return std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+    return zttest::ArtefactDir();
 }
 
 class FrameColourTest : public zttest::GLTest {

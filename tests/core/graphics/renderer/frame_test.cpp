@@ -29,7 +29,7 @@ using ztmath::Vector3;
 
 std::filesystem::path ArtefactDir()
 {
-    return std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+    return zttest::ArtefactDir();
 }
 
 class FrameTest : public zttest::GLTest {

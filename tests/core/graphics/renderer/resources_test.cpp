@@ -222,7 +222,7 @@ TEST(RendererModels, AnimationQueriesNeedMoreThanOneAnimation)
     EXPECT_EQ(renderer.GetAnimationCount(0), 0u);
 
     // A readable file appends its clips after the ones the mesh has; other meshes keep theirs.
-    const std::string clip = std::string(ZT_RUNTIME_DIR) + "/animation/anim_skele_run.fbx";
+    const std::string clip = zttest::RuntimeDir().string() + "/animation/anim_skele_run.fbx";
     EXPECT_TRUE(renderer.LoadAnimation(1, clip.c_str()));
     EXPECT_GE(renderer.GetAnimationCount(1), 2u);
     EXPECT_TRUE(renderer.HasAnimations(1));

@@ -55,7 +55,7 @@ protected:
     {
         m_previousDir = std::filesystem::current_path();
         const std::filesystem::path dir = zttest::MakeTempDir("bgm");
-        std::filesystem::create_directory_symlink(std::filesystem::path(ZT_RUNTIME_DIR) / "audio", dir / "audio");
+        std::filesystem::create_directory_symlink(zttest::RuntimeDir() / "audio", dir / "audio");
         std::filesystem::current_path(dir);
     }
 
@@ -79,7 +79,7 @@ protected:
         m_renderer.SetCurrentRenderContext(m_renderer.CreateRenderContext());
         m_app = std::make_unique<MusicApp>(m_sound.get(), &m_renderer);
         zttest::CaptureStdout([&] {
-            m_app->m_messagingSystem.LoadEventNames((std::filesystem::path(ZT_RUNTIME_DIR) / "EventNames.txt").c_str());
+            m_app->m_messagingSystem.LoadEventNames((zttest::RuntimeDir() / "EventNames.txt").c_str());
         });
         m_system = std::make_unique<BGMSystem>(m_app.get());
     }
@@ -253,7 +253,7 @@ TEST(BGMSystemLoad, BossTracksArePermutedOncePerProgramRun)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
     const std::filesystem::path dir = zttest::MakeTempDir("bgm-order");
-    std::filesystem::create_directory_symlink(std::filesystem::path(ZT_RUNTIME_DIR) / "audio", dir / "audio");
+    std::filesystem::create_directory_symlink(zttest::RuntimeDir() / "audio", dir / "audio");
     std::filesystem::current_path(dir);
 
     std::set<std::string> orders;

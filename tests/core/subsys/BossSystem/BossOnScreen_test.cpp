@@ -100,7 +100,7 @@ TEST(BossOnScreen, BossIdlesByTheAltarWithTheThreeOrbs)
         glReadBuffer(GL_BACK);
         std::vector<uint8_t> pixels = zttest::GLTestContext::ReadPixels(0, 0, width, height);
         if (name != nullptr) {
-            const fs::path path = fs::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts" / name;
+            const fs::path path = zttest::ArtefactDir() / name;
             EXPECT_TRUE(zttest::GLTestContext::SavePng(path, pixels, width, height)) << path;
             std::printf("screenshot: %s\n", path.string().c_str());
         }

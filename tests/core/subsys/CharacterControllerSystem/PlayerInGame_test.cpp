@@ -50,7 +50,7 @@ std::vector<uint8_t> SaveFrame(zttest::AppFixture& game, const char* name)
     const int height = static_cast<int>(window.windowHeight);
     glReadBuffer(GL_BACK);
     std::vector<uint8_t> pixels = zttest::GLTestContext::ReadPixels(0, 0, width, height);
-    const fs::path path = fs::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts" / "player" /
+    const fs::path path = zttest::ArtefactDir() / "player" /
                           (std::string(name) + ".png");
     zttest::GLTestContext::SavePng(path, pixels, width, height);
     return pixels;

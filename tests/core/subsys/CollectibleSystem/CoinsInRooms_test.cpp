@@ -39,7 +39,7 @@ public:
     CoinFloorApp() : m_workDir(zttest::MakeRuntimeWorkspace("coins-in-rooms")), m_previousDir(std::filesystem::current_path())
     {
         std::filesystem::current_path(m_workDir);
-        zttest::CaptureStdout([&] { m_messagingSystem.LoadEventNames(ZT_DATA_DIR "/EventNames.txt"); });
+        zttest::CaptureStdout([&] { m_messagingSystem.LoadEventNames((zttest::DataDir() / "EventNames.txt").c_str()); });
         ztengine::UIElementManager::GetInstance().Reset();
         ztengine::UIElementManager::GetInstance().m_refInput = &input;
         m_graphics2DService = &graphics2D;

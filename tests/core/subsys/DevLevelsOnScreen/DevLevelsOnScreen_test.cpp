@@ -110,7 +110,7 @@ protected:
         EXPECT_EQ(height, 800);
         glReadBuffer(GL_BACK);
         const std::vector<uint8_t> pixels = zttest::GLTestContext::ReadPixels(0, 0, width, height);
-        const fs::path path = fs::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts" /
+        const fs::path path = zttest::ArtefactDir() /
                               "devlevels" / (name + ".png");
         EXPECT_TRUE(zttest::GLTestContext::SavePng(path, pixels, width, height)) << path;
         RecordProperty(name, path.string());

@@ -87,7 +87,7 @@ protected:
         zttest::CaptureStdout([&] { m_game->RunFrames(frames); });
         glReadBuffer(GL_BACK);
         std::vector<uint8_t> pixels = zttest::GLTestContext::ReadPixels(0, 0, Width(), Height());
-        const fs::path path = fs::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts" / (name + ".png");
+        const fs::path path = zttest::ArtefactDir() / (name + ".png");
         zttest::GLTestContext::SavePng(path, pixels, Width(), Height());
         return pixels;
     }

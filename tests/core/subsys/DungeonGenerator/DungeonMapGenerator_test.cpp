@@ -343,7 +343,7 @@ TEST(DungeonMapGenerator, FreeRoomAccessIsGuarded)
 TEST(ShippedRoomFiles, FloorsOfEveryColourArePlayable)
 {
     DungeonMapGenerator* loaded = nullptr;
-    zttest::CaptureStdout([&] { loaded = new DungeonMapGenerator(std::string(ZT_DATA_DIR) + "/levels/"); });
+    zttest::CaptureStdout([&] { loaded = new DungeonMapGenerator(zttest::DataDir().string() + "/levels/"); });
     std::unique_ptr<DungeonMapGenerator> gen(loaded);
     gen->SetRoomSizes(6, 14);
     gen->SetCorridorLengths(2, 12);
@@ -361,7 +361,7 @@ TEST(ShippedRoomFiles, FloorsOfEveryColourArePlayable)
                                           << Join(problems);
             if (i < 3) {
                 // One plain and one boss floor of each colour to look at.
-                const auto dir = std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+                const auto dir = zttest::ArtefactDir();
                 std::filesystem::create_directories(dir);
                 std::ofstream out(dir / ("dungeon-colour" + std::to_string(colour) + "-floor" +
                                          std::to_string(i + 1) + ".txt"));

@@ -253,7 +253,7 @@ TEST(ShippedRoomFiles, EveryTemplateKeepsTheFloorPlayable)
     for (const Theme& theme : themes) {
         const std::string name = DungeonMapGenerator::RoomFileName(theme.colour);
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(ZT_DATA_DIR) + "/levels/" + name, std::ios::binary);
+        std::ifstream in(zttest::DataDir().string() + "/levels/" + name, std::ios::binary);
         ASSERT_TRUE(in) << name;
         std::vector<RoomTemplate> list;
         const RoomFileReport report = ReadRoomTemplates(in, name, list);

@@ -301,7 +301,7 @@ fs::path SaveScreen(Win32App& app, const std::string& name)
     // The frame just shown is still in the back buffer on the virtual display's software GL.
     glReadBuffer(GL_BACK);
     const std::vector<uint8_t> pixels = zttest::GLTestContext::ReadPixels(0, 0, width, height);
-    const fs::path path = fs::path(ZT_TEST_TMP_DIR) / "editor-screens" / (name + ".png");
+    const fs::path path = zttest::ArtefactDir() / "editor-screens" / (name + ".png");
     EXPECT_TRUE(zttest::GLTestContext::SavePng(path, pixels, width, height));
     std::printf("screenshot: %s\n", path.string().c_str());
     return path;

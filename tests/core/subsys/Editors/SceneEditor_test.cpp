@@ -898,7 +898,7 @@ TEST(SceneEditorInGame, EditsAndSavesTheTestRoomAfterLoading)
     // buffer after the swap.
     glReadBuffer(GL_BACK);
     const std::vector<uint8_t> pixels = zttest::GLTestContext::ReadPixels(0, 0, width, height);
-    const fs::path shot = fs::path(ZT_TEST_TMP_DIR) / "screenshots" / "scene_editor.png";
+    const fs::path shot = zttest::ArtefactDir() / "screenshots" / "scene_editor.png";
     EXPECT_TRUE(zttest::GLTestContext::SavePng(shot, pixels, width, height)) << shot;
     RecordProperty("screenshot", shot.string());
     // More than the clear colour and the windows: the scene was drawn.

@@ -145,7 +145,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         const std::vector<uint8_t> pixels = m_gl->ReadFrame();
-        const fs::path path = fs::path(ZT_TEST_TMP_DIR) / "options-on-screen" / (name + ".png");
+        const fs::path path = zttest::ArtefactDir() / "options-on-screen" / (name + ".png");
         zttest::GLTestContext::SavePng(path, pixels, m_gl->Width(), m_gl->Height());
         return pixels;
     }

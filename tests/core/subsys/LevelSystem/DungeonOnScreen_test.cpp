@@ -203,7 +203,7 @@ TEST(DungeonOnScreen, ThreeColoursAndTheRoadDownToTheBoss)
     const fs::path workDir = road.Game().WorkDir();
     EXPECT_EQ(road.Quit(), 0);
     EXPECT_TRUE(fs::exists(workDir / "scenes" / "proc gen scene.json"));
-    EXPECT_FALSE(fs::exists(fs::path(ZT_RUNTIME_DIR) / "scenes" / "proc gen scene.json"));
+    EXPECT_FALSE(fs::exists(zttest::RuntimeDir() / "scenes" / "proc gen scene.json"));
 }
 
 }  // namespace

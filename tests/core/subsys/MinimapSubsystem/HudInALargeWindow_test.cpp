@@ -77,11 +77,6 @@ int EdgePixelsNotOf(const RoadPicture& picture, uint32_t colour, int slack)
            picture.Count(0, 1, 1, h - 2, other) + picture.Count(w - 1, 1, 1, h - 2, other);
 }
 
-bool WaitForState(GameRoad& road, const std::string& state, int frames)
-{
-    return road.RunUntil([&] { return road.State() == state; }, frames);
-}
-
 TEST_P(LargeWindow, TheLayoutStandsInTheMiddleWithEveryTextByItsPicture)
 {
     const WindowSize size = GetParam();
@@ -115,12 +110,12 @@ TEST_P(LargeWindow, TheLayoutStandsInTheMiddleWithEveryTextByItsPicture)
     road.PointAt(-500.0, -25.0);
     road.Run(1);
     road.Click(GLFW_MOUSE_BUTTON_LEFT);
-    ASSERT_TRUE(WaitForState(road, "CINEMATIC_INTRO_STATE", 3)) << "Play did not start the intro: " << road.State();
+    ASSERT_TRUE(road.RunUntilState("CINEMATIC_INTRO_STATE", 3)) << "Play did not start the intro: " << road.State();
     road.Run(60);
     road.Shot("intro-dialogue", 1);
     EXPECT_GT(ExpectTextsInTheLayout(road, size, "intro"), 0) << "no dialogue line";
     road.Tap(GLFW_KEY_SPACE);
-    ASSERT_TRUE(WaitForState(road, "GAMEPLAY_STATE", 20)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("GAMEPLAY_STATE", 20)) << road.State();
     road.Run(10);
 
     // ---- The hub: the bars in the layout's top left corner, not the window's.
@@ -139,7 +134,7 @@ TEST_P(LargeWindow, TheLayoutStandsInTheMiddleWithEveryTextByItsPicture)
     EXPECT_EQ(road.State(), "FADE_OUT_STATE");
     // At its fullest the white reaches the window's edges: nothing of the hub being left, or of
     // the dungeon being reached, shows beside it.
-    ASSERT_TRUE(WaitForState(road, "FADE_IN_STATE", 60)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("FADE_IN_STATE", 60)) << road.State();
     const RoadPicture white = road.Shot("fade-white", 1);
     EXPECT_EQ(EdgePixelsNotOf(white, 0xffffff, 12), 0) << "the hub shows beside the fade's white";
 

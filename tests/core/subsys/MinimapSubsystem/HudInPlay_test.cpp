@@ -401,17 +401,12 @@ void ClickAt(GameRoad& road, float x, float y)
     road.Click(GLFW_MOUSE_BUTTON_LEFT);
 }
 
-bool WaitForState(GameRoad& road, const std::string& state, int frames)
-{
-    return road.RunUntil([&] { return road.State() == state; }, frames);
-}
-
 // Long frames while nothing but time matters (the death's fall, the statistics' count).
 bool WaitLongFor(GameRoad& road, const std::string& state, double seconds)
 {
     const double step = road.Game().Step();
     road.Game().SetStep(zttest::AppFixture::kLongStep);
-    const bool reached = WaitForState(road, state, static_cast<int>(std::ceil(seconds / zttest::AppFixture::kLongStep)));
+    const bool reached = road.RunUntilState(state, static_cast<int>(std::ceil(seconds / zttest::AppFixture::kLongStep)));
     road.Game().SetStep(step);
     return reached;
 }
@@ -439,7 +434,7 @@ bool SkipIntro(GameRoad& road)
 {
     road.Run(2);
     road.Tap(GLFW_KEY_SPACE);
-    if (!WaitForState(road, "GAMEPLAY_STATE", 20))
+    if (!road.RunUntilState("GAMEPLAY_STATE", 20))
         return false;
     return true;
 }
@@ -499,11 +494,11 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
     road.Look(0.0f, 5.0f);
     road.Run(2);
     road.Tap(GLFW_KEY_ESCAPE);
-    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("PAUSE_MENU_STATE", 3)) << road.State();
     road.Run(1);
     hud.Expect("pause");
     ClickAt(road, 0.0f, 0.0f);  // Settings
-    ASSERT_TRUE(WaitForState(road, "SETTINGS_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("SETTINGS_STATE", 3)) << road.State();
     road.KeepEffects(true);
     road.Run(2);
     const zttest::RoadPicture settings = road.Shot("settings-hub", 1);
@@ -515,9 +510,9 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
     settings.Mean(640 + 40, 400 - 190, 60, 330, sr, sg, sb);
     EXPECT_LT(0.3 * sr + 0.59 * sg + 0.11 * sb, 70.0) << "no backing under the settings rows";
     road.Tap(GLFW_KEY_ESCAPE);
-    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("PAUSE_MENU_STATE", 3)) << road.State();
     road.Tap(GLFW_KEY_ESCAPE);
-    ASSERT_TRUE(WaitForState(road, "GAMEPLAY_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("GAMEPLAY_STATE", 3)) << road.State();
     road.Run(2);
     hud.Expect("hub");
 
@@ -664,11 +659,11 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
 
     // ---- A pause-menu Restart while the message shows: the intro, then the hub without it.
     road.Tap(GLFW_KEY_ESCAPE);
-    ASSERT_TRUE(WaitForState(road, "PAUSE_MENU_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("PAUSE_MENU_STATE", 3)) << road.State();
     road.Run(1);
     hud.Expect("pause");
     ClickAt(road, 0.0f, 100.0f);  // Restart
-    ASSERT_TRUE(WaitForState(road, "CINEMATIC_INTRO_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("CINEMATIC_INTRO_STATE", 3)) << road.State();
     road.Run(3);
     road.Shot("intro-after-pause-restart", 1);
     hud.Expect("intro");
@@ -713,12 +708,12 @@ TEST(HudInPlay, EveryScreenShowsOnlyItsOwnHudAndTheMapFitsItsFrame)
     hud.Expect("statistics");
     road.Tap(GLFW_KEY_SPACE);
     road.Tap(GLFW_KEY_SPACE);
-    ASSERT_TRUE(WaitForState(road, "LOSE_STATE", 100)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("LOSE_STATE", 100)) << road.State();
     road.Run(4);
     road.Shot("lose-after-dungeon-death", 1);
     hud.Expect("lose");
     ClickAt(road, 0.0f, -55.0f);  // Restart
-    ASSERT_TRUE(WaitForState(road, "CINEMATIC_INTRO_STATE", 3)) << road.State();
+    ASSERT_TRUE(road.RunUntilState("CINEMATIC_INTRO_STATE", 3)) << road.State();
     road.Run(3);
     road.Shot("intro-after-dungeon-restart", 1);
     hud.Expect("intro");
@@ -791,7 +786,7 @@ zttest::RoadPicture DrawWindow(ztengine::Graphics2D& graphics2D, int width, int 
         graphics2D.Render();
         rgba = zttest::GLTestContext::ReadPixels(0, 0, width, height);
     }
-    const std::filesystem::path artefacts = std::filesystem::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts";
+    const std::filesystem::path artefacts = zttest::ArtefactDir();
     if (!name.empty())
         zttest::GLTestContext::SavePng(artefacts / (name + ".png"), rgba, width, height);
 

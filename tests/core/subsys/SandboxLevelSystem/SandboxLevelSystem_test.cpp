@@ -278,7 +278,7 @@ TEST(SandboxLevelSystem, TheAuthoredTestRoomLoadsWithItsColliders)
     Sandbox s;
     PropManager& props = s.app.Shared<PropManager>("PropManager");
     props.m_scenes.clear();
-    props.m_folder = (fs::path(ZT_DATA_DIR) / "scenes").string() + "/";
+    props.m_folder = (zttest::DataDir() / "scenes").string() + "/";
     zttest::CaptureStdout([&] { props.Load(); });
     s.Frame();
     int32_t room = -1;
@@ -288,7 +288,7 @@ TEST(SandboxLevelSystem, TheAuthoredTestRoomLoadsWithItsColliders)
     ASSERT_GE(room, 0);
     const DungeonScene& scene = props.m_scenes[room];
 
-    std::ifstream modelList(fs::path(ZT_DATA_DIR) / "model.init");
+    std::ifstream modelList(zttest::DataDir() / "model.init");
     std::stringstream models;
     models << modelList.rdbuf();
     size_t colliding = 0;

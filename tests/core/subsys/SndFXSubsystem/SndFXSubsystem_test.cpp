@@ -37,7 +37,7 @@ protected:
     {
         m_previousDir = std::filesystem::current_path();
         const std::filesystem::path dir = zttest::MakeTempDir("sndfx");
-        std::filesystem::create_directory_symlink(std::filesystem::path(ZT_RUNTIME_DIR) / "audio", dir / "audio");
+        std::filesystem::create_directory_symlink(zttest::RuntimeDir() / "audio", dir / "audio");
         std::filesystem::current_path(dir);
 
         ztengine::SoundSystemOptions options;
@@ -46,7 +46,7 @@ protected:
         zttest::CaptureStdout([&] { m_sound = std::make_unique<SoundSystem>(options); });
         m_app = std::make_unique<SoundApp>(m_sound.get());
         zttest::CaptureStdout([&] {
-            m_app->m_messagingSystem.LoadEventNames((std::filesystem::path(ZT_RUNTIME_DIR) / "EventNames.txt").c_str());
+            m_app->m_messagingSystem.LoadEventNames((zttest::RuntimeDir() / "EventNames.txt").c_str());
         });
         m_system = std::make_unique<SndFXSubsystem>(m_app.get());
     }

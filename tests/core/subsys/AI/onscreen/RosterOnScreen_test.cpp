@@ -42,7 +42,7 @@ protected:
         glReadBuffer(GL_BACK);
         std::vector<uint8_t> pixels = zttest::GLTestContext::ReadPixels(0, 0, width, height);
         const fs::path path =
-            fs::path(ZT_TEST_TMP_DIR).parent_path() / "test-artefacts" / "roster" / (name + ".png");
+            zttest::ArtefactDir() / "roster" / (name + ".png");
         EXPECT_TRUE(zttest::GLTestContext::SavePng(path, pixels, width, height)) << path;
         return pixels;
     }

@@ -40,7 +40,7 @@ class FightApp : public zttest::LevelTestApp {
 public:
     FightApp()
     {
-        m_messagingSystem.LoadEventNames(ZT_DATA_DIR "/EventNames.txt");
+        m_messagingSystem.LoadEventNames((zttest::DataDir() / "EventNames.txt").c_str());
         AddSharedData<ztengine::PhysicsBody>("PlayerController");
         AddSharedData<ztengine::PlayerStatusEffectData>("PlayerStatusEffectData");
         AddSharedData<ztengine::ProjectilesShared>("ProjectilesShared");
