@@ -76,7 +76,7 @@ void MessagingSystem::LoadEventNames(const char* fileName)
     std::string text;
     if (!ReadWholeFile(fileName, text)) {
         // Without the names every handler registration stops the program; say why up front.
-        std::fprintf(stderr, "Error loading file: %s\n", BareOrQuotedName(fileName).c_str());
+        std::fprintf(stderr, "Error loading file: %s\n", BareOrQuotedPath(fileName).c_str());
         return;
     }
 
@@ -107,12 +107,12 @@ void MessagingSystem::LoadEventNames(const char* fileName)
         std::printf("Loaded event name: %s\n", BareOrQuotedName(line).c_str());
         // Problems go where the missing file is reported, beside the list of loaded names.
         if (const char* problem = EventNameProblem(line))
-            std::fprintf(stderr, "%s:%d: %s\n", BareOrQuotedName(fileName).c_str(), lineNumber, problem);
+            std::fprintf(stderr, "%s:%d: %s\n", BareOrQuotedPath(fileName).c_str(), lineNumber, problem);
     }
     if (names.empty())
         std::fprintf(stderr, "%s holds no event name: every handler registration will stop the "
                              "game\n",
-                     BareOrQuotedName(fileName).c_str());
+                     BareOrQuotedPath(fileName).c_str());
     std::fflush(stdout);
 
     for (const CountedString& name : names)

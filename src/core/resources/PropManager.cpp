@@ -92,7 +92,7 @@ struct BadValues {
 
     void Report(size_t index, const rapidjson::Value& key, const char* expected)
     {
-        std::printf("%s: %s %zu: %s is not %s\n", BareOrQuotedName(path).c_str(), record, index,
+        std::printf("%s: %s %zu: %s is not %s\n", BareOrQuotedPath(path).c_str(), record, index,
                     QuotedName(std::string_view(key.GetString(), key.GetStringLength())).c_str(), expected);
         std::fflush(stdout);
         found = true;
@@ -401,10 +401,10 @@ const char* NotAFile(const std::string& path, bool& found)
 }
 
 // Names what stands by a name a scene save uses but is no file the save left: it stays. The name
-// is quoted as a line quotes any name, so that what it holds stays on its line.
+// is quoted as a line quotes a path, so that what it holds stays on its line.
 void ReportNotOurs(const std::string& path, const char* kind)
 {
-    std::printf("%s is %s, not a file a scene save left: it is left as it is\n", QuotedName(path).c_str(), kind);
+    std::printf("%s is %s, not a file a scene save left: it is left as it is\n", QuotedPath(path).c_str(), kind);
     std::fflush(stdout);
 }
 
@@ -414,7 +414,7 @@ std::string InTheWay(const std::vector<std::string>& names)
 {
     std::string text;
     for (size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + BareOrQuotedName(names[i]);
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + BareOrQuotedPath(names[i]);
     return text + (names.size() == 1 ? " is in the way" : " are in the way");
 }
 
@@ -430,7 +430,7 @@ bool ReplaceFileSet(const std::string& folder, const std::string& stem,
     };
     const auto fail = [&files](const std::string& cause, const std::string& at) {
         for (const auto& file : files)
-            ReportWriteError(file.first, file.first == at || at.empty() ? cause : BareOrQuotedName(at) + ": " + cause);
+            ReportWriteError(file.first, file.first == at || at.empty() ? cause : BareOrQuotedPath(at) + ": " + cause);
         return false;
     };
     // A file of the set that is no regular file (a link is replaced itself, as the set is renamed
@@ -557,7 +557,7 @@ void RecoverFileSets(const std::string& folder)
         SyncFolderOf(marker);
         RemoveLeftover(marker);
         if (completed > 0) {
-            std::printf("%s: completed the scene files a save had left half-way\n", BareOrQuotedName(marker).c_str());
+            std::printf("%s: completed the scene files a save had left half-way\n", BareOrQuotedPath(marker).c_str());
             std::fflush(stdout);
         }
     }
@@ -654,8 +654,8 @@ void PropManager::Load()
         if (used != propFile) {
             // The file names hold the scene name: they are shown as safely as the name itself.
             std::printf("%s gives the scene name %s that %s already gives: it is not loaded\n",
-                        BareOrQuotedName(JoinPath(m_folder, propFile)).c_str(),
-                        QuotedName(scene.m_name).c_str(), BareOrQuotedName(JoinPath(m_folder, used)).c_str());
+                        BareOrQuotedPath(JoinPath(m_folder, propFile)).c_str(),
+                        QuotedName(scene.m_name).c_str(), BareOrQuotedPath(JoinPath(m_folder, used)).c_str());
             std::fflush(stdout);
             continue;
         }
@@ -682,7 +682,7 @@ void PropManager::Load()
                 readObject(document, bad);
                 if (bad.found) {
                     std::printf("%s is kept as it is until its scene is saved from the editor\n",
-                                BareOrQuotedName(path).c_str());
+                                BareOrQuotedPath(path).c_str());
                     std::fflush(stdout);
                     m_unreadableFiles.insert(ScenePath(scene.m_name, extension));
                 }
@@ -690,7 +690,7 @@ void PropManager::Load()
             }
             if (read == JsonReadResult::Malformed ||
                 (read == JsonReadResult::Parsed && !document.IsObject())) {
-                std::printf("%s is not a proper json file format\n", BareOrQuotedName(path).c_str());
+                std::printf("%s is not a proper json file format\n", BareOrQuotedPath(path).c_str());
                 std::fflush(stdout);
                 m_unreadableFiles.insert(ScenePath(scene.m_name, extension));
             }

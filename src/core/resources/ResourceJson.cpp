@@ -74,7 +74,7 @@ double WritableFloat(float value, const std::string& fileName, const char* field
     if (std::isfinite(value))
         return static_cast<double>(value);
     const double written = std::isnan(value) ? 0.0 : (value > 0.0f ? FLT_MAX : -FLT_MAX);
-    std::printf("%s: \"%s\" is not a finite number, writing %g\n", BareOrQuotedName(fileName).c_str(), field,
+    std::printf("%s: \"%s\" is not a finite number, writing %g\n", BareOrQuotedPath(fileName).c_str(), field,
                 written);
     std::fflush(stdout);
     return written;
@@ -92,27 +92,27 @@ bool WriteResourceFile(const std::string& path, std::string_view bytes)
 void ReportWriteError(const std::string& path, const std::string& why)
 {
     if (why.empty())
-        std::printf("error writing out: %s\n", BareOrQuotedName(path).c_str());
+        std::printf("error writing out: %s\n", BareOrQuotedPath(path).c_str());
     else
-        std::printf("error writing out: %s (%s)\n", BareOrQuotedName(path).c_str(), why.c_str());
+        std::printf("error writing out: %s (%s)\n", BareOrQuotedPath(path).c_str(), why.c_str());
     std::fflush(stdout);
 }
 
 void ReportUnreadableFile(const std::string& path, const std::string& why)
 {
-    std::printf("%s could not be read (%s); it is left as it is\n", BareOrQuotedName(path).c_str(), why.c_str());
+    std::printf("%s could not be read (%s); it is left as it is\n", BareOrQuotedPath(path).c_str(), why.c_str());
     std::fflush(stdout);
 }
 
 void ReportKeptUnreadableFile(const std::string& path)
 {
-    std::printf("%s was not rewritten: it could not be read at start-up\n", BareOrQuotedName(path).c_str());
+    std::printf("%s was not rewritten: it could not be read at start-up\n", BareOrQuotedPath(path).c_str());
     std::fflush(stdout);
 }
 
 std::string KeptUnreadableFileStatus(const std::string& path)
 {
-    return BareOrQuotedName(path) + " could not be read at start-up and is kept unchanged: nothing is saved. "
+    return BareOrQuotedPath(path) + " could not be read at start-up and is kept unchanged: nothing is saved. "
                   "Fix the file and restart the game.";
 }
 
@@ -120,7 +120,7 @@ void KeptRecords::Keep(const std::string& path, size_t index, const rapidjson::V
                        const std::string& problem)
 {
     std::printf("%s: record %zu is not used (%s); it is kept as it is in the file\n",
-                BareOrQuotedName(path).c_str(), index, problem.c_str());
+                BareOrQuotedPath(path).c_str(), index, problem.c_str());
     std::fflush(stdout);
     rapidjson::Value copy(record, m_records.GetAllocator());
     m_records.PushBack(copy, m_records.GetAllocator());
@@ -188,7 +188,7 @@ bool ReadResourceList(const std::string& path, rapidjson::Document& document, bo
     const JsonReadResult read = ReadJsonDocument(path, document, &why);
     if (read == JsonReadResult::Missing) {
         // Said once here, since the save at exit puts an empty list where the player's was.
-        std::printf("%s was not found: the list starts empty and is written at exit\n", BareOrQuotedName(path).c_str());
+        std::printf("%s was not found: the list starts empty and is written at exit\n", BareOrQuotedPath(path).c_str());
         std::fflush(stdout);
         return false;
     }
@@ -198,7 +198,7 @@ bool ReadResourceList(const std::string& path, rapidjson::Document& document, bo
         return false;
     }
     if (read != JsonReadResult::Parsed || !document.IsArray()) {
-        std::printf("%s is not a proper array of materials info\n", BareOrQuotedName(path).c_str());
+        std::printf("%s is not a proper array of materials info\n", BareOrQuotedPath(path).c_str());
         std::fflush(stdout);
         keepUnreadable = read != JsonReadResult::Blank;
         return false;

@@ -85,7 +85,7 @@ void SoundManager::Load(const std::string& path)
         return;
     }
     if (read != JsonReadResult::Parsed || !document.IsArray()) {
-        std::printf("%s is not a proper array of info\n", BareOrQuotedName(path).c_str());
+        std::printf("%s is not a proper array of info\n", BareOrQuotedPath(path).c_str());
         std::fflush(stdout);
         if (read != JsonReadResult::Blank)
             m_unreadablePath = path;

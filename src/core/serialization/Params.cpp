@@ -529,7 +529,7 @@ bool Params::SaveToFile(const char* fileName, const RefusedEntries* keep) const
     }
     ok = ok && ReplaceFileContents(fileName, std::string_view(buffer.GetString(), buffer.GetSize()), &why);
     if (!ok) {
-        std::printf("error writing out Params to File: %s (%s)\n", BareOrQuotedName(fileName).c_str(), why.c_str());
+        std::printf("error writing out Params to File: %s (%s)\n", BareOrQuotedPath(fileName).c_str(), why.c_str());
         std::fflush(stdout);
     }
     return ok;

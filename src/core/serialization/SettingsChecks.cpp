@@ -102,9 +102,9 @@ std::string Beyond(const NumberRange& limits, double read)
 void Say(const std::string& fileName, const char* key, const std::string& what)
 {
     if (key != nullptr)
-        std::printf("%s: %s %s\n", BareOrQuotedName(fileName).c_str(), QuotedName(key).c_str(), what.c_str());
+        std::printf("%s: %s %s\n", BareOrQuotedPath(fileName).c_str(), QuotedName(key).c_str(), what.c_str());
     else
-        std::printf("%s: %s\n", BareOrQuotedName(fileName).c_str(), what.c_str());
+        std::printf("%s: %s\n", BareOrQuotedPath(fileName).c_str(), what.c_str());
     std::fflush(stdout);
 }
 

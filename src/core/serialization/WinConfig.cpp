@@ -29,12 +29,12 @@ void WinConfig::Load()
         m_keepUnreadableFile =
             FileThatDidNotLoadMayHoldValues(m_fileName, read ? 0 : error, read && IsBlankText(text), why);
         if (read) {
-            std::printf("%s is not a proper json file format\n", BareOrQuotedName(m_fileName).c_str());
+            std::printf("%s is not a proper json file format\n", BareOrQuotedPath(m_fileName).c_str());
         } else if (m_keepUnreadableFile) {
             // There, but not readable (no permission, a folder, a link that leads nowhere): the
             // player's values are in it or behind it, so it is named and never overwritten.
             std::printf("%s could not be read (%s): the window uses %u x %u, and the file is left as it is\n",
-                        BareOrQuotedName(m_fileName).c_str(), why.c_str(), m_width, m_height);
+                        BareOrQuotedPath(m_fileName).c_str(), why.c_str(), m_width, m_height);
         }
         std::fflush(stdout);
         return;
@@ -56,7 +56,7 @@ void WinConfig::Load()
 void WinConfig::Save()
 {
     if (m_keepUnreadableFile) {
-        std::printf("%s was not rewritten: it could not be read at start-up\n", BareOrQuotedName(m_fileName).c_str());
+        std::printf("%s was not rewritten: it could not be read at start-up\n", BareOrQuotedPath(m_fileName).c_str());
         std::fflush(stdout);
         return;
     }
@@ -80,7 +80,7 @@ void WinConfig::Save()
 
     std::string why;
     if (!ReplaceFileContents(m_fileName, std::string_view(buffer.GetString(), buffer.GetSize()), &why)) {
-        std::printf("can't serialize: %s (%s)\n", BareOrQuotedName(m_fileName).c_str(), why.c_str());
+        std::printf("can't serialize: %s (%s)\n", BareOrQuotedPath(m_fileName).c_str(), why.c_str());
         std::fflush(stdout);
     }
 }

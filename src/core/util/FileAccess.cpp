@@ -356,7 +356,7 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
             if (error) {
                 std::error_code unused;
                 const fs::path shownEnd = fs::absolute(leadsTo, unused).lexically_normal();
-                why = "it leads to " + QuotedName(shownEnd.string()) + ", whose folder cannot be reached (" +
+                why = "it leads to " + QuotedPath(shownEnd.string()) + ", whose folder cannot be reached (" +
                       std::strerror(error.value()) + "), and is left as it is";
                 return false;
             }
@@ -369,11 +369,11 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
         }
         target.path = end.string();
         if (::lstat(target.path.c_str(), &found) != 0) {
-            why = QuotedName(target.path) + ": " + std::strerror(errno);
+            why = QuotedPath(target.path) + ": " + std::strerror(errno);
             return false;
         }
     }
-    const std::string shown = target.path == name ? "it is " : "it leads to " + QuotedName(target.path) + ", ";
+    const std::string shown = target.path == name ? "it is " : "it leads to " + QuotedPath(target.path) + ", ";
     if (!S_ISREG(found.st_mode)) {
         why = shown + KindOf(found.st_mode) + ", not a file, and is left as it is";
         return false;
@@ -383,7 +383,7 @@ bool FindSaveTarget(const std::string& name, bool followLinks, SaveTarget& targe
     // writing and nothing is written. A lease holder (a file server) is asked to let go first.
     const int fd = OpenOnceLetGo(target.path, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        why = (target.path == name ? "" : QuotedName(target.path) + ": ") +
+        why = (target.path == name ? "" : QuotedPath(target.path) + ": ") +
               (errno == EWOULDBLOCK ? HeldText() : std::string(std::strerror(errno)));
         return false;
     }
@@ -468,7 +468,7 @@ bool ReplaceFileContents(const std::string& name, std::string_view bytes, std::s
     }
     RemoveEarlierTemporaries(target.path);
     // Behind a link the player knows the link's name; the failure is where the link leads.
-    const std::string where = target.path == name ? "" : "writing " + QuotedName(target.path) + ": ";
+    const std::string where = target.path == name ? "" : "writing " + QuotedPath(target.path) + ": ";
     // The new content must be on the disk before the rename makes it the file: otherwise a power
     // loss right after the rename can leave an empty file where the old one was.
     std::string temporary;

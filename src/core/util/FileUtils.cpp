@@ -67,7 +67,7 @@ void ListFiles(const std::string& pattern, std::vector<std::string>& out)
         }
     }
     if (found.empty()) {
-        ReportProblem("No files found for: " + BareOrQuotedName(pattern));
+        ReportProblem("No files found for: " + BareOrQuotedPath(pattern));
         return;
     }
     std::sort(found.begin(), found.end(), NameLess);
@@ -81,7 +81,7 @@ std::string ReadTextFile(const std::string& path)
     // the last two could wait or go on for ever.
     std::string text;
     if (!ztengine::ReadWholeFile(path, text)) {
-        ReportProblem("Error loading file: " + BareOrQuotedName(path));
+        ReportProblem("Error loading file: " + BareOrQuotedPath(path));
         return {};
     }
 

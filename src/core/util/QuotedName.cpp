@@ -1,5 +1,6 @@
 #include "core/util/QuotedName.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ztengine {
@@ -67,42 +68,12 @@ bool Hidden(uint32_t codepoint)
            (codepoint >= 0x202A && codepoint <= 0x202E) || (codepoint >= 0x2066 && codepoint <= 0x2069);
 }
 
-// The shown text made piece by piece (a character or an escape), remembering where the last
-// piece that ends within kShownBytes ends: the cut never falls inside one.
-class Pieces {
-public:
-    explicit Pieces(size_t expected) { m_out.reserve(expected < kShownBytes ? expected + 2 : kShownBytes + 64); }
-
-    void Add(std::string_view piece)
-    {
-        // Past the bytes a line holds only the count grows: a value of megabytes is not copied.
-        if (m_size == m_out.size() && m_size + piece.size() <= kShownBytes)
-            m_out += piece;
-        m_size += piece.size();
-    }
-
-    std::string Take()
-    {
-        if (m_size <= kShownBytes)
-            return std::move(m_out);
-        return m_out + "... (cut at " + std::to_string(m_out.size()) + " of " + std::to_string(m_size) + " bytes)";
-    }
-
-private:
-    std::string m_out;
-    // The bytes of the whole shown text.
-    size_t m_size = 0;
-};
-
-}  // namespace
-
-std::string ShownText(std::string_view text, ShownAs as)
+// Calls `add` with each piece of the text as shown, without its quotes: a character as it is, or
+// the escape that stands for it. Returns whether any piece differs from what it stands for.
+template <typename Add>
+bool EachPiece(std::string_view text, bool json, Add&& add)
 {
-    const bool json = as == ShownAs::Json;
-    Pieces pieces(text.size());
     bool changed = false;
-    if (!json)
-        pieces.Add("\"");
     std::string piece;
     for (size_t i = 0; i < text.size();) {
         piece.clear();
@@ -137,14 +108,59 @@ std::string ShownText(std::string_view text, ShownAs as)
             i += length;
         }
         changed = changed || piece.size() != length;
-        pieces.Add(piece);
+        add(std::string_view(piece));
     }
-    // Text with nothing to escape holds no backslash: as Json it is only cut.
-    if (as == ShownAs::BareOrQuoted && !changed)
-        return ShownText(text, ShownAs::Json);
-    if (!json)
-        pieces.Add("\"");
-    return pieces.Take();
+    return changed;
+}
+
+}  // namespace
+
+std::string ShownText(std::string_view text, ShownAs as, ShownLength length)
+{
+    const bool json = as == ShownAs::Json;
+    // Text with nothing to escape is shown bare: it holds no backslash and no quote.
+    const bool quoted =
+        as == ShownAs::Quoted || (as == ShownAs::BareOrQuoted && EachPiece(text, false, [](std::string_view) {}));
+    const auto eachShown = [&](auto&& add) {
+        if (quoted)
+            add(std::string_view("\""));
+        EachPiece(text, json, add);
+        if (quoted)
+            add(std::string_view("\""));
+    };
+    const bool path = length == ShownLength::Path;
+    const size_t whole = path ? kShownPathBytes : kShownBytes;
+    const size_t start = path ? kShownPathBytes / 2 : kShownBytes;
+
+    // Past the bytes a line holds only the count grows: a text of megabytes is not copied. The
+    // start kept ends with the last piece that ends within its bytes: the cut never falls inside
+    // one.
+    std::string shown;
+    shown.reserve(std::min(text.size() + 2, whole));
+    size_t size = 0;
+    size_t startEnd = 0;
+    eachShown([&](std::string_view piece) {
+        if (size == shown.size() && size + piece.size() <= whole)
+            shown += piece;
+        size += piece.size();
+        if (size <= start)
+            startEnd = size;
+    });
+    if (size <= whole)
+        return shown;
+    shown.resize(startEnd);
+    if (!path)
+        return shown + "... (cut at " + std::to_string(startEnd) + " of " + std::to_string(size) + " bytes)";
+
+    // The end kept begins with the first piece that begins within its bytes.
+    std::string end;
+    size_t at = 0;
+    eachShown([&](std::string_view piece) {
+        if (at >= size - kShownPathBytes / 2)
+            end += piece;
+        at += piece.size();
+    });
+    return shown + "... (" + std::to_string(size - startEnd - end.size()) + " bytes cut) ..." + end;
 }
 
 }  // namespace ztengine

@@ -12,10 +12,20 @@
 
 namespace ztengine {
 
-// How many bytes of shown text a line holds. Longer text is shown in its first bytes (never half
-// a character or half an escape) followed by "... (cut at N of M bytes)", both counts in bytes
-// of the shown (escaped) text.
+// How many bytes of a shown name or value a line holds. A name or value read from inside a file
+// may be megabytes long, and its start says what it is: longer text is shown in its first bytes
+// (never half a character or half an escape) followed by "... (cut at N of M bytes)", both counts
+// in bytes of the shown (escaped) text.
 inline constexpr size_t kShownBytes = 200;
+
+// How many bytes of a shown path a line holds: the system's own limit of a path (PATH_MAX), so
+// that a path the system opens is shown whole, however deep its folder. A path is bounded by that
+// limit, not by what a line holds, and its end is what a person needs most: the file's name and
+// its nearest folders. A longer one (a string no path the system opens is, or one whose escapes
+// make it longer) is shown in its first and its last kShownPathBytes / 2 bytes, joined by
+// "... (N bytes cut) ...", N counted in bytes of the shown text. The cut never falls inside a
+// character or an escape, and the quotes stay around it.
+inline constexpr size_t kShownPathBytes = 4096;
 
 enum class ShownAs {
     // In quotes, escaped as the game's JSON writer escapes a string (the quote, the backslash
@@ -33,8 +43,15 @@ enum class ShownAs {
     Json,
 };
 
-// The one way a line shows text from a file or the file system.
-std::string ShownText(std::string_view text, ShownAs as);
+// Which of the two cuts above the text gets.
+enum class ShownLength {
+    Value,
+    Path,
+};
+
+// The one way a line shows text from a file or the file system. A text of megabytes is counted,
+// not copied.
+std::string ShownText(std::string_view text, ShownAs as, ShownLength length = ShownLength::Value);
 
 inline std::string QuotedName(std::string_view name)
 {
@@ -49,6 +66,18 @@ inline std::string BareOrQuotedName(std::string_view name)
 inline std::string ShownJson(std::string_view json)
 {
     return ShownText(json, ShownAs::Json);
+}
+
+// A file's path, a folder, a pattern of file names, where a link leads: the forms above with the
+// path's cut.
+inline std::string QuotedPath(std::string_view path)
+{
+    return ShownText(path, ShownAs::Quoted, ShownLength::Path);
+}
+
+inline std::string BareOrQuotedPath(std::string_view path)
+{
+    return ShownText(path, ShownAs::BareOrQuoted, ShownLength::Path);
 }
 
 }  // namespace ztengine

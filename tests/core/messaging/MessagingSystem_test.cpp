@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 using ztengine::IEvent;
@@ -94,7 +95,7 @@ TEST_F(EventNamesFile, MissingFileRegistersNothingAndIsReportedOnStderr)
     EXPECT_EQ(out, "");
     // Said at once on the error stream: otherwise the first handler registration stops the
     // program without naming the cause.
-    EXPECT_EQ(err, "Error loading file: " + missing + "\n");
+    EXPECT_EQ(err, "Error loading file: " + ztengine::BareOrQuotedPath(missing) + "\n");
     EXPECT_EQ(messaging.EventCount(), 0u);
 }
 

@@ -40,6 +40,7 @@
 #include "core/subsys/GameShadowSystem/GameShadowSystem.h"
 #include "core/subsys/sharedData/PlayerStatus.h"
 #include "core/util/FileUtils.h"
+#include "core/util/QuotedName.h"
 #include "support/AppFixture.h"
 #include "support/HeadlessApp.h"
 #include "support/NullRenderer3D.h"
@@ -77,7 +78,7 @@ protected:
         return zttest::CaptureStdout([&] { scenes.Save(); });
     }
     // A file of the folder as the lines show it.
-    std::string Path(const std::string& name) const { return ztengine::BareOrQuotedName((dir / name).string()); }
+    std::string Path(const std::string& name) const { return ztengine::BareOrQuotedPath((dir / name).string()); }
 
     fs::path dir = zttest::MakeTempDir("scenefiles");
     PropManager scenes;
@@ -156,17 +157,16 @@ TEST_F(SceneFilesTest, TwoFilesGivingOneSceneNameAreReportedAndEditsReachTheFile
 }
 
 // A scene's name comes from its file's name, and may hold anything a file name can: it is quoted
-// as the settings lines quote a name, and so are the file names that hold it.
+// as the settings lines quote a name, and so are the paths of the files that hold it.
 TEST_F(SceneFilesTest, SceneNamesAreQuotedEscapedInTheirLines)
 {
     WriteBytes(dir / "red\x1b[31m.bak.json", kBackupProp);
     WriteBytes(dir / "red\x1b[31m.json", kOneProp);
     const std::string loaded = Load();
-    std::string in = ztengine::QuotedName(dir.string());
-    in.back() = '/';
-    EXPECT_TRUE(Contains(loaded, in + "red\\u001B[31m.bak.json\" gives the scene name \"red\\u001B[31m\" that " +
-                                     in + "red\\u001B[31m.json\" already gives: it is not loaded\n"))
+    EXPECT_TRUE(Contains(loaded, Path("red\x1b[31m.bak.json") + " gives the scene name \"red\\u001B[31m\" that " +
+                                     Path("red\x1b[31m.json") + " already gives: it is not loaded\n"))
         << loaded;
+    EXPECT_TRUE(Contains(loaded, "/red\\u001B[31m.bak.json\" gives")) << loaded;
 
     scenes.StoreCurrentScene("two\nlines\x1b[2J/out");
     const std::string saved = Save();
@@ -299,7 +299,7 @@ TEST_F(SceneFilesTest, TheStartUpTakesOnlyRegularFilesForASaveCutShort)
 
     const std::string printed = Load();
     const auto line = [&](const std::string& name, const char* kind) {
-        return ztengine::QuotedName((dir / name).string()) + " is " + kind + ", not a file a scene save left: it is left as it is\n";
+        return ztengine::QuotedPath((dir / name).string()) + " is " + kind + ", not a file a scene save left: it is left as it is\n";
     };
     // Each named once, whether a mark lists it or not; cave's set had nothing to complete.
     for (const std::string& expected :
@@ -501,7 +501,7 @@ TEST_F(ListRecordsTest, ABadRecordIsReportedWithItsIndexAndKeptAtTheNextSave)
     const std::string noSpec = R"({"mat":"wood","diff":"d.png","nrm":"n.png","disp":"h.png"})";
     ztengine::MaterialManager materials;
     std::string printed = Load(materials, "[" + good + "," + noSpec + ",7]");
-    const std::string file = materials.m_fileName;
+    const std::string file = ztengine::BareOrQuotedPath(materials.m_fileName);
     EXPECT_TRUE(Contains(printed, file + ": record 1 is not used (\"spec\" is missing)")) << printed;
     EXPECT_TRUE(Contains(printed, file + ": record 2 is not used (not an object)")) << printed;
     ASSERT_EQ(materials.m_materials.size(), 1u);
@@ -577,7 +577,7 @@ TEST_F(ListRecordsTest, AListThatIsNoFileIsNamedAndLeftAsItIs)
                 return read + zttest::CaptureStdout([&] { models.Save(); });
             },
             std::chrono::seconds(20));
-        const std::string shown = ztengine::BareOrQuotedName(list.string());
+        const std::string shown = ztengine::BareOrQuotedPath(list.string());
         EXPECT_EQ(said, shown + " could not be read (" + (pipe ? "it is a pipe, not a file" : "Is a directory") +
                             "); it is left as it is\n" + shown +
                             " was not rewritten: it could not be read at start-up\n");
@@ -594,7 +594,7 @@ TEST_F(ListRecordsTest, AnEditorSaysAnUnreadableListIsKeptAndHowToRecover)
     std::string status = "wood has been created.";
     zttest::CaptureStdout([&] { materials.Save(); });
     ztengine::ReportIfListKept(materials, status);
-    EXPECT_EQ(status, materials.m_fileName +
+    EXPECT_EQ(status, ztengine::BareOrQuotedPath(materials.m_fileName) +
                           " could not be read at start-up and is kept unchanged: nothing is "
                           "saved. Fix the file and restart the game.");
     EXPECT_EQ(ReadBytes(materials.m_fileName), "[{\"mat\":");
@@ -794,7 +794,7 @@ TEST(MalformedFiles, EveryParserReportsThemAndLeavesTheFileAsItWas)
             const fs::path path = folder / "hall.json";
             WriteBytes(path, file.bytes);
             const std::string printed = parser.loadAndSave(path.string());
-            EXPECT_TRUE(Contains(printed, path.string())) << printed;
+            EXPECT_TRUE(Contains(printed, ztengine::BareOrQuotedPath(path.string()))) << printed;
             // The window settings are written back around a refused member, kept as written.
             if (std::string(parser.name) == "config.ini" && std::string(file.what) == "wrong type of value")
                 EXPECT_EQ(ReadBytes(path), R"({"w":"wide","h":600,"fullscreen":false,"vsync":false})");
@@ -834,6 +834,9 @@ std::string BothStreams(const std::function<void()>& run)
 struct TextReader {
     const char* file;  // the name the game gives the file
     std::function<std::string(const fs::path& folder)> startAndExit;
+    // Whether the lines name the file by the whole path it was opened by, or by its name alone
+    // (opened from the working folder, or a room file named by its name).
+    bool namedByPath = false;
 };
 
 const TextReader kPlayerSettings{"playerSettings.ini", [](const fs::path& folder) {
@@ -843,7 +846,7 @@ const TextReader kPlayerSettings{"playerSettings.ini", [](const fs::path& folder
         status.Save();
         ztengine::Gui::Instance().Reset();
     });
-}};
+}, true};
 const TextReader kGraphicsSettings{"settings.ini", [](const fs::path& folder) {
     return BothStreams([&] {
         const fs::path previous = fs::current_path();
@@ -876,13 +879,13 @@ const TextReader kWindowConfig{"config.ini", [](const fs::path& folder) {
         config.Load();
         config.Save();
     });
-}};
+}, true};
 const TextReader kEventNames{"EventNames.txt", [](const fs::path& folder) {
     return BothStreams([&] {
         ztengine::MessagingSystem messaging;
         messaging.LoadEventNames((folder / "EventNames.txt").c_str());
     });
-}};
+}, true};
 const TextReader kRoomTemplates{"RedRooms.dat", [](const fs::path& folder) {
     return BothStreams([&] {
         ztengine::DungeonMapGenerator generator({}, {}, {}, 1);
@@ -894,7 +897,9 @@ struct MalformedFile {
     const TextReader* reader;
     const char* what;
     std::string bytes;
-    std::string message;  // names the file, the place and what is wrong
+    // Names the file, the place and what is wrong; a message that begins with the file's name
+    // begins, in the line, with the file as the line shows it.
+    std::string message;
     // For a file the game writes back: what must still stand in it as written. Empty: the file
     // is left exactly as it was.
     std::string kept = {};
@@ -1003,7 +1008,11 @@ TEST(MalformedFiles, SettingsEventNameAndRoomFilesAreReportedAndLeftAsTheyWere)
         const fs::path path = folder / c.reader->file;
         WriteBytes(path, c.bytes);
         const std::string printed = c.reader->startAndExit(folder);
-        EXPECT_TRUE(Contains(printed, c.message)) << printed;
+        const std::string name = c.reader->file;
+        std::string message = c.message;
+        if (message.compare(0, name.size(), name) == 0)
+            message = ztengine::BareOrQuotedPath(c.reader->namedByPath ? path.string() : name) + message.substr(name.size());
+        EXPECT_TRUE(Contains(printed, message)) << printed;
         if (!c.kept.empty())
             EXPECT_TRUE(Contains(ReadBytes(path), c.kept)) << ReadBytes(path);
         else
@@ -1066,14 +1075,14 @@ namespace {
 
 // What in a printed text would act on a terminal or forge a line: a control (the line break
 // ending each line aside), DEL, a C1 control, a bidirectional override or isolate, a byte of no
-// well-formed UTF-8 character, or a line longer than a line holds. Empty when there is none.
-std::string HarmIn(const std::string& printed)
+// well-formed UTF-8 character, or a line longer than `lineBytes`. Empty when there is none.
+std::string HarmIn(const std::string& printed, size_t lineBytes)
 {
     size_t lineStart = 0;
     for (size_t i = 0; i < printed.size();) {
         const auto c = static_cast<unsigned char>(printed[i]);
         if (c == '\n') {
-            if (i - lineStart > 1000)
+            if (i - lineStart > lineBytes)
                 return "a line of " + std::to_string(i - lineStart) + " bytes";
             lineStart = ++i;
             continue;
@@ -1094,7 +1103,7 @@ std::string HarmIn(const std::string& printed)
             return "U+" + std::to_string(codepoint) + " at " + std::to_string(i);
         i += length;
     }
-    return printed.size() - lineStart > 1000 ? "a line too long" : "";
+    return printed.size() - lineStart > lineBytes ? "a line too long" : "";
 }
 
 }  // namespace
@@ -1123,7 +1132,8 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
     };
     // A settings file whose path holds the text, made with `bytes` (a folder for none). A name
     // holds no zero byte, so the file is made where the system's name ends; and no more than 255
-    // bytes, so a long text becomes a path of several folders, longer than a line holds.
+    // bytes, so a long text becomes a path of several folders, far longer than a name in a line
+    // and still one the system opens.
     auto settingsFile = [&](const std::string& t, const std::string& bytes) {
         std::string name = t + ".ini";
         if (t.size() > 255) {
@@ -1148,23 +1158,27 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
     const struct {
         const char* what;
         std::function<std::string(const std::string&)> print;
+        // Whether the lines show the text as a path (and so as long as the system's own limit of
+        // a path), not only as a name or a value.
+        bool namesAPath = false;
         // Whether the text may make lines of its own: an event file's line break ends a name.
         bool linesOfItsOwn = false;
     } kLines[] = {
         {"a write that failed", [](const std::string& t) {
              return zttest::CaptureStdout([&] { ztengine::ReportWriteError(t, ""); });
-         }},
+         }, true},
         {"a file that could not be read", [](const std::string& t) {
              return zttest::CaptureStdout([&] { ztengine::ReportUnreadableFile(t, "Is a directory"); });
-         }},
+         }, true},
         {"a file kept", [](const std::string& t) {
              return zttest::CaptureStdout([&] { ztengine::ReportKeptUnreadableFile(t); });
-         }},
-        {"an editor's status", [](const std::string& t) { return ztengine::KeptUnreadableFileStatus(t) + "\n"; }},
+         }, true},
+        {"an editor's status", [](const std::string& t) { return ztengine::KeptUnreadableFileStatus(t) + "\n"; },
+         true},
         {"a record kept", [](const std::string& t) {
              ztengine::KeptRecords kept;
              return zttest::CaptureStdout([&] { kept.Keep(t, 0, rapidjson::Value(1), "not an object"); });
-         }},
+         }, true},
         {"a room file's name and line", [](const std::string& t) {
              // The file's own line holds no line break.
              std::string line = "d " + t + " 4";
@@ -1172,13 +1186,13 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
              std::istringstream in(line + "\n");
              std::vector<ztengine::RoomTemplate> list;
              return zttest::CaptureStdout([&] { ztengine::ReadRoomTemplates(in, t, list); });
-         }},
+         }, true},
         {"an event name", [&](const std::string& t) {
              WriteBytes(dir / "EventNames.txt", t + "\n");
              ztengine::MessagingSystem messages;
              return zttest::CaptureStdout([&] { messages.LoadEventNames((dir / "EventNames.txt").c_str()); });
          },
-         true},
+         false, true},
         {"a scene file that is no JSON", [&](const std::string& t) {
              zttest::RemoveScratch(dir / "scenes");
              fs::create_directory(dir / "scenes");
@@ -1189,12 +1203,12 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
              PropManager scenes;
              scenes.m_folder = (dir / "scenes").string();
              return zttest::CaptureStdout([&] { scenes.Load(); });
-         }},
+         }, true},
         {"a text file that could not be loaded", [](const std::string& t) {
              testing::internal::CaptureStderr();
              const std::string printed = zttest::CaptureStdout([&] { ztengine::ReadTextFile(t); });
              return printed + testing::internal::GetCapturedStderr();
-         }},
+         }, true},
         {"a dungeon floor's rows", [](const std::string& t) {
              // A room file's cell is one byte, any byte: the text's first one that is no letter.
              const auto odd =
@@ -1218,7 +1232,7 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
              }
              ztengine::WinConfig nowhere((dir / "missing").string() + "/" + t);
              return printed + zttest::CaptureStdout([&] { nowhere.Save(); });
-         }},
+         }, true},
         {"the player settings", [&](const std::string& t) {
              std::string printed;
              for (const std::string& bytes : {notJson, dataNoList}) {
@@ -1229,7 +1243,7 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
                      printed += zttest::CaptureStdout([&] { status.Save(); });
              }
              return printed;
-         }},
+         }, true},
         {"the graphics settings", [&](const std::string& t) {
              std::string printed;
              for (const std::string& bytes : {notJson, dataNoList}) {
@@ -1240,7 +1254,7 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
                      [&] { ztengine::ReadGraphicsOptions(path.c_str(), options, refused); });
              }
              return printed;
-         }},
+         }, true},
         {"the shadow settings", [&](const std::string& t) {
              std::string printed;
              for (const std::string& bytes : {notJson, dataNoList}) {
@@ -1251,7 +1265,7 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
                      [&] { ztengine::ReadShadowSettings(path.c_str(), overworld, dungeon, enableShadow); });
              }
              return printed;
-         }},
+         }, true},
     };
     for (const auto& line : kLines) {
         const std::string plain = line.print("plain");
@@ -1259,7 +1273,10 @@ TEST(LinesFromFiles, NoLineShowsHarmfulOrUncutText)
         for (const auto& text : kTexts) {
             SCOPED_TRACE(std::string(line.what) + ", " + text.what);
             const std::string printed = line.print(text.text);
-            EXPECT_EQ(HarmIn(printed), "") << printed.substr(0, 2000);
+            // A line holds a name or a value cut to a line's length, or a path as long as the
+            // system's limit of a path (and cut in its middle beyond it), and its own words.
+            EXPECT_EQ(HarmIn(printed, line.namesAPath ? ztengine::kShownPathBytes + 1000 : 1000), "")
+                << printed.substr(0, 2000);
             if (printed != "skipped\n" && !line.linesOfItsOwn) {
                 EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), plainLines)
                     << printed.substr(0, 2000);

@@ -3,6 +3,9 @@
 // and Add operations against the headless renderer.
 #include <gtest/gtest.h>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -30,6 +33,15 @@ using ztengine::ModelManager;
 using zttest::ReadBytes;
 using zttest::WriteBytes;
 
+// `text` as a JSON string, as a list written by hand would hold it.
+std::string JsonString(const std::string& text)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
 // Counts the animation loads the model list asks for.
 class RecordingRenderer : public zttest::NullRenderer3D {
 public:
@@ -44,6 +56,8 @@ public:
 class ResourceListTest : public testing::Test {
 protected:
     fs::path File(const std::string& name) const { return dir / name; }
+    // A path as the lines show it.
+    static std::string Shown(const std::string& path) { return ztengine::BareOrQuotedPath(path); }
 
     // Loads `bytes` as the manager's file and returns what the load printed.
     template <class Manager>
@@ -95,7 +109,7 @@ TEST_F(ResourceListTest, MaterialLoaderTakesCompleteElementsAndTheLaterDuplicate
         " \"not an object\", 5,\n"
         " {\"extra\":true,\"mat\":\"b\",\"diff\":\"\",\"spec\":\"s.png\",\"nrm\":\"\",\"disp\":\"\"},\n"
         " {\"mat\":\"a\",\"diff\":\"d2.png\",\"spec\":\"\",\"nrm\":\"\",\"disp\":\"\"}]");
-    const std::string file = materials.m_fileName;
+    const std::string file = Shown(materials.m_fileName);
     EXPECT_EQ(printed,
               file + ": record 1 is not used (\"disp\" is missing); it is kept as it is in the file\n" +
               file + ": record 2 is not used (\"diff\" is not a string); it is kept as it is in the file\n" +
@@ -147,8 +161,8 @@ TEST_F(ResourceListTest, MalformedListsPrintOneLineAndAreNotOverwrittenAtExit)
             meshes.Load();
             models.Load();
         });
-        EXPECT_EQ(printed, materialFile + " is not a proper array of materials info\n" + meshFile +
-                               " is not a proper array of materials info\n" + modelFile +
+        EXPECT_EQ(printed, Shown(materialFile) + " is not a proper array of materials info\n" + Shown(meshFile) +
+                               " is not a proper array of materials info\n" + Shown(modelFile) +
                                " is not a proper array of materials info\n");
         EXPECT_TRUE(materials.m_materials.empty());
         EXPECT_TRUE(meshes.m_meshes.empty());
@@ -162,7 +176,7 @@ TEST_F(ResourceListTest, MalformedListsPrintOneLineAndAreNotOverwrittenAtExit)
         for (const std::string& file : {materialFile, meshFile, modelFile})
             EXPECT_EQ(ReadBytes(file), c.kept ? c.bytes : "[]") << file;
         if (c.kept) {
-            EXPECT_NE(saved.find(materialFile + " was not rewritten"), std::string::npos);
+            EXPECT_NE(saved.find(Shown(materialFile) + " was not rewritten"), std::string::npos);
         }
     }
 }
@@ -178,7 +192,7 @@ TEST_F(ResourceListTest, MissingListLoadsNothingAndSaysSo)
     models.m_fileName = File("none3").string();
     std::string expected;
     for (const std::string& name : {materials.m_fileName, meshes.m_fileName, models.m_fileName})
-        expected += name + " was not found: the list starts empty and is written at exit\n";
+        expected += Shown(name) + " was not found: the list starts empty and is written at exit\n";
     EXPECT_EQ(zttest::CaptureStdout([&] {
                   materials.Load();
                   meshes.Load();
@@ -401,7 +415,7 @@ TEST_F(ResourceListTest, MeshNamesAndModelPathsAreQuotedEscapedInTheBuildLines)
              "\"MeshFilePath\":\"\",\"MeshFileName\":\"\"},"
              "{\"MeshName\":\"statue\",\"MeshType\":8,\"MeshStacks\":0,\"MeshSlices\":0,"
              "\"MeshStartAngle\":0.0,\"MeshEndAngle\":0.0,\"MeshMinorFactor\":0.0,"
-             "\"MeshFilePath\":" + ztengine::QuotedName(dir.string()) + ",\"MeshFileName\":\"no\\u001b[2J\\nsuch.obj\"}]");
+             "\"MeshFilePath\":" + JsonString(dir.string()) + ",\"MeshFileName\":\"no\\u001b[2J\\nsuch.obj\"}]");
     ASSERT_EQ(meshes.m_meshes.size(), 2u);
     const std::string printed = zttest::CaptureStdout([&] {
         meshes.QueueBuildJobs(renderer, app);
@@ -410,12 +424,10 @@ TEST_F(ResourceListTest, MeshNamesAndModelPathsAreQuotedEscapedInTheBuildLines)
     EXPECT_NE(printed.find("mesh \"orb\\u001B[31m\\nmesh \\\"x\\\"\": 0 stacks is out of range, building it with 1\n"),
               std::string::npos)
         << printed;
-    // The folder is quoted as the line quotes it, whatever the checkout's path holds.
-    std::string folder = ztengine::QuotedName(dir.string());
-    folder.back() = '/';
-    EXPECT_NE(printed.find("Unable to open file " + folder + "no\\u001B[2J\\nsuch.obj\".\n"),
-              std::string::npos)
-        << printed;
+    // The whole path is quoted as the line quotes a path, whatever the folder's part holds.
+    const std::string model = ztengine::QuotedPath(dir.string() + "/no\x1b[2J\nsuch.obj");
+    EXPECT_NE(printed.find("Unable to open file " + model + ".\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("/no\\u001B[2J\\nsuch.obj\".\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find('\x1b'), std::string::npos);
 }
 
@@ -503,7 +515,7 @@ TEST_F(ResourceListTest, ModelLoaderNeedsTheThreeNamesAndTakesStringAnimations)
         "7]");
     // A record with a missing name or animations that are not all names is reported and kept
     // as it stands for the next save, rather than used with its animations cut.
-    const std::string file = models.m_fileName;
+    const std::string file = Shown(models.m_fileName);
     EXPECT_EQ(printed,
               file + ": record 1 is not used (\"MaterialName\" is missing); it is kept as it is in the file\n" +
               file + ": record 2 is not used (\"AnimationNames\" holds a value that is not a string); it is kept as it is in the file\n" +

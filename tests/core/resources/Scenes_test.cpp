@@ -11,6 +11,7 @@
 #include "core/math/Basis.h"
 #include "core/resources/PropManager.h"
 #include "core/resources/ResourceTestUtil.h"
+#include "core/util/QuotedName.h"
 #include "support/NullRenderer3D.h"
 #include "support/TestSupport.h"
 
@@ -367,8 +368,8 @@ TEST_F(SceneTest, AnUnreadableSceneFileIsReportedAndKeptUntilItsSceneIsStoredAga
     Write("hall.plight", kHallPlight);
     Write("hall.dlight", "[]");
     const std::string printed = Load(scenes);
-    const std::string json = (dir / "hall.json").string();
-    const std::string dlight = (dir / "hall.dlight").string();
+    const std::string json = ztengine::BareOrQuotedPath((dir / "hall.json").string());
+    const std::string dlight = ztengine::BareOrQuotedPath((dir / "hall.dlight").string());
     EXPECT_NE(printed.find(json + " is not a proper json file format\n"), std::string::npos);
     EXPECT_NE(printed.find(dlight + " is not a proper json file format\n"), std::string::npos);
     ASSERT_EQ(scenes.m_scenes.size(), 1u);

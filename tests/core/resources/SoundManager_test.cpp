@@ -9,6 +9,7 @@
 #include "core/resources/ResourceTestUtil.h"
 #include "core/resources/SoundManager.h"
 #include "core/sound/SoundSystem.h"
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -136,13 +137,13 @@ TEST_F(SoundManagerTest, AnUnreadableRegistryIsReportedAndNotOverwritten)
 {
     SoundManager registry;
     EXPECT_EQ(Load(registry, "[{\"SoundName\":\"coin\",]"),
-              path + " is not a proper array of info\n");
+              ztengine::BareOrQuotedPath(path) + " is not a proper array of info\n");
     EXPECT_TRUE(registry.m_soundFiles.empty());
 
     // The editor adds a sound; the authored list must survive for someone to mend it.
     zttest::CaptureStdout([&] { registry.AddSound(*sound, "jump", "jump.wav"); });
     const std::string printed = zttest::CaptureStdout([&] { registry.Save(path); });
-    EXPECT_NE(printed.find(path + " was not rewritten"), std::string::npos);
+    EXPECT_NE(printed.find(ztengine::BareOrQuotedPath(path) + " was not rewritten"), std::string::npos);
     EXPECT_EQ(ReadBytes(path), "[{\"SoundName\":\"coin\",]");
 
     // Another path is written as usual.

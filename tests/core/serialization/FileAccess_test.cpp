@@ -178,7 +178,7 @@ TEST_F(FileAccess, ASaveWritesNoDevicePipeSocketOrFolder)
 
             const std::string said = InChild([&] { return Replace(name, "{\"w\":1024}"); });
             const std::string expected =
-                behindALink ? "it leads to " + ztengine::QuotedName(fs::canonical(end).string()) + ", " : "it is ";
+                behindALink ? "it leads to " + ztengine::QuotedPath(fs::canonical(end).string()) + ", " : "it is ";
             EXPECT_EQ(said, expected + thing.kind + ", not a file, and is left as it is");
             EXPECT_EQ(ModeOf(end) & S_IFMT, thing.type);
             if (behindALink) {
@@ -197,11 +197,12 @@ TEST_F(FileAccess, WhereALinkLeadsIsQuotedInTheLine)
     const fs::path end = dir / "red\x1b[31m\nconfig.ini: saved";
     fs::create_directory(end);
     fs::create_symlink(end, dir / "config.ini");
-    // The folder's own path is quoted the same way, whatever it holds; the test's name is not.
-    std::string folder = ztengine::QuotedName(fs::canonical(dir).string());
-    folder.pop_back();
-    EXPECT_EQ(Replace(dir / "config.ini", "{}"),
-              "it leads to " + folder + "/red\\u001B[31m\\nconfig.ini: saved\", a folder, not a file, and is left as it is");
+    // The line shows the whole path where it leads, its folder's part escaped the same way,
+    // whatever it holds.
+    const std::string said = Replace(dir / "config.ini", "{}");
+    EXPECT_EQ(said, "it leads to " + ztengine::QuotedPath((fs::canonical(dir) / end.filename()).string()) +
+                        ", a folder, not a file, and is left as it is");
+    EXPECT_NE(said.find("/red\\u001B[31m\\nconfig.ini: saved\", a folder"), std::string::npos) << said;
     EXPECT_TRUE(fs::is_symlink(dir / "config.ini"));
 }
 
@@ -390,9 +391,9 @@ TEST_F(FileAccess, AProgramThatHoldsAFileHoldsTheGameOnlyAFewSeconds)
                           return start + zttest::CaptureStdout([&] { config.Save(); });
                       },
                       false, 10s),
-                  ztengine::BareOrQuotedName(file.string()) + " could not be read (" + held +
+                  ztengine::BareOrQuotedPath(file.string()) + " could not be read (" + held +
                       "): the window uses 800 x 600, and the file is left as it is\n" +
-                      ztengine::BareOrQuotedName(file.string()) +
+                      ztengine::BareOrQuotedPath(file.string()) +
                       " was not rewritten: it could not be read at start-up\n");
         EXPECT_EQ(InChild([&] { return Replace(file, "{\"w\":1024}"); }, false, 10s), held);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
@@ -541,9 +542,9 @@ TEST_F(FileAccess, AFileTheUserCannotWriteIsNotReplaced)
                    Replace(mine / "settings.ini", "{}");
         },
         true);
-    EXPECT_EQ(said, "Permission denied\n" + ztengine::QuotedName(fs::canonical(mine / "real.ini").string()) +
+    EXPECT_EQ(said, "Permission denied\n" + ztengine::QuotedPath(fs::canonical(mine / "real.ini").string()) +
                         ": Permission denied\nwriting " +
-                        ztengine::QuotedName(fs::canonical(locked / "settings.ini").string()) + ": Permission denied");
+                        ztengine::QuotedPath(fs::canonical(locked / "settings.ini").string()) + ": Permission denied");
     EXPECT_EQ(ReadBytes(mine / "config.ini"), "{\"w\":1920}");
     EXPECT_EQ(ReadBytes(mine / "real.ini"), "{\"w\":1920}");
     EXPECT_EQ(ReadBytes(locked / "settings.ini"), "{\"w\":1920}");
@@ -792,10 +793,10 @@ TEST_F(FileAccess, ALinkThatLeadsNowhereGetsItsFileWhereItLeads)
         {"gone.ini", "saved", top / "nowhere.ini"},
         {"settings.ini", "saved", top / "store" / "settings.ini"},
         {"config.ini",
-         "it leads to " + ztengine::QuotedName(canonicalTop + "/lost/config.ini") +
+         "it leads to " + ztengine::QuotedPath(canonicalTop + "/lost/config.ini") +
              ", whose folder cannot be reached (No such file or directory), and is left as it is",
          {}},
-        {"player.ini", "writing " + ztengine::QuotedName(canonicalTop + "/shut/player.ini") + ": Permission denied",
+        {"player.ini", "writing " + ztengine::QuotedPath(canonicalTop + "/shut/player.ini") + ": Permission denied",
          {}},
     };
     const std::set<std::string> before = NamesIn(top);

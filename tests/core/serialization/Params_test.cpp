@@ -353,7 +353,7 @@ TEST_F(ParamsFile, FailedSaveKeepsTheOldFile)
         const std::string out =
             zttest::CaptureStdout([&] { saved = params.SaveToFile(file.string().c_str()); });
         EXPECT_FALSE(saved);
-        EXPECT_EQ(out, "error writing out Params to File: " + ztengine::BareOrQuotedName(file.string()) +
+        EXPECT_EQ(out, "error writing out Params to File: " + ztengine::BareOrQuotedPath(file.string()) +
                            " (\"path\" is not a finite number)\n");
         EXPECT_EQ(ReadBytes(file), before);
     }
@@ -362,7 +362,7 @@ TEST_F(ParamsFile, FailedSaveKeepsTheOldFile)
     bool saved = true;
     const std::string out = zttest::CaptureStdout([&] { saved = good.SaveToFile(nowhere.c_str()); });
     EXPECT_FALSE(saved);
-    EXPECT_EQ(out, "error writing out Params to File: " + ztengine::BareOrQuotedName(nowhere) +
+    EXPECT_EQ(out, "error writing out Params to File: " + ztengine::BareOrQuotedPath(nowhere) +
                        " (No such file or directory)\n");
 
     // The target is a folder: no file a save may replace, so nothing is written. The folder and
@@ -374,7 +374,7 @@ TEST_F(ParamsFile, FailedSaveKeepsTheOldFile)
     const std::string renameOut =
         zttest::CaptureStdout([&] { saved = good.SaveToFile(folder.string().c_str()); });
     EXPECT_FALSE(saved);
-    EXPECT_EQ(renameOut, "error writing out Params to File: " + ztengine::BareOrQuotedName(folder.string()) +
+    EXPECT_EQ(renameOut, "error writing out Params to File: " + ztengine::BareOrQuotedPath(folder.string()) +
                              " (it is a folder, not a file, and is left as it is)\n");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(ReadBytes(folder / "inside.txt"), "kept");

@@ -116,7 +116,7 @@ protected:
     std::string PathOf(File file) { return (dir / NameOf(file)).string(); }
     // The path as the settings lines show it: a checkout under a folder whose name holds a quote
     // or a backslash sees it quoted and escaped there.
-    std::string ShownPathOf(File file) { return ztengine::BareOrQuotedName(PathOf(file)); }
+    std::string ShownPathOf(File file) { return ztengine::BareOrQuotedPath(PathOf(file)); }
 
     // Writes the file holding `entry` (a member of "config.ini", an element of the others, beside
     // one good entry, or for the light settings every other key they always hold), reads it,

@@ -23,7 +23,7 @@ protected:
     std::filesystem::path dir = zttest::MakeTempDir("winconfig");
     std::string path = (dir / "config.ini").string();
     // As the lines on a value show the path: quoted and escaped where it holds a quote or a backslash.
-    std::string shown = ztengine::BareOrQuotedName(path);
+    std::string shown = ztengine::BareOrQuotedPath(path);
 
     void Write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 };
@@ -146,7 +146,7 @@ TEST_F(ConfigFile, DefaultNameAndUnwritableFolder)
     const std::string nowhere = (dir / "missing" / "config.ini").string();
     WinConfig config(nowhere);
     const std::string out = zttest::CaptureStdout([&] { config.Save(); });
-    EXPECT_EQ(out, "can't serialize: " + ztengine::BareOrQuotedName(nowhere) + " (No such file or directory)\n");
+    EXPECT_EQ(out, "can't serialize: " + ztengine::BareOrQuotedPath(nowhere) + " (No such file or directory)\n");
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 

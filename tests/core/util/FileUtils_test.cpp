@@ -90,8 +90,8 @@ TEST_F(ListFilesTest, NoMatchReportsThePatternAndLeavesTheListAlone)
         const std::string printed =
             zttest::CaptureStdout([&] { ztengine::ListFiles(pattern, out); });
         const std::string shown = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(printed, "No files found for: " + pattern + "\n");
-        EXPECT_NE(shown.find("No files found for: " + pattern), std::string::npos) << shown;
+        EXPECT_EQ(printed, "No files found for: " + ztengine::BareOrQuotedPath(pattern) + "\n");
+        EXPECT_NE(shown.find("No files found for: " + ztengine::BareOrQuotedPath(pattern)), std::string::npos) << shown;
         EXPECT_EQ(out, std::vector<std::string>{"none"});
     }
 }
@@ -141,8 +141,8 @@ TEST(ReadTextFile, MissingFileOrFolderReportsAndGivesEmptyText)
             zttest::CaptureStdout([&] { text = ztengine::ReadTextFile(path); });
         const std::string shown = testing::internal::GetCapturedStderr();
         EXPECT_EQ(text, "");
-        EXPECT_EQ(printed, "Error loading file: " + ztengine::BareOrQuotedName(path) + "\n");
-        EXPECT_NE(shown.find("Error loading file: " + ztengine::BareOrQuotedName(path)), std::string::npos) << shown;
+        EXPECT_EQ(printed, "Error loading file: " + ztengine::BareOrQuotedPath(path) + "\n");
+        EXPECT_NE(shown.find("Error loading file: " + ztengine::BareOrQuotedPath(path)), std::string::npos) << shown;
     }
 }
 
@@ -164,7 +164,7 @@ TEST(ReadTextFile, APipeOrADeviceIsNotRead)
                 return printed + "[" + text + "]";
             },
             std::chrono::seconds(20));
-        EXPECT_EQ(said, "Error loading file: " + ztengine::BareOrQuotedName(path) + "\n[]");
+        EXPECT_EQ(said, "Error loading file: " + ztengine::BareOrQuotedPath(path) + "\n[]");
     }
 }
 

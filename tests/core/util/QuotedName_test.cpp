@@ -1,23 +1,32 @@
-// ShownText (QuotedName, BareOrQuotedName, ShownJson): text read from a file or the file system,
-// printed so that nothing in it acts on the terminal, breaks the line, hides part of it or makes
-// a line of megabytes.
+// ShownText (QuotedName, BareOrQuotedName, ShownJson, QuotedPath, BareOrQuotedPath): text read
+// from a file or the file system, printed so that nothing in it acts on the terminal, breaks the
+// line, hides part of it or makes a line of megabytes, and so that a path keeps its file's name.
 #include <gtest/gtest.h>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/util/FileUtils.h"
 #include "core/util/QuotedName.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 using ztengine::BareOrQuotedName;
+using ztengine::BareOrQuotedPath;
+using ztengine::kShownPathBytes;
 using ztengine::QuotedName;
 using ztengine::ShownAs;
+using ztengine::ShownLength;
 using ztengine::ShownText;
 using namespace std::string_view_literals;
+namespace fs = std::filesystem;
 
 struct NameCase {
     const char* what;
@@ -90,18 +99,30 @@ std::string Cut(std::string shown, size_t whole)
     return shown + "... (cut at " + std::to_string(shown.size()) + " of " + std::to_string(whole) + " bytes)";
 }
 
+// A path cut in the middle: its start and its end around the count of the bytes left out.
+std::string Middle(const std::string& start, const std::string& end, size_t whole)
+{
+    return start + "... (" + std::to_string(whole - start.size() - end.size()) + " bytes cut) ..." + end;
+}
+
 // Every form a line shows text in, over the text that would harm a line: each is escaped, and a
-// long one is cut at a whole character or escape, in the same way in all three forms.
+// long one is cut at a whole character or escape, in the same way in all forms: a name or value
+// in its first bytes, a path only beyond the system's limit of a path, in its middle.
 TEST(QuotedNameTest, EveryFormEscapesAndCutsTheSameWay)
 {
     const std::string mebi(1u << 20, 'a');
     const std::string escAtCut = std::string(195, 'a') + "\x1b" "b";
     const std::string json = "\"" + std::string(195, 'a') + R"(\u001Bb")";
+    const size_t half = kShownPathBytes / 2;
+    // A path of 1 MiB, longer than any the system opens: the file's name is at its end.
+    const std::string deep = "/home/player" + mebi + "/levels/RedRooms.dat";
+    const std::string deepEnd = deep.substr(deep.size() - (half - 1)) + "\"";
     struct Row {
         const char* what;
         std::string text;
         ShownAs as;
         std::string shown;
+        ShownLength length = ShownLength::Value;
     };
     const Row rows[] = {
         {"a 1 MiB name", mebi, ShownAs::Quoted, Cut("\"" + std::string(199, 'a'), mebi.size() + 2)},
@@ -129,10 +150,72 @@ TEST(QuotedNameTest, EveryFormEscapesAndCutsTheSameWay)
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", ShownAs::Quoted, R"("\xF4\x90\x80\x80")"},
         {"a character cut short", "\xe2\x80" "a", ShownAs::Quoted, R"("\xE2\x80a")"},
         {"the last character there is", "\xf4\x8f\xbf\xbf", ShownAs::Quoted, "\"\xf4\x8f\xbf\xbf\""},
+        {"a path past a name's bytes, whole", "/" + std::string(300, 'p') + "/file.png", ShownAs::BareOrQuoted,
+         "/" + std::string(300, 'p') + "/file.png", ShownLength::Path},
+        {"a path of the system's limit, whole", std::string(kShownPathBytes, 'p'), ShownAs::BareOrQuoted,
+         std::string(kShownPathBytes, 'p'), ShownLength::Path},
+        {"a path of the limit in its quotes, whole", std::string(kShownPathBytes - 2, 'p'), ShownAs::Quoted,
+         "\"" + std::string(kShownPathBytes - 2, 'p') + "\"", ShownLength::Path},
+        {"a path a byte past the limit", std::string(kShownPathBytes + 1, 'p'), ShownAs::BareOrQuoted,
+         Middle(std::string(half, 'p'), std::string(half, 'p'), kShownPathBytes + 1), ShownLength::Path},
+        {"a path escaped as a name is", "/a\nb/\x1b[2J\xc2\x9b\x9b\xe2\x80\xae\"\\", ShownAs::BareOrQuoted,
+         R"("/a\nb/\u001B[2J\u009B\x9B\u202E\"\\")", ShownLength::Path},
+        {"a 1 MiB path keeps its start and its file's name", deep, ShownAs::Quoted,
+         Middle("\"" + deep.substr(0, half - 1), deepEnd, deep.size() + 2), ShownLength::Path},
+        {"a 1 MiB path shown bare", deep, ShownAs::BareOrQuoted,
+         Middle(deep.substr(0, half), deep.substr(deep.size() - half), deep.size()), ShownLength::Path},
+        {"ESC across the start's cut", "/" + std::string(half - 3, 'a') + "\x1b" + mebi, ShownAs::Quoted,
+         Middle("\"/" + std::string(half - 3, 'a'), std::string(half - 1, 'a') + "\"", mebi.size() + half + 6),
+         ShownLength::Path},
+        {"a character across the start's cut", std::string(half - 2, 'a') + "\xc3\xa9" + mebi, ShownAs::Quoted,
+         Middle("\"" + std::string(half - 2, 'a'), std::string(half - 1, 'a') + "\"", mebi.size() + half + 2),
+         ShownLength::Path},
+        {"a line break across the end's cut", mebi + "\n" + std::string(half - 2, 'b'), ShownAs::Quoted,
+         Middle("\"" + std::string(half - 1, 'a'), std::string(half - 2, 'b') + "\"", mebi.size() + half + 2),
+         ShownLength::Path},
+        {"a character across the end's cut", mebi + "\xc3\xa9" + std::string(half - 1, 'b'), ShownAs::BareOrQuoted,
+         Middle(std::string(half, 'a'), std::string(half - 1, 'b'), mebi.size() + half + 1), ShownLength::Path},
+        {"a lone byte across the end's cut", mebi + "\x9b" + std::string(half - 2, 'b'), ShownAs::Quoted,
+         Middle("\"" + std::string(half - 1, 'a'), std::string(half - 2, 'b') + "\"", mebi.size() + half + 4),
+         ShownLength::Path},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(ShownText(row.text, row.as), row.shown);
+        EXPECT_EQ(ShownText(row.text, row.as, row.length), row.shown);
+    }
+}
+
+// A line about a file in a folder deeper than a name's bytes names the whole path, and so the
+// file itself.
+TEST(QuotedNameTest, ALineAboutAFileInADeepFolderNamesTheFile)
+{
+    fs::path deep = zttest::MakeTempDir("deep");
+    while (deep.string().size() < 300)
+        deep /= "a-folder-inside-another-folder";
+    fs::create_directories(deep);
+    const struct {
+        const char* what;
+        std::string path;
+        const char* says;
+        std::function<void(const std::string&)> print;
+    } lines[] = {
+        {"a file that cannot be loaded", (deep / "RedRooms.dat").string(), "Error loading file: ",
+         [](const std::string& path) { ztengine::ReadTextFile(path); }},
+        {"a pattern no file matches", (deep / "*.fbx").string(), "No files found for: ",
+         [](const std::string& path) {
+             std::vector<std::string> found;
+             ztengine::ListFiles(path, found);
+         }},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.what);
+        testing::internal::CaptureStderr();
+        const std::string printed = zttest::CaptureStdout([&] { line.print(line.path); });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed, line.says + BareOrQuotedPath(line.path) + "\n");
+        const std::string file = line.path.substr(line.path.rfind('/') + 1);
+        EXPECT_NE(printed.find(file + (printed.find('"') == std::string::npos ? "\n" : "\"\n")), std::string::npos)
+            << printed;
     }
 }
 

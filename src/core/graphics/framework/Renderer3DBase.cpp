@@ -43,7 +43,7 @@ uint32_t TextureOrDefault(uint32_t loaded, const char* path, const char* slot, u
     if (loaded != kNoTexture)
         return loaded;
     std::printf("Texture %s cannot be read: the material uses the default %s texture\n",
-                QuotedName(path).c_str(), slot);
+                QuotedPath(path).c_str(), slot);
     std::fflush(stdout);
     return fallback;
 }

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "core/util/FileAccess.h"
+#include "core/util/QuotedName.h"
 #include "core/util/assert/EngineAssert.h"
 
 #include <cstdio>
@@ -56,7 +57,7 @@ std::string Shader::DescribeFiles() const
             continue;
         if (!files.empty())
             files += ", ";
-        files += m_paths[i];
+        files += ztengine::BareOrQuotedPath(m_paths[i]);
     }
     return files;
 }
@@ -107,7 +108,7 @@ GLuint Shader::createShader(const std::string& path, GLenum type, const std::str
 {
     std::string source;
     if (!ztengine::ReadWholeFile(path, source)) {
-        std::cout << "Shader file not found: " << path << std::endl;
+        std::cout << "Shader file not found: " << ztengine::BareOrQuotedPath(path) << std::endl;
         return 0;
     }
     if (!header.empty()) {
@@ -129,7 +130,7 @@ GLuint Shader::createShader(const std::string& path, GLenum type, const std::str
     if (compiled != GL_TRUE) {
         GLchar log[1024] = {};
         glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        std::cout << log << " [from: " << path << "]" << std::endl;
+        std::cout << log << " [from: " << ztengine::BareOrQuotedPath(path) << "]" << std::endl;
         EngineAssert(false);
     }
     return shader;

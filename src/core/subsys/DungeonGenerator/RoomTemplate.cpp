@@ -71,7 +71,7 @@ RoomFileReport ReadRoomTemplates(std::istream& in, const std::string& name,
     bool overflowSeen = false;   // rows of this template ran past the buffer (reported once)
 
     auto fail = [&](int lineNumber, const std::string& what) {
-        std::string message = BareOrQuotedName(name) + ":" + std::to_string(lineNumber) + ": " + what;
+        std::string message = BareOrQuotedPath(name) + ":" + std::to_string(lineNumber) + ": " + what;
         std::cout << message << "\n";
         report.errors.push_back(std::move(message));
     };

@@ -56,12 +56,12 @@ bool ReadGraphicsOptions(const char* path, GraphicsOptions& options, RefusedEntr
         std::printf("%s holds no setting the game can read (%s); the graphics options keep "
                     "their current values, and the file is left as it is until \"Apply Settings\" "
                     "in the Options window replaces it\n",
-                    BareOrQuotedName(path).c_str(), why.c_str());
+                    BareOrQuotedPath(path).c_str(), why.c_str());
         std::fflush(stdout);
         return true;
     }
     for (const std::string& problem : reading.fileProblems)
-        std::printf("%s: %s\n", BareOrQuotedName(path).c_str(), problem.c_str());
+        std::printf("%s: %s\n", BareOrQuotedPath(path).c_str(), problem.c_str());
     std::fflush(stdout);
 
     // Every finite value plays as written, the colours and the blur's sample count too: the

@@ -91,14 +91,14 @@ void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSetti
         if (FileThatDidNotLoadMayHoldValues(path, reading.openError, reading.blank, why)) {
             std::printf("%s could not be read as a settings file; the default shadow settings "
                         "are used (%s)\n",
-                        BareOrQuotedName(path).c_str(),
+                        BareOrQuotedPath(path).c_str(),
                         reading.openError != 0 ? why.c_str() : reading.fileProblems.at(0).c_str());
             std::fflush(stdout);
         }
         return;
     }
     for (const std::string& problem : reading.fileProblems)
-        std::printf("%s: %s\n", BareOrQuotedName(path).c_str(), problem.c_str());
+        std::printf("%s: %s\n", BareOrQuotedPath(path).c_str(), problem.c_str());
     std::fflush(stdout);
 
     // Every finite number plays as written, under the same rule as the other settings files:
@@ -110,7 +110,7 @@ void ReadShadowSettings(const char* path, ShadowSettings& overworld, ShadowSetti
         ForEachKey(*sets[place], [&](const char* suffix, const auto&) {
             const std::string key = std::string(kPlaces[place]) + suffix;
             if (suffix != kQuietSuffix && !file.Holds(key.c_str())) {
-                std::printf("%s: \"%s\" is missing; the default is used\n", BareOrQuotedName(path).c_str(),
+                std::printf("%s: \"%s\" is missing; the default is used\n", BareOrQuotedPath(path).c_str(),
                             key.c_str());
                 std::fflush(stdout);
             }

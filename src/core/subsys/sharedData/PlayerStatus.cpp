@@ -118,13 +118,13 @@ void PlayerStatus::Load()
         if (m_keepUnreadableFile) {
             std::printf("%s could not be read (%s): using the default player settings, the file "
                         "is left unchanged\n",
-                        BareOrQuotedName(m_fileName).c_str(),
+                        BareOrQuotedPath(m_fileName).c_str(),
                         reading.openError != 0 ? why.c_str() : reading.fileProblems.at(0).c_str());
             std::fflush(stdout);
         }
     } else {
         for (const std::string& problem : reading.fileProblems)
-            std::printf("%s: %s\n", BareOrQuotedName(m_fileName).c_str(), problem.c_str());
+            std::printf("%s: %s\n", BareOrQuotedPath(m_fileName).c_str(), problem.c_str());
         std::fflush(stdout);
         ReadFrom(params, reading);
     }
@@ -135,7 +135,7 @@ void PlayerStatus::Save()
 {
     if (m_keepUnreadableFile) {
         std::printf("%s was not rewritten: it could not be read at start-up\n",
-                    BareOrQuotedName(m_fileName).c_str());
+                    BareOrQuotedPath(m_fileName).c_str());
         std::fflush(stdout);
         return;
     }

@@ -2,6 +2,7 @@
 // greyscale, palettised and 16-bit pictures, the failure messages, and the wrap-code tables.
 #include "core/graphics/framework/textureloader/TextureLoader.h"
 #include "core/graphics/glrenderer/FrameBufferObject.h"
+#include "core/util/QuotedName.h"
 
 #include "support/TestSupport.h"
 #include "TestImages.h"
@@ -203,15 +204,18 @@ TEST(DecodeImage, RefusedPicturesSayWhy)
         std::string file;
         std::string message;
     };
-    const std::string in = "\"" + dir.string() + "/";
+    // The line that names a picture names its whole path, as a line quotes a path.
+    const auto naming = [&](const char* says, const std::string& file) {
+        return says + ztengine::QuotedPath((dir / file).string()) + ".\n";
+    };
     const Case cases[] = {
         {"deep.png", "Error: Only 8-bits-per-component standard bitmap is supported.\n"},
         {"nibbles.bmp", "Error: Only 8, 16, 24, 32 bits per pixel are supported.\n"},
-        {"notes.zzz", "Error: Cannot determine image format of " + in + "notes.zzz\".\n"},
-        {"red\x1b[31m\nforged.zzz", "Error: Cannot determine image format of " + in + "red\\u001B[31m\\nforged.zzz\".\n"},
-        {"broken.png", "Error: Cannot read image file " + in + "broken.png\".\n"},
-        {"missing.png", "Error: Cannot read image file " + in + "missing.png\".\n"},
-        {"missing\x1b[2J.png", "Error: Cannot read image file " + in + "missing\\u001B[2J.png\".\n"},
+        {"notes.zzz", naming("Error: Cannot determine image format of ", "notes.zzz")},
+        {"red\x1b[31m\nforged.zzz", naming("Error: Cannot determine image format of ", "red\x1b[31m\nforged.zzz")},
+        {"broken.png", naming("Error: Cannot read image file ", "broken.png")},
+        {"missing.png", naming("Error: Cannot read image file ", "missing.png")},
+        {"missing\x1b[2J.png", naming("Error: Cannot read image file ", "missing\x1b[2J.png")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -219,6 +223,7 @@ TEST(DecodeImage, RefusedPicturesSayWhy)
         EXPECT_EQ(d.ok, 0);
         EXPECT_EQ(d.output, c.message);
     }
+    EXPECT_NE(Decode(dir / "red\x1b[31m\nforged.zzz").output.find("/red\\u001B[31m\\nforged.zzz\".\n"), std::string::npos);
 }
 
 TEST(WrapCodes, LoaderAndFrameBufferTablesDiffer)

@@ -1,6 +1,7 @@
 // Shader programs under a real GL context: bindings before link, the uniform map, missing files,
 // and compile or link errors that stop the program with the file named.
 #include "core/graphics/main/Shader.h"
+#include "core/util/QuotedName.h"
 
 #include "support/GLTestContext.h"
 #include "support/TestSupport.h"
@@ -108,7 +109,7 @@ TEST_F(ShaderTest, MissingFileIsReportedAndBuildsNothing)
     const std::string out = zttest::CaptureStdout([&] { program = shader.Link(); });
     EXPECT_EQ(program, 0u);
     EXPECT_FALSE(shader.IsBuilt());
-    EXPECT_EQ(out, "Shader file not found: " + Path("nowhere.frag") + "\n");
+    EXPECT_EQ(out, "Shader file not found: " + ztengine::BareOrQuotedPath(Path("nowhere.frag")) + "\n");
     shader.Use();  // skipped while nothing is built
     GLint current = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -117,7 +118,8 @@ TEST_F(ShaderTest, MissingFileIsReportedAndBuildsNothing)
 
 // The report goes to standard output; the death-test child sends it to standard error, where
 // EXPECT_DEATH looks (its pattern is a POSIX extended expression: '.' also matches line ends).
-// The child re-runs the test in a scratch folder of its own, so patterns leave the folder out.
+// The child re-runs the test in a scratch folder of its own, so patterns leave the folder out
+// (and the quote that closes a path the line shows quoted).
 void LinkWithStdoutOnStderr(ztgraphics::Shader& shader)
 {
     std::fflush(stdout);
@@ -133,7 +135,7 @@ TEST_F(ShaderTest, CompileErrorStopsWithTheFileName)
     shader.SetVertexShader(Path("ok.vert"));
     shader.SetFragmentShader(Path("bad.frag"));
     EXPECT_DEATH(LinkWithStdoutOnStderr(shader),
-                 "undefinedThing.* \\[from: [^]]*/bad\\.frag\\].*ztgraphics::Shader::createShader");
+                 "undefinedThing.* \\[from: [^]]*/bad\\.frag\"?\\].*ztgraphics::Shader::createShader");
 }
 
 TEST_F(ShaderTest, StageHeaderIsCompiledAfterTheVersionLine)
@@ -170,7 +172,7 @@ TEST_F(ShaderTest, LinkErrorStopsWithTheFileNames)
     shader.SetVertexShader(Path("ok.vert"));
     shader.SetFragmentShader(Path("link.frag"));
     EXPECT_DEATH(LinkWithStdoutOnStderr(shader),
-                 "\\[from: [^],]*/ok\\.vert, [^]]*/link\\.frag\\].*ztgraphics::Shader::Link");
+                 "\\[from: [^],]*/ok\\.vert\"?, [^]]*/link\\.frag\"?\\].*ztgraphics::Shader::Link");
 }
 
 }  // namespace

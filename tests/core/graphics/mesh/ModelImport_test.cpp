@@ -11,6 +11,7 @@
 #include "core/graphics/framework/mesh/builders/CustomMeshBuilder.h"
 #include "core/graphics/framework/mesh/core/MeshLoader.h"
 #include "core/graphics/framework/mesh/import/AssimpModelImporter.h"
+#include "core/util/QuotedName.h"
 #include "support/TestSupport.h"
 
 using namespace ztengine;
@@ -237,7 +238,8 @@ TEST_F(ModelImportTest, UnreadableFilePrintsTheErrorAndLeavesTheMeshEmpty)
     const std::filesystem::path file = m_dir / "missing.fbx";
     std::unique_ptr<BuiltMesh> built;
     const std::string out = zttest::CaptureStdout([&] { built = std::make_unique<BuiltMesh>(file); });
-    EXPECT_NE(out.find("missing.fbx"), std::string::npos) << out;
+    // The importer's line names the whole path, quoted as a line quotes a path.
+    EXPECT_NE(out.find(ztengine::QuotedPath(file.string())), std::string::npos) << out;
     EXPECT_EQ(out.back(), '\n');
     EXPECT_FALSE(built->ok);
     EXPECT_EQ(built->builder.GetLastResult().modelIndex, -1);

@@ -11,6 +11,7 @@
 #include "RendererTestUtil.h"
 #include "core/graphics/GLRenderer3D.h"
 #include "core/graphics/framework/mesh/builders/HeightMapMeshBuilder.h"
+#include "core/util/QuotedName.h"
 #include "support/GLTestContext.h"
 #include "support/TestSupport.h"
 
@@ -378,12 +379,12 @@ TEST_F(GLRendererTest, AMaterialImageThatCannotBeReadFallsBackToTheSlotsDefault)
         id = renderer.CreateMaterial("textures/diff/no_such_file.png", notAnImage.c_str(),
                                      "textures/nrm/overworld_NRM.png", nullptr);
     });
-    EXPECT_NE(printed.find("Texture \"textures/diff/no_such_file.png\" cannot be read: the material "
-                           "uses the default diffuse texture\n"),
+    EXPECT_NE(printed.find("Texture " + ztengine::QuotedPath("textures/diff/no_such_file.png") +
+                           " cannot be read: the material uses the default diffuse texture\n"),
               std::string::npos)
         << printed;
-    EXPECT_NE(printed.find("Texture \"" + notAnImage +
-                           "\" cannot be read: the material uses the default specular texture\n"),
+    EXPECT_NE(printed.find("Texture " + ztengine::QuotedPath(notAnImage) +
+                           " cannot be read: the material uses the default specular texture\n"),
               std::string::npos)
         << printed;
     const ztengine::RenderMaterial material = renderer.GetMaterial(id);

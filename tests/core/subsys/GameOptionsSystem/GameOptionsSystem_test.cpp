@@ -20,6 +20,7 @@
 #include "core/gui/GuiHarness.h"
 #include "core/serialization/Params.h"
 #include "core/subsys/GameOptionsSystem/GameOptionsSystem.h"
+#include "core/util/QuotedName.h"
 #include "support/AppFixture.h"
 #include "support/NullRenderer3D.h"
 #include "support/TestSupport.h"
@@ -365,8 +366,10 @@ TEST_F(GameOptionsSystemTest, ALinkThatLeadsNowhereIsNamedInOneLineAndKept)
     EXPECT_FALSE(fs::exists("elsewhere"));
 
     const std::string said = zttest::CaptureStdout([&] { game.system.ApplySettings(); });
-    EXPECT_NE(said.find("settings.ini (it leads to "), std::string::npos) << said;
-    EXPECT_NE(said.find("elsewhere/settings.ini\", whose folder cannot be reached"), std::string::npos) << said;
+    const std::string leadsTo = (fs::current_path() / "elsewhere" / "settings.ini").string();
+    EXPECT_NE(said.find("settings.ini (it leads to " + ztengine::QuotedPath(leadsTo) + ", whose folder cannot be reached"),
+              std::string::npos)
+        << said;
     EXPECT_FALSE(fs::exists("elsewhere"));
     fs::create_directory("elsewhere");
     EXPECT_EQ(zttest::CaptureStdout([&] { game.system.ApplySettings(); }), "");

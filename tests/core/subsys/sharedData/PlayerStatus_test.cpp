@@ -108,11 +108,11 @@ TEST_F(PlayerSettingsFile, UnreadableFileIsNeverOverwritten)
     const std::string broken = "{\"data\":[" + FloatEntry("m_playerMoveSpeed", "650.0") + ",}";
     Write(broken);
     const std::string loaded = zttest::CaptureStdout([&] { status.Load(); });
-    EXPECT_NE(loaded.find(ztengine::BareOrQuotedName(path) + " could not be read"), std::string::npos);
+    EXPECT_NE(loaded.find(ztengine::BareOrQuotedPath(path) + " could not be read"), std::string::npos);
     EXPECT_EQ(status.m_playerMoveSpeed, 500.0f);
 
     const std::string saved = zttest::CaptureStdout([&] { status.Save(); });
-    EXPECT_EQ(saved, ztengine::BareOrQuotedName(path) + " was not rewritten: it could not be read at start-up\n");
+    EXPECT_EQ(saved, ztengine::BareOrQuotedPath(path) + " was not rewritten: it could not be read at start-up\n");
     EXPECT_EQ(ReadBytes(path), broken);
 
     // Once the file reads again, saving works again.
@@ -128,7 +128,7 @@ TEST_F(PlayerSettingsFile, SaveOfAValueJsonCannotHoldKeepsTheOldFile)
     const std::string before = ReadBytes(path);
     status.m_playerMoveSpeed = std::numeric_limits<float>::quiet_NaN();
     const std::string out = zttest::CaptureStdout([&] { status.Save(); });
-    EXPECT_EQ(out, "error writing out Params to File: " + ztengine::BareOrQuotedName(path) +
+    EXPECT_EQ(out, "error writing out Params to File: " + ztengine::BareOrQuotedPath(path) +
                        " (\"m_playerMoveSpeed\" is not a finite number)\n");
     EXPECT_EQ(ReadBytes(path), before);
 }

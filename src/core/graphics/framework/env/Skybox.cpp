@@ -9,6 +9,7 @@
 #include "core/graphics/framework/env/CubeCross.h"
 #include "core/graphics/framework/textureloader/TextureLoader.h"
 #include "core/graphics/main/Shader.h"
+#include "core/util/QuotedName.h"
 
 namespace ztengine {
 
@@ -24,7 +25,7 @@ uint32_t LoadCubeMapFromCross(const char* path)
     const bool cut = ExtractCubeCrossFaces(pixels, width, height, bytesPerPixel, faces);
     std::free(pixels);
     if (!cut) {
-        std::printf("Sky box picture is not a 4 x 3 cross: %s\n", path);
+        std::printf("Sky box picture is not a 4 x 3 cross: %s\n", BareOrQuotedPath(path).c_str());
         std::fflush(stdout);
         return 0;
     }

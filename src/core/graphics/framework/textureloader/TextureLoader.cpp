@@ -47,7 +47,7 @@ int DecodeImage(const std::string& path, unsigned char** pixels, int* width, int
     if (format == FIF_UNKNOWN)
         format = FreeImage_GetFIFFromFilename(file);
     if (format == FIF_UNKNOWN) {
-        std::printf("Error: Cannot determine image format of %s.\n", QuotedName(path).c_str());
+        std::printf("Error: Cannot determine image format of %s.\n", QuotedPath(path).c_str());
         std::fflush(stdout);
         return 0;
     }
@@ -56,7 +56,7 @@ int DecodeImage(const std::string& path, unsigned char** pixels, int* width, int
     if (FreeImage_FIFSupportsReading(format))
         dib = FreeImage_Load(format, file, 0);
     if (dib == nullptr) {
-        std::printf("Error: Cannot read image file %s.\n", QuotedName(path).c_str());
+        std::printf("Error: Cannot read image file %s.\n", QuotedPath(path).c_str());
         std::fflush(stdout);
         return 0;
     }

@@ -205,11 +205,11 @@ ImportedAnimationSet ReadAnimations(const aiScene& scene)
 }
 
 // The importer's own error ("Unable to open file "<path>".") with the path it quotes escaped as
-// the game's lines quote a name: the path comes from a resource file and may hold anything.
+// the game's lines quote a path: the path comes from a resource file and may hold anything.
 std::string ErrorNamingPath(std::string error, std::string_view path)
 {
     const std::string raw = "\"" + std::string(path) + "\"";
-    const std::string quoted = QuotedName(path);
+    const std::string quoted = QuotedPath(path);
     for (size_t at = error.find(raw); at != std::string::npos; at = error.find(raw, at + quoted.size()))
         error.replace(at, raw.size(), quoted);
     return error;
