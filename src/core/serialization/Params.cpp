@@ -643,6 +643,7 @@ bool Params::FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>
         size_t unreadElements = 0;
         const rapidjson::Value& v = payload->value;
         const bool manyWanted = count > 1 && v.IsArray();
+        ParamValue& value = entry.value;
 
         switch (fileType) {
         case kFileFloat:
@@ -653,12 +654,12 @@ bool Params::FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>
                         floats.push_back(NearestFloat(e));
                 unreadElements = v.Size() - floats.size();
                 if (!floats.empty()) {
-                    Slot(key).SetFloatArray(floats.data(), static_cast<uint32_t>(floats.size()));
+                    value.SetFloatArray(floats.data(), static_cast<uint32_t>(floats.size()));
                     used = true;
                 }
             } else if (v.IsNumber()) {
                 const float f = NearestFloat(v);
-                Slot(key).SetFloatArray(&f, 1);
+                value.SetFloatArray(&f, 1);
                 used = true;
             }
             break;
@@ -671,12 +672,12 @@ bool Params::FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>
                         ints.push_back(NearestInt(e));
                 unreadElements = v.Size() - ints.size();
                 if (!ints.empty()) {
-                    Slot(key).SetIntArray(ints.data(), static_cast<uint32_t>(ints.size()));
+                    value.SetIntArray(ints.data(), static_cast<uint32_t>(ints.size()));
                     used = true;
                 }
             } else if (IsWholeNumber(v)) {
                 const int32_t i = NearestInt(v);
-                Slot(key).SetIntArray(&i, 1);
+                value.SetIntArray(&i, 1);
                 used = true;
             }
             break;
@@ -688,12 +689,12 @@ bool Params::FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>
                 const auto vectors = ReadVectorRuns<ztmath::Vector3>(v, 3);
                 unreadElements = v.Size() - 3 * vectors.size();
                 if (!vectors.empty()) {
-                    Slot(key).SetVec3Array(vectors.data(), static_cast<uint32_t>(vectors.size()));
+                    value.SetVec3Array(vectors.data(), static_cast<uint32_t>(vectors.size()));
                     used = true;
                 }
             } else if (v[0].IsNumber() && v[1].IsNumber() && v[2].IsNumber()) {
                 const ztmath::Vector3 vec(NearestFloat(v[0]), NearestFloat(v[1]), NearestFloat(v[2]));
-                Slot(key).SetVec3Array(&vec, 1);
+                value.SetVec3Array(&vec, 1);
                 used = true;
                 unreadElements = v.Size() - 3;
             }
@@ -705,7 +706,7 @@ bool Params::FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>
                 const auto vectors = ReadVectorRuns<ztmath::Vector4>(v, 4);
                 unreadElements = v.Size() - 4 * vectors.size();
                 if (!vectors.empty()) {
-                    Slot(key).SetVec4Array(vectors.data(), static_cast<uint32_t>(vectors.size()));
+                    value.SetVec4Array(vectors.data(), static_cast<uint32_t>(vectors.size()));
                     used = true;
                 }
             }
@@ -722,11 +723,11 @@ bool Params::FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>
                 const auto taken = static_cast<uint32_t>(
                     std::min<int64_t>(count, static_cast<int64_t>(strings.size())));
                 if (taken > 0) {
-                    Slot(key).SetStringArray(strings.data(), taken);
+                    value.SetStringArray(strings.data(), taken);
                     used = true;
                 }
             } else if (v.IsString()) {
-                Slot(key).SetString(std::string_view(v.GetString(), v.GetStringLength()));
+                value.SetString(std::string_view(v.GetString(), v.GetStringLength()));
                 used = true;
             }
             break;
@@ -737,7 +738,14 @@ bool Params::FromJson(const rapidjson::Value& data, std::vector<ParamsEntryRead>
         }
         if (!used) {
             skipped("\"__data\" does not hold a value of its \"__type\" " + std::to_string(fileType));
-        } else if (unreadElements > 0) {
+            continue;
+        }
+        // The entry keeps its own value only where the caller asked what became of each.
+        if (read != nullptr)
+            Slot(key) = value;
+        else
+            Slot(key) = std::move(value);
+        if (unreadElements > 0) {
             entry.use = ParamsEntryRead::Use::InPart;
             entry.why = std::to_string(unreadElements) + " element(s) of \"__data\" are not of its \"__type\" " +
                         std::to_string(fileType) + " and are left out";

@@ -112,6 +112,9 @@ struct ParamsEntryRead {
     Use use = Use::None;
     // For InPart and None: what was left out and why.
     std::string why;
+    // The value the reader took from it (Empty for None). Of a key written more than once the
+    // set holds only the last one taken; its owner may want an earlier one, of the type it reads.
+    ParamValue value;
 
     // The reader's line for an element not wholly used: entry 3 ("m_gamma"): ...
     std::string Line() const;

@@ -286,8 +286,7 @@ const std::string* RefusedEntries::WrittenFor(const std::string& key, const Para
 
 CheckedSettings::CheckedSettings(std::string fileName, const Params& params,
                                  const ParamsReading& reading, RefusedEntries& refused)
-    : m_fileName(std::move(fileName)), m_params(&params), m_reading(&reading), m_spellings(&reading.spellings),
-      m_refused(refused)
+    : m_fileName(std::move(fileName)), m_reading(&reading), m_spellings(&reading.spellings), m_refused(refused)
 {
     for (const ParamsEntryRead& entry : reading.entries)
         if (!entry.key.empty())
@@ -331,16 +330,27 @@ bool CheckedSettings::SpelledAboveZero(const rapidjson::Value* raw, double read)
     return significand.find_first_of("123456789") != std::string::npos;
 }
 
-const ParamsEntryRead* CheckedSettings::Chosen(const std::string& key) const
+const ParamsEntryRead* CheckedSettings::Choose(const std::string& key, ParamType wanted) const
 {
     const auto it = m_entries.find(key);
     if (it == m_entries.end())
         return nullptr;
+    // A value the player wrote that the game can play is never passed over for a later one of
+    // another type, which it would refuse.
+    for (auto entry = it->second.rbegin(); entry != it->second.rend(); ++entry)
+        if ((*entry)->use != ParamsEntryRead::Use::None && (*entry)->value.GetType() == wanted)
+            return *entry;
     const ParamsEntryRead* chosen = it->second.back();
     for (const ParamsEntryRead* entry : it->second)
         if (entry->use != ParamsEntryRead::Use::None)
             chosen = entry;
     return chosen;
+}
+
+const ParamsEntryRead* CheckedSettings::Chosen(const std::string& key) const
+{
+    const auto it = m_chosen.find(key);
+    return it != m_chosen.end() ? it->second : nullptr;
 }
 
 bool CheckedSettings::Holds(const char* key) const
@@ -418,9 +428,13 @@ CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const P
 
     Found found;
     m_asked.insert(key);
-    const ParamsEntryRead* chosen = Chosen(key);
+    const ParamType wanted = kind == Kind::Vec3 ? ParamType::Vec3
+                             : kind == Kind::Float ? ParamType::Float
+                                                   : ParamType::Int;
+    const ParamsEntryRead* chosen = Choose(key, wanted);
     if (chosen == nullptr)
         return found;
+    m_chosen[key] = chosen;
     const auto& all = m_entries.at(key);
     if (all.size() > 1) {
         const std::string times = "is written " + std::to_string(all.size()) + " times";
@@ -435,11 +449,8 @@ CheckedSettings::Found CheckedSettings::Find(const char* key, Kind kind, const P
 
     found.present = true;
     found.raw = chosen->data;
-    found.value = m_params->GetParam(key);
-    const ParamType wanted = kind == Kind::Vec3 ? ParamType::Vec3
-                             : kind == Kind::Float ? ParamType::Float
-                                                   : ParamType::Int;
-    found.rightKind = found.value != nullptr && found.value->GetType() == wanted;
+    found.value = &chosen->value;
+    found.rightKind = found.value->GetType() == wanted;
     if (!found.rightKind) {
         // The value as written, and the type the file gave it when that is another one.
         const std::string read = "of " + Quoted(chosen->data != nullptr ? *chosen->data : *chosen->element);

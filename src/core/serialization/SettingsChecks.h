@@ -54,10 +54,9 @@ void ReportRefused(const std::string& fileName, const char* key, const std::stri
 // text that is no settings file, a link that leads nowhere (it may lead to the player's file once
 // what it names is back). Its owner names such a file in one line, and the saves the player does
 // not ask for (settings.ini's at start-up, config.ini's and playerSettings.ini's at exit) leave it
-// as it is, and so does the player window's "Save Settings", which the player asks for but which
-// is the exit's save of playerSettings.ini; only the Options window's "Apply Settings" and the
-// shadow window's "Save Settings" replace it, where it is a file, and make the file where a link
-// that leads nowhere leads, where that folder is there (the link stays).
+// as it is; only the saves a panel's button asks for (the Options window's "Apply Settings", the
+// shadow and player windows' "Save Settings") replace it, where it is a file, and make the file
+// where a link that leads nowhere leads, where that folder is there (the link stays).
 // `openError`: ReadWholeFile's error for the file, 0 when it was read; `blank`: what was read
 // holds nothing but blanks. For a file that may hold the player's values and could not be read,
 // `why` receives the words for its line.
@@ -123,7 +122,8 @@ public:
     // A parameter-set file, already loaded into `params`, as its reader took it. An entry it
     // could read only in part is used as far as it was read, said in the reader's line and kept
     // in the file as the player wrote it; an entry it could not read at all is refused like any
-    // value of the wrong kind.
+    // value of the wrong kind. Each key's value comes from the entry chosen for it in `reading`,
+    // which may be an earlier one than the set holds (see Choose).
     CheckedSettings(std::string fileName, const Params& params, const ParamsReading& reading,
                     RefusedEntries& refused);
     // A file that is one JSON object of plain members ("config.ini"): integers, true and false.
@@ -185,18 +185,22 @@ private:
     void Refuse(const char* key, const std::string& why, const ParamValue& used);
     // A value taken from an entry its reader could read only in part.
     void Taken(const char* key, const ParamValue& used);
-    // The entry of `key` whose value the set holds: the last one the reader used, or the last
-    // one when it used none. Null when the file has none.
+    // The entry of `key` the game takes when it reads `wanted`: the last one the reader took as a
+    // value of that type; when none is, the last one the reader used, or the last one when it used
+    // none. Null when the file has none.
+    const ParamsEntryRead* Choose(const std::string& key, ParamType wanted) const;
+    // The entry Find chose for `key`; null before, or when the file has none.
     const ParamsEntryRead* Chosen(const std::string& key) const;
 
     std::string m_fileName;
-    const Params* m_params = nullptr;
     const ParamsReading* m_reading = nullptr;
     const rapidjson::Value* m_object = nullptr;
     const NumberSpellings* m_spellings = nullptr;
     RefusedEntries& m_refused;
     // The parameter-set file's named entries by key, each key's in the file's order.
     std::map<std::string, std::vector<const ParamsEntryRead*>> m_entries;
+    // The entry taken for each key asked for.
+    std::map<std::string, const ParamsEntryRead*> m_chosen;
     std::set<std::string> m_asked;
 };
 

@@ -450,6 +450,30 @@ TEST_F(SettingsFiles, WhatIsPlayedSaidAndKeptForEachKindOfValue)
          "\"m_recoilFactor\" is written 2 times; the one in entry 1, -1.0, is used, and the others are left out "
          "when the file is saved",
          FloatEntry("m_recoilFactor", "-1.0")},
+        // Of a key written twice with two types, the one of its own type is used, whichever comes
+        // last, and the save writes that one: the player's readable value is never dropped.
+        {File::Player, "m_playerMoveSpeed",
+         FloatEntry("m_playerMoveSpeed", "321.0") + "," + StringEntry("m_playerMoveSpeed", "\"oops\""), "321",
+         "\"m_playerMoveSpeed\" is written 2 times; the one in entry 1, 321.0, is used, and the others are left "
+         "out when the file is saved",
+         FloatEntry("m_playerMoveSpeed", "321.0")},
+        {File::Player, "m_playerMoveSpeed",
+         StringEntry("m_playerMoveSpeed", "\"oops\"") + "," + FloatEntry("m_playerMoveSpeed", "321.0"), "321",
+         "\"m_playerMoveSpeed\" is written 2 times; the one in entry 2, 321.0, is used, and the others are left "
+         "out when the file is saved",
+         FloatEntry("m_playerMoveSpeed", "321.0")},
+        {File::Light, "overworld_proj_w",
+         IntEntry("overworld_proj_w", "1200") + "," + FloatEntry("overworld_proj_w", "1300.5"), "1200",
+         "\"overworld_proj_w\" is written 2 times; the one in entry 11, 1200, is used, and the others are left out "
+         "when the file is saved",
+         IntEntry("overworld_proj_w", "1200")},
+        {File::Graphics, "m_distanceFogColor",
+         FloatEntry("m_distanceFogColor", "0.5") + "," + Vec3Entry("m_distanceFogColor", "[0.5,0.25,0.125]") + "," +
+             IntEntry("m_distanceFogColor", "7"),
+         "(0.5, 0.25, 0.125)",
+         "\"m_distanceFogColor\" is written 3 times; the one in entry 2, [0.5,0.25,0.125], is used, and the others "
+         "are left out when the file is saved",
+         Vec3Entry("m_distanceFogColor", "[0.5,0.25,0.125]")},
         {File::Config, "w", "1024,\"w\":1280", "1024",
          "\"w\" is written 2 times; the first, 1024, is used, and the others are left out when the file is saved",
          "1024"},

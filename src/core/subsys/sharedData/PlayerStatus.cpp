@@ -94,7 +94,7 @@ void PlayerStatus::AddWindowWidgets(int window)
     gui.AddInputFloat(window, "Player Recoil Factor", &m_recoilFactor);
     gui.AddInputFloat(window, "Player Mass", &m_playerMass);
     gui.AddCheckbox(window, "Player invulnerable status", &m_invulnerable);
-    gui.AddButton(window, "Save Settings", [this] { Save(); });
+    gui.AddButton(window, "Save Settings", [this] { SaveSettings(); });
     gui.AddText(window, "Max Stamina and Stamina Recovery Rate change this run only:");
     gui.AddText(window, "Save Settings keeps the file's values of these two as they are.");
 }
@@ -139,6 +139,17 @@ void PlayerStatus::Save()
         std::fflush(stdout);
         return;
     }
+    WriteFile();
+}
+
+void PlayerStatus::SaveSettings()
+{
+    if (WriteFile())
+        m_keepUnreadableFile = false;
+}
+
+bool PlayerStatus::WriteFile() const
+{
     Params params;
     params.SetFloat("m_playerMoveSpeed", m_playerMoveSpeed);
     params.SetFloat("m_playerJumpSpeed", m_playerJumpSpeed);
@@ -158,7 +169,7 @@ void PlayerStatus::Save()
     params.SetFloat("m_playerMass", m_playerMass);
     // A value refused at start-up goes back as the player wrote it, unless it was edited since;
     // the stamina entries go back as written always.
-    params.SaveToFile(m_fileName.c_str(), &m_refused);
+    return params.SaveToFile(m_fileName.c_str(), &m_refused);
 }
 
 }  // namespace ztengine

@@ -15,9 +15,14 @@ class PlayerStatus : public Serializer {
 public:
     explicit PlayerStatus(std::string fileName = "playerSettings.ini");
 
-    // Writes the tuning values. A settings file that could not be read at start-up is left as it
-    // is, so a hand-edit gone wrong is not replaced by the defaults.
+    // Writes the tuning values (at exit). A settings file that could not be read at start-up is
+    // left as it is, so a hand-edit gone wrong is not replaced by the defaults.
     void Save() override;
+    // The window's "Save Settings", which the player asks for: writes the tuning values as the
+    // other panels' saves do, in place of a file that could not be read at start-up too, and
+    // behind a link that leads to no file, where the link leads when that folder is there (the
+    // link stays). Once it has written the file, the exit's save writes it as well.
+    void SaveSettings();
     // Opens the "Player Control Values" window, resets the tuning values to their defaults,
     // takes every Float key of the file as written (the speeds and the mass within what the
     // game can play with, a number beyond it as its nearest bound, with a line; the stamina
@@ -57,6 +62,7 @@ private:
     void SetFileDefaults();
     void ReadFrom(const Params& params, const ParamsReading& reading);
     void AddWindowWidgets(int window);
+    bool WriteFile() const;
 
     std::string m_fileName;
     bool m_keepUnreadableFile = false;

@@ -1,6 +1,6 @@
 // The "Player Control Values" window, driven through the debug GUI as a developer would: every
 // input edits its own tuning value, the check box toggles invulnerability and "Save Settings"
-// writes what was typed to the settings file.
+// writes what was typed to the settings file, as the player asks, whatever stood there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -168,8 +168,10 @@ TEST_F(PlayerControlValuesWindow, InputsEditTheirValuesAndSaveWritesThem)
 }
 
 // The window is there to fix a settings file gone wrong, so it must appear even when the file
-// cannot be read; its button still refuses to overwrite that file.
-TEST_F(PlayerControlValuesWindow, AppearsWhenTheFileCannotBeReadAndSaveKeepsTheFile)
+// cannot be read. The exit's save leaves that file as it is; the window's "Save Settings", which
+// the player asks for, replaces it as the other panels' saves do, and from then on the exit's
+// save writes it too.
+TEST_F(PlayerControlValuesWindow, AppearsWhenTheFileCannotBeReadAndItsSaveReplacesIt)
 {
     const std::string broken = "{\"data\":[";
     std::ofstream(path, std::ios::binary) << broken;
@@ -177,10 +179,56 @@ TEST_F(PlayerControlValuesWindow, AppearsWhenTheFileCannotBeReadAndSaveKeepsTheF
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), std::size(kRows) + 2);
 
-    const std::string out = zttest::CaptureStdout([&] { gui.Click(rows.back().second); });
-    EXPECT_EQ(out, ztengine::BareOrQuotedName(path) + " was not rewritten: it could not be read at start-up\n");
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), broken);
+    EXPECT_EQ(zttest::CaptureStdout([&] { status.Save(); }),
+              ztengine::BareOrQuotedPath(path) + " was not rewritten: it could not be read at start-up\n");
+    EXPECT_EQ(zttest::ReadBytes(path), broken);
+
+    status.m_playerJumpSpeed = 812.5f;
+    EXPECT_EQ(zttest::CaptureStdout([&] { gui.Click(rows.back().second); }), "");
+    ztengine::Params saved;
+    ASSERT_TRUE(saved.LoadFromFile(path.c_str())) << zttest::ReadBytes(path);
+    ASSERT_NE(saved.GetParam("m_playerJumpSpeed"), nullptr);
+    EXPECT_EQ(saved.GetParam("m_playerJumpSpeed")->GetFloat(), 812.5f);
+
+    status.m_playerJumpSpeed = 700.0f;
+    EXPECT_EQ(zttest::CaptureStdout([&] { status.Save(); }), "");
+    ASSERT_TRUE(saved.LoadFromFile(path.c_str()));
+    EXPECT_EQ(saved.GetParam("m_playerJumpSpeed")->GetFloat(), 700.0f);
+}
+
+// A link that leads to no file (a dotfiles folder not made yet) is named at start-up and the
+// exit's save leaves it so. "Save Settings" makes the file where the link leads once that folder
+// is there, and the link stays; before, one line says where it leads and why, and nothing is made.
+TEST_F(PlayerControlValuesWindow, ItsSaveMakesTheFileWhereALinkThatLeadsNowhereLeads)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path("elsewhere") / "playerSettings.ini";
+    fs::create_symlink(target, path);
+    const std::string loaded = zttest::CaptureStdout([&] { LoadAndShow(); });
+    EXPECT_NE(loaded.find("(it is a link to a file that is not there)"), std::string::npos) << loaded;
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), std::size(kRows) + 2);
+    const ImVec2 save = rows.back().second;
+
+    EXPECT_EQ(zttest::CaptureStdout([&] { status.Save(); }),
+              ztengine::BareOrQuotedPath(path) + " was not rewritten: it could not be read at start-up\n");
+    const std::string said = zttest::CaptureStdout([&] { gui.Click(save); });
+    EXPECT_NE(said.find("(it leads to "), std::string::npos) << said;
+    EXPECT_NE(said.find("elsewhere/playerSettings.ini\", whose folder cannot be reached"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    EXPECT_EQ(fs::read_symlink(path), target);
+
+    fs::create_directory(dir / "elsewhere");
+    status.m_playerMass = 65.0f;
+    EXPECT_EQ(zttest::CaptureStdout([&] { gui.Click(save); }), "");
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(fs::read_symlink(path), target);
+    ztengine::Params saved;
+    ASSERT_TRUE(saved.LoadFromFile((dir / target).c_str()));
+    ASSERT_NE(saved.GetParam("m_playerMass"), nullptr);
+    EXPECT_EQ(saved.GetParam("m_playerMass")->GetFloat(), 65.0f);
+    EXPECT_EQ(fs::directory_iterator(dir / "elsewhere")->path().filename(), "playerSettings.ini");
 }
 
 }  // namespace
