@@ -29,6 +29,11 @@ copy="$(mktemp -d "${TMPDIR:-/tmp}/zt-plain-user.XXXXXX")"
 keep=1
 trap '[ "$keep" -eq 1 ] || rm -rf -- "$copy"' EXIT
 chmod 0755 "$copy"
+if ! setpriv --reuid="$user" --regid="$user" --clear-groups -- test -x "$copy"; then
+  echo "User $user cannot enter $copy: set TMPDIR to a folder every user can enter." >&2
+  keep=0
+  exit 1
+fi
 mkdir "$copy/bin" "$copy/scratch"
 cp -- "$program" "$copy/bin/"
 cp -R -- "$data" "$copy/data"
