@@ -30,13 +30,14 @@ public:
     ztengine::Gui& Gui() { return ztengine::Gui::Instance(); }
     ztengine::GuiManager& Manager() { return ztengine::Gui::Instance().GetManager(); }
 
-    // The next frame's window reading: 60 frames a second, focused, the pointer at `mouse`.
+    // The next frame's window reading: one frame time on (1/60 s unless set), focused, the
+    // pointer at `mouse`.
     ztengine::GuiFrameInput Input(ImVec2 mouse, bool down = false)
     {
         ztengine::GuiFrameInput input;
         input.windowWidth = input.framebufferWidth = m_width;
         input.windowHeight = input.framebufferHeight = m_height;
-        m_time += 1.0 / 60.0;
+        m_time += m_frameTime;
         input.time = m_time;
         input.focused = true;
         input.cursorX = mouse.x;
@@ -44,6 +45,9 @@ public:
         input.buttonsDown[0] = down;
         return input;
     }
+
+    // The seconds between frames from the next frame on (1/60 until changed).
+    void SetFrameTime(double seconds) { m_frameTime = seconds; }
 
     // The size of the game's window from the next frame on (kWidth x kHeight until changed).
     void SetDisplay(int width, int height)
@@ -190,6 +194,7 @@ public:
 
 private:
     double m_time = 0.0;
+    double m_frameTime = 1.0 / 60.0;
     int m_width = kWidth;
     int m_height = kHeight;
 };

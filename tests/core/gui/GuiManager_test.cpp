@@ -991,58 +991,64 @@ TEST(GuiPlacementTest, APanelDraggedByItsTitleFollowsTheMouseAndStaysWhereItIsLe
         {"Options", 1280, 400},
         {"In Game Shadow Settings", 1280, 480},
     };
-    for (const Row& row : rows) {
-        const ImVec2 display(row.width, row.height);
-        const std::string where = std::string(row.name) + AtSize(display);
-        zttest::GuiHarness h;
-        h.SetDisplay(static_cast<int>(row.width), static_cast<int>(row.height));
-        AddAlwaysShownPanels(h.Manager());
-        h.Frame();
-        h.Frame();
-        h.ClickFoldArrow(row.name);
-        ImGuiWindow* panel = GuiHarness::Window(row.name);
-        ASSERT_FALSE(panel->Collapsed) << where;
-        ASSERT_EQ(panel->Size.y, row.height - kGuiMenuBarHeight) << where;
+    // Where a panel goes follows the pointer alone, at any frame rate the game runs at.
+    const double frameTimes[] = {1.0 / 144.0, 1.0 / 60.0, 0.1};
+    for (const double frameTime : frameTimes) {
+        for (const Row& row : rows) {
+            const ImVec2 display(row.width, row.height);
+            const std::string where = std::string(row.name) + AtSize(display) + " at " +
+                                      std::to_string(frameTime) + " s a frame";
+            zttest::GuiHarness h;
+            h.SetFrameTime(frameTime);
+            h.SetDisplay(static_cast<int>(row.width), static_cast<int>(row.height));
+            AddAlwaysShownPanels(h.Manager());
+            h.Frame();
+            h.Frame();
+            h.ClickFoldArrow(row.name);
+            ImGuiWindow* panel = GuiHarness::Window(row.name);
+            ASSERT_FALSE(panel->Collapsed) << where;
+            ASSERT_EQ(panel->Size.y, row.height - kGuiMenuBarHeight) << where;
 
-        // Drags the panel from the middle of its title bar by `by`, a little further in each
-        // frame the button is held, and lets it go there.
-        auto drag = [&](ImGuiWindow* dragged, const ImVec2& by, const std::string& how) {
-            const ImVec2 from = dragged->Pos;
-            const ImVec2 grab(std::floor(from.x + dragged->Size.x * 0.5f),
-                              std::floor(from.y + dragged->TitleBarHeight() * 0.5f));
-            h.Frame(grab, true);
-            const int steps = 10;
-            for (int step = 1; step <= steps; ++step) {
-                const float part = static_cast<float>(step) / steps;
-                const ImVec2 moved(std::floor(by.x * part), std::floor(by.y * part));
-                h.Frame(ImVec2(grab.x + moved.x, grab.y + moved.y), true);
-                EXPECT_EQ(dragged->Pos.x, from.x + moved.x) << where << how << ", step " << step;
-                EXPECT_EQ(dragged->Pos.y, from.y + moved.y) << where << how << ", step " << step;
-            }
-            h.Frame(ImVec2(grab.x + by.x, grab.y + by.y));
-        };
-        auto staysAt = [&](const ImGuiWindow* left, const ImVec2& at, const std::string& how) {
-            for (int frame = 0; frame < 5; ++frame) {
-                h.Frame();
-                EXPECT_EQ(left->Pos.x, at.x) << where << how << ", frame " << frame;
-                EXPECT_EQ(left->Pos.y, at.y) << where << how << ", frame " << frame;
-            }
-        };
+            // Drags the panel from the middle of its title bar by `by`, a little further in each
+            // frame the button is held, and lets it go there.
+            auto drag = [&](ImGuiWindow* dragged, const ImVec2& by, const std::string& how) {
+                const ImVec2 from = dragged->Pos;
+                const ImVec2 grab(std::floor(from.x + dragged->Size.x * 0.5f),
+                                  std::floor(from.y + dragged->TitleBarHeight() * 0.5f));
+                h.Frame(grab, true);
+                const int steps = 10;
+                for (int step = 1; step <= steps; ++step) {
+                    const float part = static_cast<float>(step) / steps;
+                    const ImVec2 moved(std::floor(by.x * part), std::floor(by.y * part));
+                    h.Frame(ImVec2(grab.x + moved.x, grab.y + moved.y), true);
+                    EXPECT_EQ(dragged->Pos.x, from.x + moved.x) << where << how << ", step " << step;
+                    EXPECT_EQ(dragged->Pos.y, from.y + moved.y) << where << how << ", step " << step;
+                }
+                h.Frame(ImVec2(grab.x + by.x, grab.y + by.y));
+            };
+            auto staysAt = [&](const ImGuiWindow* left, const ImVec2& at, const std::string& how) {
+                for (int frame = 0; frame < 5; ++frame) {
+                    h.Frame();
+                    EXPECT_EQ(left->Pos.x, at.x) << where << how << ", frame " << frame;
+                    EXPECT_EQ(left->Pos.y, at.y) << where << how << ", frame " << frame;
+                }
+            };
 
-        ImGuiWindow* stateSelect = GuiHarness::Window("State Select");
-        const ImVec2 placed = panel->Pos;
-        const ImVec2 over(placed.x + 40.0f, placed.y + 100.0f);
-        drag(stateSelect, ImVec2(over.x - stateSelect->Pos.x, over.y - stateSelect->Pos.y),
-             ": State Select dragged over it");
-        staysAt(stateSelect, over, ": State Select let go over it");
-        staysAt(panel, placed, " with State Select let go over it");
+            ImGuiWindow* stateSelect = GuiHarness::Window("State Select");
+            const ImVec2 placed = panel->Pos;
+            const ImVec2 over(placed.x + 40.0f, placed.y + 100.0f);
+            drag(stateSelect, ImVec2(over.x - stateSelect->Pos.x, over.y - stateSelect->Pos.y),
+                 ": State Select dragged over it");
+            staysAt(stateSelect, over, ": State Select let go over it");
+            staysAt(panel, placed, " with State Select let go over it");
 
-        // Over the panels along the left edge, a little lower, as a hand drags: its bottom
-        // passes the window's while it is held.
-        drag(panel, ImVec2(100.0f - placed.x, 40.0f), " dragged left and down");
-        staysAt(panel, ImVec2(100.0f, placed.y), " let go past the bottom edge");
-        drag(panel, ImVec2(60.0f, 0.0f), " dragged right");
-        staysAt(panel, ImVec2(160.0f, placed.y), " let go");
+            // Over the panels along the left edge, a little lower, as a hand drags: its bottom
+            // passes the window's while it is held.
+            drag(panel, ImVec2(100.0f - placed.x, 40.0f), " dragged left and down");
+            staysAt(panel, ImVec2(100.0f, placed.y), " let go past the bottom edge");
+            drag(panel, ImVec2(60.0f, 0.0f), " dragged right");
+            staysAt(panel, ImVec2(160.0f, placed.y), " let go");
+        }
     }
 }
 
