@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -436,16 +437,7 @@ GuiRect PlaceGuiRect(GuiRect rect, float displayWidth, float displayHeight,
         float grips = 0.0f;
         float bars = 0.0f;
         float area = 0.0f;
-        bool operator<(const Hidden& o) const
-        {
-            if (grips != o.grips)
-                return grips < o.grips;
-            return bars < o.bars || (bars == o.bars && area < o.area);
-        }
-        bool operator==(const Hidden& o) const
-        {
-            return grips == o.grips && bars == o.bars && area == o.area;
-        }
+        auto operator<=>(const Hidden&) const = default;
     };
     auto hidden = [&](float x, float y) {
         const GuiRect at{x, y, fitted.width, fitted.height};
